@@ -1,0 +1,87 @@
+# The host flavour: the builder, native tests under sanitizers, the fuzzer, and the
+# Windows flavour as a sub-build whose test programs run under Wine.
+include(ExternalProject)
+enable_testing()
+
+set(SRC ${CMAKE_SOURCE_DIR}/src)
+set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -Wall -Wextra -Werror=format")
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
+
+set(PORTABLE_SOURCES
+    ${SRC}/framework/cstring.cpp ${SRC}/framework/exceptions.cpp ${SRC}/framework/file_posix.cpp
+    ${SRC}/framework/stdio_file.cpp ${SRC}/archive/extract_entry.cpp ${SRC}/archive/archive_writer.cpp)
+file(GLOB PORTABLE_EXTRA CONFIGURE_DEPENDS ${SRC}/archive/portable_*.cpp)
+
+find_package(ZLIB REQUIRED)
+
+# The readers and the writer, optimised, for the builder.
+add_library(archive_host STATIC ${PORTABLE_SOURCES} ${PORTABLE_EXTRA})
+target_include_directories(archive_host PUBLIC ${SRC})
+target_link_libraries(archive_host PUBLIC ZLIB::ZLIB)
+
+file(GLOB BUILDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mksetup/*.cpp)
+if(BUILDER_SOURCES)
+  find_package(Threads REQUIRED)
+  add_executable(mksetup ${BUILDER_SOURCES})
+  target_link_libraries(mksetup PRIVATE archive_host Threads::Threads)
+  set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})
+endif()
+
+# The same sources under AddressSanitizer and UndefinedBehaviorSanitizer, for the tests.
+set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+add_library(archive_sanitized STATIC ${PORTABLE_SOURCES} ${PORTABLE_EXTRA})
+target_include_directories(archive_sanitized PUBLIC ${SRC})
+target_compile_options(archive_sanitized PUBLIC ${SANITIZE} -g -O1)
+target_link_options(archive_sanitized PUBLIC ${SANITIZE})
+target_link_libraries(archive_sanitized PUBLIC ZLIB::ZLIB)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(archive_sanitized PUBLIC -fsanitize=fuzzer-no-link)
+endif()
+
+add_subdirectory(tests/host)
+
+# The Windows programs: always the 32-bit product in out/. The tests run the same code
+# built for WINDOWS_TEST_ARCH: i686 where this kernel runs 32-bit code (32-bit Wine),
+# else x86_64 under 64-bit Wine.
+set(WINDOWS_TEST_ARCH "i686" CACHE STRING "Windows architecture of the test programs (i686 or x86_64)")
+set(WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows)
+if(WINDOWS_TEST_ARCH STREQUAL "i686")
+  set(PRODUCT_BUILD_TESTS ON)
+else()
+  set(PRODUCT_BUILD_TESTS OFF)
+endif()
+ExternalProject_Add(windows
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${WINDOWS_BUILD_DIR}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+             -DONESETUP_PROGRAM_DIR=${ONESETUP_OUT_DIR}
+             -DONESETUP_BUILD_TESTS=${PRODUCT_BUILD_TESTS}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  USES_TERMINAL_BUILD ON)
+
+if(WINDOWS_TEST_ARCH STREQUAL "i686")
+  set(WINDOWS_TEST_BUILD_DIR ${WINDOWS_BUILD_DIR})
+  set(WINDOWS_TEST_PROGRAM_DIR ${ONESETUP_OUT_DIR})
+else()
+  set(WINDOWS_TEST_BUILD_DIR ${CMAKE_BINARY_DIR}/windows-${WINDOWS_TEST_ARCH})
+  set(WINDOWS_TEST_PROGRAM_DIR ${WINDOWS_TEST_BUILD_DIR}/out)
+  ExternalProject_Add(windows_tests
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${WINDOWS_TEST_BUILD_DIR}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-${WINDOWS_TEST_ARCH}.cmake
+               -DCMAKE_BUILD_TYPE=Release -DONESETUP_PROGRAM_DIR=${WINDOWS_TEST_PROGRAM_DIR}
+               -DONESETUP_BUILD_TESTS=ON
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD ON)
+endif()
+
+set(RUN_WINE ${CMAKE_SOURCE_DIR}/scripts/run-wine.sh)
+include(${CMAKE_SOURCE_DIR}/tests/windows/tests.cmake)
+file(GLOB E2E_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*/e2e.cmake)
+foreach(f ${E2E_CMAKE})
+  include(${f})
+endforeach()

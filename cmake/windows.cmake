@@ -1,0 +1,55 @@
+# The Windows flavour: the setup program, the uninstaller and the Windows test programs.
+set(ONESETUP_PROGRAM_DIR ${ONESETUP_OUT_DIR} CACHE PATH "Where setupstub.exe and uninst.exe go")
+option(ONESETUP_BUILD_TESTS "Build the Windows test programs" ON)
+enable_language(RC)
+
+set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -Wall -Wextra -Werror=format -ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os")
+set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -Wl,--gc-sections")
+add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601)
+
+set(SRC ${CMAKE_SOURCE_DIR}/src)
+file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
+     ${SRC}/framework/*.cpp ${SRC}/script/*.cpp ${SRC}/engine/*.cpp ${SRC}/archive/*.cpp ${SRC}/ui/*.cpp)
+list(FILTER CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+
+# Everything but the program's entry point, shared by the program and its tests.
+add_library(setup_core STATIC ${CORE_SOURCES})
+target_include_directories(setup_core PUBLIC ${SRC})
+target_link_libraries(setup_core PUBLIC z ole32 uuid comctl32 comdlg32 shell32 gdi32 user32 advapi32)
+
+if(EXISTS ${SRC}/res/setup.rc)
+  set(SETUP_RESOURCES ${SRC}/res/setup.rc)
+endif()
+
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
+if(APP_SOURCES)
+  add_executable(setupstub WIN32 ${APP_SOURCES} ${SETUP_RESOURCES})
+  target_link_libraries(setupstub PRIVATE setup_core)
+  target_link_options(setupstub PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
+  set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
+  add_custom_command(TARGET setupstub POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E echo "setupstub.exe: $<TARGET_FILE:setupstub>"
+    COMMAND stat -c "setupstub.exe size: %s bytes" $<TARGET_FILE:setupstub>)
+endif()
+
+file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
+if(UNINSTALL_SOURCES)
+  file(GLOB UNINSTALL_RESOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.rc)
+  add_executable(uninst WIN32 ${UNINSTALL_SOURCES} ${UNINSTALL_RESOURCES})
+  target_link_libraries(uninst PRIVATE setup_core)
+  target_link_options(uninst PRIVATE -s)
+  set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
+endif()
+
+if(NOT ONESETUP_BUILD_TESTS)
+  return()
+endif()
+
+# GoogleTest from Debian's sources, cross-compiled.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the host and Windows flavours; outputs land in out/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+mkdir -p build
+[ -f build/windows-arch ] || scripts/windows-arch.sh > build/windows-arch
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DWINDOWS_TEST_ARCH="$(cat build/windows-arch)" >/dev/null
+fi
+cmake --build build -j"$(nproc)"

@@ -1,0 +1,21 @@
+# Sourced by the scripts that run Windows programs: the private Wine prefix and its settings.
+ONESETUP_ROOT=${ONESETUP_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+if [ -z "${ONESETUP_WINDOWS_ARCH:-}" ]; then
+  ONESETUP_WINDOWS_ARCH=$(cat "$ONESETUP_ROOT/build/windows-arch" 2>/dev/null || "$ONESETUP_ROOT/scripts/windows-arch.sh")
+fi
+export ONESETUP_WINDOWS_ARCH
+if [ "$ONESETUP_WINDOWS_ARCH" = i686 ]; then
+  export WINEARCH=win32 WINE=/usr/lib/wine/wine
+else
+  export WINEARCH=win64 WINE=/usr/lib/wine/wine64 WINELOADER=/usr/lib/wine/wine64
+fi
+export WINESERVER=/usr/bin/wineserver
+export WINEPREFIX=${WINEPREFIX:-$ONESETUP_ROOT/build/wineprefix-$ONESETUP_WINDOWS_ARCH}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}
+# Where the setup program and the uninstaller that run here live.
+if [ "$ONESETUP_WINDOWS_ARCH" = i686 ]; then
+  export ONESETUP_PROGRAMS=$ONESETUP_ROOT/out
+else
+  export ONESETUP_PROGRAMS=$ONESETUP_ROOT/build/windows-$ONESETUP_WINDOWS_ARCH/out
+fi

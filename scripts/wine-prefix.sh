@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Creates the private 32-bit Wine prefix once; its user folders are plain folders inside
+# the prefix, so nothing a test does reaches the Linux home folder.
+set -euo pipefail
+source "$(dirname "$0")/wine-env.sh"
+
+[ -f "$WINEPREFIX/.ready" ] && exit 0
+echo "wine-prefix: creating $WINEPREFIX"
+rm -rf "$WINEPREFIX"
+mkdir -p "$(dirname "$WINEPREFIX")"
+"$WINE" wineboot.exe -i >/dev/null 2>&1 || true
+"$WINESERVER" -w
+for link in "$WINEPREFIX"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then
+    rm "$link"
+    mkdir -p "$link"
+  fi
+done
+touch "$WINEPREFIX/.ready"

@@ -1,0 +1,126 @@
+// The archive writer: one field at a time, little-endian.
+#include "archive_writer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <zlib.h>
+
+static std::string Describe(const std::string& what, const std::string& path)
+{
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+ArchiveWriter::~ArchiveWriter()
+{
+    if (m_file)
+        fclose(m_file);
+}
+
+void ArchiveWriter::Open(const std::string& path, bool bAppend)
+{
+    if (m_file)
+        Close();
+    m_path = path;
+    m_file = fopen(path.c_str(), bAppend ? "ab" : "wb");
+    if (!m_file)
+        throw ArchiveWriteError(Describe("cannot create", path));
+    if (fseek(m_file, 0, SEEK_END) != 0)
+        throw ArchiveWriteError(Describe("cannot seek in", path));
+    long pos = ftell(m_file);
+    m_offset = pos < 0 ? 0 : pos;
+}
+
+void ArchiveWriter::AppendRaw(const void* pData, size_t nSize)
+{
+    if (nSize && fwrite(pData, 1, nSize, m_file) != nSize)
+        throw ArchiveWriteError(Describe("cannot write", m_path));
+    m_offset += static_cast<int64_t>(nSize);
+}
+
+int32_t ArchiveWriter::CheckedOffset() const
+{
+    if (m_offset > std::numeric_limits<int32_t>::max())
+        throw ArchiveWriteError(m_path + ": archive is larger than 2 GiB, entry offsets would overflow");
+    return static_cast<int32_t>(m_offset);
+}
+
+int32_t ArchiveWriter::AppendEntry(const ArchiveEntryHeader& header, const void* pData, size_t nSize)
+{
+    int32_t nOffset = CheckedOffset();
+    unsigned char bytes[kArchiveEntryHeaderSize];
+    EncodeEntryHeader(header, bytes);
+    AppendRaw(bytes, sizeof bytes);
+    AppendRaw(pData, nSize);
+    return nOffset;
+}
+
+int32_t ArchiveWriter::AppendStored(const void* pData, size_t nSize)
+{
+    if (nSize > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw ArchiveWriteError(m_path + ": entry larger than 2 GiB");
+    ArchiveEntryHeader header;
+    header.dwMagic = kArchiveEntryMagic;
+    header.dwCompressed = 0;
+    header.nUncompressedSize = static_cast<int32_t>(nSize);
+    header.nStoredSize = static_cast<int32_t>(nSize);
+    return AppendEntry(header, pData, nSize);
+}
+
+int32_t ArchiveWriter::AppendCompressed(const void* pData, size_t nSize, int nLevel)
+{
+    if (nSize > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw ArchiveWriteError(m_path + ": entry larger than 2 GiB");
+    std::string packed = CompressBuffer(pData, nSize, nLevel);
+    ArchiveEntryHeader header;
+    header.dwMagic = kArchiveEntryMagic;
+    header.dwCompressed = 1;
+    header.nUncompressedSize = static_cast<int32_t>(nSize);
+    header.nStoredSize = static_cast<int32_t>(packed.size());
+    return AppendEntry(header, packed.data(), packed.size());
+}
+
+void ArchiveWriter::WriteTrailer(ArchiveTrailer trailer)
+{
+    trailer.dwMagic = kArchiveTrailerMagic;
+    unsigned char bytes[kArchiveTrailerSize];
+    EncodeArchiveTrailer(trailer, bytes);
+    AppendRaw(bytes, sizeof bytes);
+}
+
+void ArchiveWriter::Close()
+{
+    if (!m_file)
+        return;
+    FILE* f = m_file;
+    m_file = nullptr;
+    bool bFlushed = fflush(f) == 0;
+    if (fclose(f) != 0 || !bFlushed)
+        throw ArchiveWriteError(Describe("cannot write", m_path));
+}
+
+void WriteVolumeFile(const std::string& path, const void* pPiece, size_t nSize, int32_t nVolumeIndex)
+{
+    ArchiveWriter writer;
+    writer.Open(path);
+    writer.AppendRaw(pPiece, nSize);
+    VolumeTrailer trailer;
+    trailer.nVolumeIndex = nVolumeIndex;
+    trailer.dwMagic = kVolumeTrailerMagic;
+    unsigned char bytes[kVolumeTrailerSize];
+    EncodeVolumeTrailer(trailer, bytes);
+    writer.AppendRaw(bytes, sizeof bytes);
+    writer.Close();
+}
+
+std::string CompressBuffer(const void* pData, size_t nSize, int nLevel)
+{
+    uLongf nBound = compressBound(static_cast<uLong>(nSize));
+    std::string out(nBound, '\0');
+    int rc = compress2(reinterpret_cast<Bytef*>(&out[0]), &nBound, static_cast<const Bytef*>(pData),
+                       static_cast<uLong>(nSize), nLevel);
+    if (rc != Z_OK)
+        throw ArchiveWriteError("zlib compression failed (" + std::to_string(rc) + ")");
+    out.resize(nBound);
+    return out;
+}

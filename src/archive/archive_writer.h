@@ -1,0 +1,54 @@
+// Writes archive files: entries, the archive trailer, and continuation volumes.
+// Used by the builder and by tests; portable (stdio and zlib only).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include "archive_format.h"
+
+// Thrown for any write or open failure; the message names the file and the cause.
+class ArchiveWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ArchiveWriter {
+public:
+    ArchiveWriter() = default;
+    ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    // Creates (or truncates) path; with bAppend an existing file is extended instead.
+    void Open(const std::string& path, bool bAppend = false);
+    // Current length of the file: the offset the next entry will get.
+    int64_t Offset() const { return m_offset; }
+
+    // Appends bytes that are not an entry (for example the setup program stub).
+    void AppendRaw(const void* pData, size_t nSize);
+    // Appends a stored entry; returns its header's offset.
+    int32_t AppendStored(const void* pData, size_t nSize);
+    // Appends a zlib-compressed entry at nLevel (1-9); returns its header's offset.
+    int32_t AppendCompressed(const void* pData, size_t nSize, int nLevel = 9);
+    // Appends an entry with the header exactly as given, followed by nSize data bytes.
+    int32_t AppendEntry(const ArchiveEntryHeader& header, const void* pData, size_t nSize);
+    // Appends the 24-byte trailer; its magic is filled in.
+    void WriteTrailer(ArchiveTrailer trailer);
+    // Flushes and closes; throws when the data did not reach the file.
+    void Close();
+
+private:
+    int32_t CheckedOffset() const;
+
+    FILE* m_file = nullptr;
+    std::string m_path;
+    int64_t m_offset = 0;
+};
+
+// Writes a continuation volume: the piece followed by its volume trailer.
+void WriteVolumeFile(const std::string& path, const void* pPiece, size_t nSize, int32_t nVolumeIndex);
+
+// Compresses with zlib's compress2 at nLevel; the result is one RFC 1950 stream.
+std::string CompressBuffer(const void* pData, size_t nSize, int nLevel);

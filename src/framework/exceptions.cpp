@@ -1,0 +1,55 @@
+// Messages of the framework's exceptions.
+#include "exceptions.h"
+
+#include <cstring>
+
+const char* CException::what() const noexcept
+{
+    m_what = GetErrorMessage().str();
+    return m_what.c_str();
+}
+
+static CString DescribeOsError(DWORD dwOsError)
+{
+    CString strText;
+#ifdef _WIN32
+    char buffer[256] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwOsError,
+                             0, buffer, sizeof buffer, nullptr);
+    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == ' ' || buffer[n - 1] == '.'))
+        buffer[--n] = '\0';
+    strText = buffer;
+#else
+    strText = strerror(static_cast<int>(dwOsError));
+#endif
+    if (strText.IsEmpty())
+        strText.Format("system error %lu", static_cast<unsigned long>(dwOsError));
+    return strText;
+}
+
+CString CFileException::GetErrorMessage() const
+{
+    const char* pszWhat = "An error occurred while accessing";
+    switch (m_cause) {
+    case badSeek: pszWhat = "A seek failed in"; break;
+    case readError: pszWhat = "A read error occurred in"; break;
+    case writeError: pszWhat = "A write error occurred in"; break;
+    case diskFull: pszWhat = "The disk is full while writing"; break;
+    case endOfFile: pszWhat = "The end of the file was reached unexpectedly in"; break;
+    default: break;
+    }
+    CString strMessage;
+    if (m_dwOsError)
+        strMessage.Format("%s %s (%s).", pszWhat, m_strFileName.c_str(), DescribeOsError(m_dwOsError).c_str());
+    else
+        strMessage.Format("%s %s.", pszWhat, m_strFileName.c_str());
+    return strMessage;
+}
+
+CString CMemoryException::GetErrorMessage() const
+{
+    CString strMessage;
+    strMessage.Format("Out of memory: %llu bytes are needed for %s.",
+                      static_cast<unsigned long long>(m_nBytes), m_strWhat.c_str());
+    return strMessage;
+}

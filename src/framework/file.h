@@ -1,0 +1,82 @@
+// CFile and CStdioFile: binary and text file access with framework-style open flags.
+//
+// Opening reports failure as a false result. Every later positioning, read or write
+// error throws CFileException naming the file and the cause, and destructors close
+// what is open, so an exception passes with the files closed.
+#pragma once
+
+#include <cstdint>
+#include "cstring.h"
+#include "exceptions.h"
+
+struct CFileStatus {
+    int64_t m_size = 0;
+    bool m_bFolder = false;
+};
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Opens strFileName; false (nothing thrown) when it cannot be opened.
+    virtual BOOL Open(const char* pszFileName, UINT nOpenFlags);
+    // Moves the position; returns the new position from the beginning.
+    int64_t Seek(int64_t nOffset, UINT nFrom);
+    int64_t SeekToEnd() { return Seek(0, end); }
+    void SeekToBegin() { Seek(0, begin); }
+    int64_t GetPosition() const;
+    int64_t GetLength() const;
+    // Reads up to nCount bytes; returns how many were read (fewer only at the end of the file).
+    UINT Read(void* pBuffer, UINT nCount);
+    // Writes all nCount bytes or throws.
+    void Write(const void* pBuffer, UINT nCount);
+    void Close();
+    bool IsOpen() const;
+    const CString& GetFilePath() const { return m_strFileName; }
+
+    // Fills rStatus for an existing file or folder; false when nothing of that name exists.
+    static BOOL GetStatus(const char* pszFileName, CFileStatus& rStatus);
+
+protected:
+    [[noreturn]] void ThrowOsError(CFileException::Cause cause) const;
+
+    CString m_strFileName;
+#ifdef _WIN32
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+#else
+    int m_fd = -1;
+#endif
+};
+
+// A text file read line by line; the line end (LF or CR LF) is not kept.
+class CStdioFile : public CFile {
+public:
+    BOOL Open(const char* pszFileName, UINT nOpenFlags) override;
+    // Reads the next line into rString; FALSE at the end of the file with nothing read.
+    BOOL ReadString(CString& rString);
+
+private:
+    bool FillBuffer();
+
+    char m_buffer[512];
+    UINT m_nBuffered = 0;
+    UINT m_nNext = 0;
+};

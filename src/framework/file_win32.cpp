@@ -1,0 +1,115 @@
+// CFile over CreateFileA and friends.
+#include "file.h"
+
+CFile::~CFile()
+{
+    if (m_hFile != INVALID_HANDLE_VALUE)
+        CloseHandle(m_hFile);
+}
+
+BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
+{
+    Close();
+    m_strFileName = pszFileName;
+
+    DWORD dwAccess = GENERIC_READ;
+    switch (nOpenFlags & 3) {
+    case modeWrite: dwAccess = GENERIC_WRITE; break;
+    case modeReadWrite: dwAccess = GENERIC_READ | GENERIC_WRITE; break;
+    default: break;
+    }
+    // Without a share flag the file is held exclusively, as the framework does.
+    DWORD dwShare = 0;
+    switch (nOpenFlags & 0x70) {
+    case shareDenyWrite: dwShare = FILE_SHARE_READ; break;
+    case shareDenyRead: dwShare = FILE_SHARE_WRITE; break;
+    case shareDenyNone: dwShare = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    default: break;
+    }
+    DWORD dwCreation = OPEN_EXISTING;
+    if (nOpenFlags & modeCreate)
+        dwCreation = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+
+    HANDLE h = CreateFileA(pszFileName, dwAccess, dwShare, nullptr, dwCreation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    m_hFile = h;
+    return TRUE;
+}
+
+void CFile::ThrowOsError(CFileException::Cause cause) const
+{
+    DWORD dwError = GetLastError();
+    if (dwError == ERROR_DISK_FULL || dwError == ERROR_HANDLE_DISK_FULL)
+        cause = CFileException::diskFull;
+    throw CFileException(cause, m_strFileName, dwError);
+}
+
+int64_t CFile::Seek(int64_t nOffset, UINT nFrom)
+{
+    LARGE_INTEGER distance, result;
+    distance.QuadPart = nOffset;
+    DWORD dwMethod = nFrom == end ? FILE_END : nFrom == current ? FILE_CURRENT : FILE_BEGIN;
+    if (!SetFilePointerEx(m_hFile, distance, &result, dwMethod))
+        ThrowOsError(CFileException::badSeek);
+    return result.QuadPart;
+}
+
+int64_t CFile::GetPosition() const
+{
+    LARGE_INTEGER zero, result;
+    zero.QuadPart = 0;
+    if (!SetFilePointerEx(m_hFile, zero, &result, FILE_CURRENT))
+        ThrowOsError(CFileException::badSeek);
+    return result.QuadPart;
+}
+
+int64_t CFile::GetLength() const
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(m_hFile, &size))
+        ThrowOsError(CFileException::genericException);
+    return size.QuadPart;
+}
+
+UINT CFile::Read(void* pBuffer, UINT nCount)
+{
+    DWORD dwRead = 0;
+    if (nCount && !ReadFile(m_hFile, pBuffer, nCount, &dwRead, nullptr))
+        ThrowOsError(CFileException::readError);
+    return dwRead;
+}
+
+void CFile::Write(const void* pBuffer, UINT nCount)
+{
+    DWORD dwWritten = 0;
+    if (nCount && !WriteFile(m_hFile, pBuffer, nCount, &dwWritten, nullptr))
+        ThrowOsError(CFileException::writeError);
+    // A short write means the volume is full.
+    if (dwWritten != nCount)
+        throw CFileException(CFileException::diskFull, m_strFileName, ERROR_DISK_FULL);
+}
+
+void CFile::Close()
+{
+    if (m_hFile != INVALID_HANDLE_VALUE) {
+        HANDLE h = m_hFile;
+        m_hFile = INVALID_HANDLE_VALUE;
+        CloseHandle(h);
+    }
+}
+
+bool CFile::IsOpen() const
+{
+    return m_hFile != INVALID_HANDLE_VALUE;
+}
+
+BOOL CFile::GetStatus(const char* pszFileName, CFileStatus& rStatus)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(pszFileName, GetFileExInfoStandard, &data))
+        return FALSE;
+    rStatus.m_size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    rStatus.m_bFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return TRUE;
+}

@@ -1,0 +1,127 @@
+// The writer and the reader agree, and the reader refuses what is broken (native, sanitized).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include "archive/archive_writer.h"
+#include "archive/extract_entry.h"
+#include "framework/file.h"
+
+namespace {
+
+std::string Temp(const std::string& name)
+{
+    return ::testing::TempDir() + "onesetup_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Sample(size_t n)
+{
+    std::string s;
+    for (size_t i = 0; s.size() < n; ++i)
+        s += "sample line " + std::to_string(i * 7919 % 1000) + "\n";
+    s.resize(n);
+    return s;
+}
+
+}  // namespace
+
+TEST(ExtractRoundTrip, StoredAndCompressedEntriesBetweenOtherData)
+{
+    std::string archive = Temp("rt.bin"), dest = Temp("rt.out");
+    std::string a = Sample(3000000), b = Sample(12345);
+    ArchiveWriter writer;
+    writer.Open(archive);
+    writer.AppendRaw("stub bytes", 10);
+    int32_t offA = writer.AppendStored(a.data(), a.size());
+    int32_t offB = writer.AppendCompressed(b.data(), b.size(), 9);
+    writer.WriteTrailer(ArchiveTrailer{});
+    writer.Close();
+
+    ASSERT_TRUE(ExtractArchiveEntry(archive.c_str(), dest.c_str(), offA, false));
+    EXPECT_EQ(ReadAll(dest), a);
+    ASSERT_TRUE(ExtractArchiveEntry(archive.c_str(), dest.c_str(), offB, true));
+    EXPECT_EQ(ReadAll(dest), a + b);
+    std::remove(archive.c_str());
+    std::remove(dest.c_str());
+}
+
+// Headers whose sizes lie: the reader must fail cleanly, without huge allocations and
+// without writing bytes it did not read.
+TEST(ExtractRoundTrip, ImpossibleSizesFailWithoutOutput)
+{
+    struct Case {
+        const char* name;
+        uint32_t compressed;
+        int32_t uncompressed;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {"stored data past the end", 0, 100, 100},
+        {"negative stored size", 0, 0, -1},
+        {"compressed data past the end", 1, 10, 0x7FFFFFF0},
+        {"negative uncompressed size", 1, -5, 4},
+        {"uncompressed size no stream can reach", 1, 0x7FFFFFFF, 4},
+    };
+    std::string archive = Temp("bad.bin"), dest = Temp("bad.out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveWriter writer;
+        writer.Open(archive);
+        ArchiveEntryHeader header{kArchiveEntryMagic, c.compressed, c.uncompressed, c.stored};
+        writer.AppendEntry(header, "abcd", 4);
+        writer.Close();
+        WriteAll(dest, "old");
+        EXPECT_FALSE(ExtractArchiveEntry(archive.c_str(), dest.c_str(), 0, true));
+        EXPECT_EQ(ReadAll(dest), "old");
+    }
+    std::remove(archive.c_str());
+    std::remove(dest.c_str());
+}
+
+TEST(ExtractRoundTrip, NegativeOffsetRaisesFileError)
+{
+    std::string archive = Temp("neg.bin"), dest = Temp("neg.out");
+    ArchiveWriter writer;
+    writer.Open(archive);
+    writer.AppendStored("x", 1);
+    writer.Close();
+    try {
+        ExtractArchiveEntry(archive.c_str(), dest.c_str(), -4, false);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::badSeek);
+        EXPECT_NE(e.GetErrorMessage().Find(archive.c_str()), -1) << e.what();
+    }
+    std::remove(archive.c_str());
+    std::remove(dest.c_str());
+}
+
+TEST(ArchiveFormat, FieldsAreLittleEndianWhateverTheHost)
+{
+    ArchiveTrailer t;
+    t.nUninstallOffset = 0x01020304;
+    t.nSpannedParts = -1;
+    t.dwMagic = kArchiveTrailerMagic;
+    unsigned char bytes[kArchiveTrailerSize];
+    EncodeArchiveTrailer(t, bytes);
+    EXPECT_EQ(bytes[0], 0x04);
+    EXPECT_EQ(bytes[3], 0x01);
+    EXPECT_EQ(bytes[16], 0xFF);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes + 20), 4), std::string("\x42\x3A\x02\x00", 4));
+    ArchiveTrailer back = DecodeArchiveTrailer(bytes);
+    EXPECT_EQ(back.nUninstallOffset, t.nUninstallOffset);
+    EXPECT_EQ(back.nSpannedParts, -1);
+}

@@ -1,0 +1,33 @@
+// libFuzzer target: arbitrary archive bytes and offsets through the entry reader.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include "archive/extract_entry.h"
+#include "framework/file.h"
+#include "fuzz_input.h"
+
+static std::string ScratchPath(const char* name)
+{
+    return "/tmp/onesetup_fuzz_" + std::to_string(getpid()) + "_" + name;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < kFuzzPrefixSize)
+        return 0;
+    int32_t nOffset = static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24);
+    bool bAppend = data[4] & 1;
+    static const std::string archive = ScratchPath("archive");
+    static const std::string dest = ScratchPath("dest");
+    FILE* f = fopen(archive.c_str(), "wb");
+    fwrite(data + kFuzzPrefixSize, 1, size - kFuzzPrefixSize, f);
+    fclose(f);
+    if (!bAppend)
+        unlink(dest.c_str());
+    try {
+        ExtractArchiveEntry(archive.c_str(), dest.c_str(), nOffset, bAppend);
+    } catch (const CException&) {
+        // Errors of the file layer and of memory are the reader's documented way out.
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Writes the fuzzer's seed corpus with the archive writer: valid stored and compressed entries.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include "archive/archive_writer.h"
+#include "fuzz_input.h"
+
+static std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: make_fuzz_corpus DIR\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + " of the setup script\n";
+    int n = 0;
+    for (int level : {0, 1, 9}) {
+        for (size_t size : {size_t(0), size_t(1), size_t(100), text.size()}) {
+            std::string archive = dir + "/archive.tmp";
+            ArchiveWriter writer;
+            writer.Open(archive);
+            writer.AppendRaw("MZ", 2);
+            int32_t offset = level ? writer.AppendCompressed(text.data(), size, level)
+                                   : writer.AppendStored(text.data(), size);
+            writer.Close();
+            std::ofstream out(dir + "/seed" + std::to_string(n++), std::ios::binary);
+            out << MakeFuzzInput(offset, n % 2 == 0, ReadAll(archive));
+            std::remove(archive.c_str());
+        }
+    }
+    return 0;
+}
