@@ -6,6 +6,7 @@ foreach(dir ${WINDOWS_TEST_GROUPS})
   if(IS_DIRECTORY ${dir} AND NOT group STREQUAL "common" AND group_sources)
     add_test(NAME windows_${group}
              COMMAND ${RUN_WINE} ${WINDOWS_TEST_BUILD_DIR}/tests/${group}_tests.exe)
-    set_tests_properties(windows_${group} PROPERTIES TIMEOUT 600)
+    set_tests_properties(windows_${group} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "ONESETUP_BUILD_DIR=${CMAKE_BINARY_DIR};ONESETUP_OUT_DIR=${ONESETUP_OUT_DIR}")
   endif()
 endforeach()
