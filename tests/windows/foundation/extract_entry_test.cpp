@@ -1,0 +1,141 @@
+// Extraction of single archive entries from real files.
+#include <gtest/gtest.h>
+
+#include "archive/archive_writer.h"
+#include "archive/extract_entry.h"
+#include "engine/installer.h"
+#include "framework/file.h"
+#include "test_files.h"
+
+namespace {
+
+std::string HeaderBytes(uint32_t magic, uint32_t compressed, int32_t uncompressed, int32_t stored)
+{
+    unsigned char bytes[kArchiveEntryHeaderSize];
+    EncodeEntryHeader(ArchiveEntryHeader{magic, compressed, uncompressed, stored}, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+}
+
+struct ExtractCase {
+    const char* name;
+    std::string archive;    // the whole archive file
+    int32_t offset;
+    bool append;
+    bool expected;
+    std::string destAfter;  // the destination starts as "old" when appending
+};
+
+std::vector<ExtractCase> Cases()
+{
+    const std::string text = TextBytes(5000, 1);
+    const std::string packed = CompressBuffer(text.data(), text.size(), 9);
+    const int32_t packedSize = static_cast<int32_t>(packed.size());
+    const int32_t textSize = static_cast<int32_t>(text.size());
+    const std::string pad = "0123456789";
+    std::vector<ExtractCase> cases = {
+        {"empty stored entry ending exactly at the end", pad + HeaderBytes(kArchiveEntryMagic, 0, 0, 0), 10, false,
+         true, ""},
+        {"header one byte past the end", pad + HeaderBytes(kArchiveEntryMagic, 0, 0, 0), 11, false, false, ""},
+        {"archive shorter than a header", "short", 0, false, false, ""},
+        {"wrong magic truncates the destination", HeaderBytes(0x12345678, 0, 3, 3) + "abc", 0, false, false, ""},
+        {"wrong magic leaves an appended destination", HeaderBytes(0x12345678, 0, 3, 3) + "abc", 0, true, false,
+         "old"},
+        {"stored entry appended behind old bytes", HeaderBytes(kArchiveEntryMagic, 0, 3, 3) + "abc", 0, true, true,
+         "oldabc"},
+        {"compressed flag 2 means compressed", HeaderBytes(kArchiveEntryMagic, 2, textSize, packedSize) + packed, 0,
+         false, true, text},
+        {"compressed flag 0xFFFFFFFF means compressed",
+         HeaderBytes(kArchiveEntryMagic, 0xFFFFFFFF, textSize, packedSize) + packed, 0, false, true, text},
+        {"bytes after the stream are ignored",
+         HeaderBytes(kArchiveEntryMagic, 1, textSize, packedSize + 7) + packed + "garbage", 0, false, true, text},
+        {"content longer than declared", HeaderBytes(kArchiveEntryMagic, 1, textSize - 1, packedSize) + packed, 0,
+         false, false, ""},
+        {"content shorter than declared", HeaderBytes(kArchiveEntryMagic, 1, textSize + 1, packedSize) + packed, 0,
+         false, false, ""},
+        {"compressed data cut short", HeaderBytes(kArchiveEntryMagic, 1, textSize, packedSize) + packed.substr(0, 20),
+         0, true, false, "old"},
+        {"stored data cut short", HeaderBytes(kArchiveEntryMagic, 0, 100, 100) + "only a few bytes", 0, true, false,
+         "old"},
+        {"negative stored size", HeaderBytes(kArchiveEntryMagic, 0, 0, -8) + "abc", 0, true, false, "old"},
+    };
+    return cases;
+}
+
+}  // namespace
+
+TEST(ExtractEntryTest, Cases)
+{
+    ScratchFolder dir;
+    CInstaller installer("");
+    for (const ExtractCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(dir / "archive.bin", c.archive);
+        WriteWholeFile(dir / "dest.bin", "old");
+        bool result = installer.ExtractEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), c.offset,
+                                             c.append);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(ReadWholeFile(dir / "dest.bin"), c.destAfter);
+    }
+}
+
+TEST(ExtractEntryTest, StoredEntriesAroundTheChunkSize)
+{
+    ScratchFolder dir;
+    for (size_t size : {size_t(kExtractChunkSize), size_t(kExtractChunkSize) + 1, size_t(3 * kExtractChunkSize + 17)}) {
+        SCOPED_TRACE(size);
+        std::string content = RandomBytes(size, static_cast<unsigned>(size));
+        ArchiveWriter writer;
+        writer.Open(dir / "archive.bin");
+        writer.AppendRaw("stub", 4);
+        int32_t offset = writer.AppendStored(content.data(), content.size());
+        writer.WriteTrailer(ArchiveTrailer{});
+        writer.Close();
+        EXPECT_TRUE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), offset, false));
+        EXPECT_TRUE(ReadWholeFile(dir / "dest.bin") == content);
+    }
+}
+
+TEST(ExtractEntryTest, FilesThatCannotBeOpenedGiveFalse)
+{
+    ScratchFolder dir;
+    WriteWholeFile(dir / "archive.bin", HeaderBytes(kArchiveEntryMagic, 0, 1, 1) + "x");
+    EXPECT_FALSE(ExtractArchiveEntry((dir / "missing.bin").c_str(), (dir / "dest.bin").c_str(), 0, false));
+    EXPECT_FALSE(FileExists(dir / "dest.bin")) << "the destination must not be touched";
+    EXPECT_FALSE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "no folder\\dest.bin").c_str(), 0, false));
+}
+
+TEST(ExtractEntryTest, ANegativeOffsetThrowsAFileErrorNamingTheArchive)
+{
+    ScratchFolder dir;
+    WriteWholeFile(dir / "archive.bin", HeaderBytes(kArchiveEntryMagic, 0, 1, 1) + "x");
+    try {
+        ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), -1, false);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::badSeek);
+        EXPECT_NE(e.GetErrorMessage().Find((dir / "archive.bin").c_str()), -1) << e.what();
+    }
+    // The exception passed with both files closed: they can be deleted at once.
+    EXPECT_TRUE(DeleteFileA((dir / "archive.bin").c_str()));
+    EXPECT_TRUE(DeleteFileA((dir / "dest.bin").c_str()));
+}
+
+TEST(UncompressBufferTest, LengthChangesOnlyOnSuccess)
+{
+    const std::string text = TextBytes(1000, 2);
+    const std::string packed = CompressBuffer(text.data(), text.size(), 6);
+    const auto* src = reinterpret_cast<const unsigned char*>(packed.data());
+    std::string out(2000, '\0');
+    uint32_t len = 2000;
+    ASSERT_TRUE(UncompressBuffer(src, packed.size(), reinterpret_cast<unsigned char*>(&out[0]), &len));
+    EXPECT_EQ(len, 1000u);
+    EXPECT_EQ(out.substr(0, len), text);
+
+    len = 999;
+    EXPECT_FALSE(UncompressBuffer(src, packed.size(), reinterpret_cast<unsigned char*>(&out[0]), &len));
+    EXPECT_EQ(len, 999u);
+    len = 2000;
+    EXPECT_FALSE(UncompressBuffer(reinterpret_cast<const unsigned char*>("not zlib"), 8,
+                                  reinterpret_cast<unsigned char*>(&out[0]), &len));
+    EXPECT_EQ(len, 2000u);
+}
