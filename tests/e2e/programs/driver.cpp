@@ -1,0 +1,234 @@
+// A scripted user for the setup program: starts it, finds its windows by their controls,
+// reads and sets texts, presses buttons and waits for the process to end. Each line of the
+// script file is one step; the first step that does not hold ends the run with exit code 1
+// and a line on standard error saying which step and why.
+//
+//   start PROGRAM [ARGS...]      start the program (the module whose strings "message" uses)
+//   dialog CONTROL_ID            wait for a window of the program that holds that control
+//   caption TEXT                 the current window's caption is TEXT
+//   text CONTROL_ID TEXT         the control's text is TEXT (\n in TEXT stands for CR LF)
+//   set CONTROL_ID TEXT          set the control's text
+//   click CONTROL_ID             press the button (posted, so a modal loop may start)
+//   message STRING_ID            wait for a message box showing that string of the program
+//   nowindow SECONDS             no window of the program shows up during that time
+//   exit SECONDS                 the program ends within that time
+//   print CONTROL_ID             write the control's text to standard output
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+    PROCESS_INFORMATION process = {};
+    HMODULE hStrings = nullptr;
+    HWND hCurrent = nullptr;
+};
+
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += "\r\n";
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string WindowText(HWND hWnd)
+{
+    char buffer[4096] = "";
+    SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
+    return buffer;
+}
+
+struct FindRequest {
+    DWORD dwProcessId;
+    int nControlId;
+    std::string strText;  // for message boxes: the text of the static control
+    HWND hFound;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND hWnd, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<FindRequest*>(lParam);
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hWnd, &dwProcessId);
+    if (dwProcessId != request->dwProcessId || !IsWindowVisible(hWnd))
+        return TRUE;
+    HWND hControl = GetDlgItem(hWnd, request->nControlId);
+    if (!hControl)
+        return TRUE;
+    if (!request->strText.empty() && WindowText(hControl) != request->strText)
+        return TRUE;
+    request->hFound = hWnd;
+    return FALSE;
+}
+
+HWND WaitForWindow(const Run& run, int nControlId, const std::string& strText, DWORD dwMillis)
+{
+    DWORD dwStart = GetTickCount();
+    do {
+        FindRequest request = {run.process.dwProcessId, nControlId, strText, nullptr};
+        EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&request));
+        if (request.hFound)
+            return request.hFound;
+        Sleep(50);
+    } while (GetTickCount() - dwStart < dwMillis);
+    return nullptr;
+}
+
+BOOL CALLBACK AnyWindowOfProcess(HWND hWnd, LPARAM lParam)
+{
+    auto* request = reinterpret_cast<FindRequest*>(lParam);
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hWnd, &dwProcessId);
+    if (dwProcessId == request->dwProcessId && IsWindowVisible(hWnd)) {
+        request->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::vector<std::string> SplitArgs(const std::string& line, std::string* pRest)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    in >> word;
+    words.push_back(word);
+    if (word == "start" || word == "caption") {
+        // The rest of the line as one text.
+    } else if (in >> word) {
+        words.push_back(word);
+    }
+    std::string rest;
+    std::getline(in, rest);
+    size_t first = rest.find_first_not_of(' ');
+    *pRest = first == std::string::npos ? "" : rest.substr(first);
+    return words;
+}
+
+bool Fail(int nLine, const std::string& line, const std::string& why)
+{
+    fprintf(stderr, "driver: step %d \"%s\" failed: %s\n", nLine, line.c_str(), why.c_str());
+    return false;
+}
+
+bool Step(Run& run, int nLine, const std::string& line)
+{
+    std::string rest;
+    std::vector<std::string> words = SplitArgs(line, &rest);
+    const std::string& verb = words[0];
+    int nId = words.size() > 1 ? atoi(words[1].c_str()) : 0;
+
+    if (verb == "start") {
+        std::string program = rest.substr(0, rest.find(' '));
+        std::string commandLine = "\"" + program + "\"" + rest.substr(program.size());
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &run.process))
+            return Fail(nLine, line, "CreateProcess error " + std::to_string(GetLastError()));
+        run.hStrings = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        return true;
+    }
+    if (verb == "dialog") {
+        run.hCurrent = WaitForWindow(run, nId, "", 30000);
+        return run.hCurrent ? true : Fail(nLine, line, "no such window within 30 s");
+    }
+    if (verb == "message") {
+        char text[2048] = "";
+        LoadStringA(run.hStrings, nId, text, sizeof text);
+        if (!*text)
+            return Fail(nLine, line, "the program has no string " + words[1]);
+        run.hCurrent = WaitForWindow(run, 0xFFFF, text, 30000);
+        return run.hCurrent ? true : Fail(nLine, line, std::string("no message box \"") + text + "\" within 30 s");
+    }
+    if (verb == "nowindow") {
+        DWORD dwStart = GetTickCount();
+        do {
+            FindRequest request = {run.process.dwProcessId, 0, "", nullptr};
+            EnumWindows(AnyWindowOfProcess, reinterpret_cast<LPARAM>(&request));
+            if (request.hFound && WaitForSingleObject(run.process.hProcess, 0) != WAIT_OBJECT_0)
+                return Fail(nLine, line, "a window appeared: \"" + WindowText(request.hFound) + "\"");
+            Sleep(50);
+        } while (GetTickCount() - dwStart < static_cast<DWORD>(atoi(words[1].c_str()) * 1000));
+        return true;
+    }
+    if (verb == "exit") {
+        DWORD dwWait = WaitForSingleObject(run.process.hProcess, nId * 1000);
+        if (dwWait != WAIT_OBJECT_0)
+            return Fail(nLine, line, "the program is still running");
+        DWORD dwCode = 0;
+        GetExitCodeProcess(run.process.hProcess, &dwCode);
+        printf("exit code %lu\n", dwCode);
+        return true;
+    }
+    if (!run.hCurrent || !IsWindow(run.hCurrent))
+        return Fail(nLine, line, "no current window");
+    if (verb == "caption") {
+        std::string actual = WindowText(run.hCurrent);
+        return actual == Unescape(rest) ? true : Fail(nLine, line, "caption is \"" + actual + "\"");
+    }
+    HWND hControl = GetDlgItem(run.hCurrent, nId);
+    if (!hControl)
+        return Fail(nLine, line, "no control " + words[1]);
+    if (verb == "text") {
+        std::string actual = WindowText(hControl);
+        return actual == Unescape(rest) ? true : Fail(nLine, line, "text is \"" + actual + "\"");
+    }
+    if (verb == "print") {
+        printf("%s\n", WindowText(hControl).c_str());
+        return true;
+    }
+    if (verb == "set") {
+        SendMessageA(hControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rest.c_str()));
+        return true;
+    }
+    if (verb == "click") {
+        PostMessageA(run.hCurrent, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(hControl));
+        return true;
+    }
+    return Fail(nLine, line, "unknown step");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: driver SCRIPT\n");
+        return 2;
+    }
+    std::ifstream script(argv[1]);
+    if (!script) {
+        fprintf(stderr, "driver: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    Run run;
+    std::string line;
+    int nLine = 0;
+    bool bOk = true;
+    while (bOk && std::getline(script, line)) {
+        ++nLine;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        bOk = Step(run, nLine, line);
+    }
+    fflush(stdout);
+    if (!bOk && run.process.hProcess && WaitForSingleObject(run.process.hProcess, 0) != WAIT_OBJECT_0)
+        TerminateProcess(run.process.hProcess, 99);
+    return bOk ? 0 : 1;
+}
