@@ -9,10 +9,13 @@
 //   text CONTROL_ID TEXT         the control's text is TEXT (\n in TEXT stands for CR LF)
 //   set CONTROL_ID TEXT          set the control's text
 //   click CONTROL_ID             press the button (posted, so a modal loop may start)
+//   gone                         the current window disappears within 30 s
 //   message STRING_ID            wait for a message box showing that string of the program
 //   nowindow SECONDS             no window of the program shows up during that time
 //   exit SECONDS                 the program ends within that time
 //   print CONTROL_ID             write the control's text to standard output
+//   sync PATH                    create PATH.ready, then wait until PATH.go exists (lets the
+//                                caller look at the screen at this point)
 #include <windows.h>
 
 #include <cstdio>
@@ -134,10 +137,12 @@ bool Step(Run& run, int nLine, const std::string& line)
     if (verb == "start") {
         std::string program = rest.substr(0, rest.find(' '));
         std::string commandLine = "\"" + program + "\"" + rest.substr(program.size());
+        // Started as from a file window: in the program's own folder.
+        std::string folder = program.substr(0, program.find_last_of('\\') + 1);
         STARTUPINFOA si = {};
         si.cb = sizeof si;
-        if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                            &run.process))
+        if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.empty() ? nullptr : folder.c_str(), &si, &run.process))
             return Fail(nLine, line, "CreateProcess error " + std::to_string(GetLastError()));
         run.hStrings = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         return true;
@@ -165,6 +170,16 @@ bool Step(Run& run, int nLine, const std::string& line)
         } while (GetTickCount() - dwStart < static_cast<DWORD>(atoi(words[1].c_str()) * 1000));
         return true;
     }
+    if (verb == "sync") {
+        std::string ready = words[1] + ".ready", go = words[1] + ".go";
+        std::ofstream(ready.c_str()) << "ready\n";
+        for (int i = 0; i < 600; ++i) {
+            if (GetFileAttributesA(go.c_str()) != INVALID_FILE_ATTRIBUTES)
+                return true;
+            Sleep(50);
+        }
+        return Fail(nLine, line, "nobody answered within 30 s");
+    }
     if (verb == "exit") {
         DWORD dwWait = WaitForSingleObject(run.process.hProcess, nId * 1000);
         if (dwWait != WAIT_OBJECT_0)
@@ -172,6 +187,14 @@ bool Step(Run& run, int nLine, const std::string& line)
         DWORD dwCode = 0;
         GetExitCodeProcess(run.process.hProcess, &dwCode);
         printf("exit code %lu\n", dwCode);
+        return true;
+    }
+    if (verb == "gone") {
+        for (int i = 0; i < 600 && run.hCurrent && IsWindow(run.hCurrent) && IsWindowVisible(run.hCurrent); ++i)
+            Sleep(50);
+        if (run.hCurrent && IsWindow(run.hCurrent) && IsWindowVisible(run.hCurrent))
+            return Fail(nLine, line, "the window is still there");
+        run.hCurrent = nullptr;
         return true;
     }
     if (!run.hCurrent || !IsWindow(run.hCurrent))

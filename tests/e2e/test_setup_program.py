@@ -1,0 +1,294 @@
+"""The setup program end to end: built from fixtures, run under Wine, driven through its windows."""
+
+import configparser
+import glob
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import setup_fixture
+from setup_fixture import DataArchive
+from wine_prefix import (E2E_PROGRAMS, PREFIX, PROGRAMS, WINDOWS, Driven, screenshot, shell_folder, to_windows,
+                         wine_path_of)
+
+PROGRAM_FILES = "C:\\Program Files\\"
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def logs():
+    return set(glob.glob(os.path.join(WINDOWS, "setup*.log")))
+
+
+def read_log(path):
+    log = configparser.ConfigParser(delimiters=("=",), interpolation=None)
+    log.optionxform = str
+    with open(path, encoding="latin-1") as f:
+        log.read_file(f)
+    return {section: dict(log[section]) for section in log.sections()}
+
+
+def lnkinfo(path):
+    """Target, arguments and description of a shortcut, as a reader of our own does not see them."""
+    out = subprocess.run(["lnkinfo", path], capture_output=True, text=True, check=True).stdout
+    fields = {}
+    for line in out.splitlines():
+        if ":" in line:
+            key, value = line.split(":", 1)
+            fields.setdefault(key.strip(), value.strip())
+    return fields
+
+
+class SetupProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="onesetup-e2e-")
+        self.stub = read(os.path.join(PROGRAMS, "setupstub.exe"))
+        self.uninstaller = read(os.path.join(PROGRAMS, "uninst.exe")) if os.path.exists(
+            os.path.join(PROGRAMS, "uninst.exe")) else b"uninstaller stand-in"
+        self.marker = read(os.path.join(E2E_PROGRAMS, "e2e_marker.exe"))
+        self.logs_before = logs()
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def unique(self, name):
+        """A product name no earlier test installed."""
+        return f"{name} {os.getpid()}-{random.randrange(10**6)}"
+
+    def build(self, script, data=b"", intro="Welcome.", volume_sizes=()):
+        path = os.path.join(self.scratch, "setup.exe")
+        setup_fixture.write_setup(path, self.stub, script, intro, self.uninstaller, data, volume_sizes)
+        return path
+
+    def new_logs(self):
+        return sorted(logs() - self.logs_before)
+
+    # --- the main path ---------------------------------------------------------------
+
+    def test_install_files_shortcuts_deletion_log_and_program_start(self):
+        product = self.unique("Acme Editor")
+        readme = b"Read me first.\r\n" * 400
+        big = random.Random(7).randbytes(3 * 1024 * 1024 + 5)
+        data = DataArchive()
+        exe_at = data.add(self.marker, compress=True)
+        readme_at = data.add(readme, compress=True)
+        big_at = data.add(big)
+        old_at = data.add(b"soon gone")
+        script = f"""[Setup]
+Title={product}
+TargetFolder=3
+TargetPath={product}
+Entries=7
+Run=acme.exe
+RunArgs=--installed "with space"
+UninstallFolder=6
+UninstallPath={product}
+UninstallName=folder\\Remove {product}.exe
+[Entry0]
+Kind=1
+Folder=3
+Path={product}
+File=acme.exe
+Offset={exe_at}
+[Entry1]
+Kind=1
+Folder=3
+Path={product}\\docs
+File=readme.txt
+Offset={readme_at}
+[Entry2]
+Kind=1
+Folder=3
+Path={product}
+File=big.bin
+Offset={big_at}
+[Entry3]
+Kind=1
+Folder=3
+Path={product}
+File=obsolete.txt
+Offset={old_at}
+[Entry4]
+Kind=4
+Folder=3
+Path={product}
+File=obsolete.txt
+[Entry5]
+Kind=2
+Folder=6
+Path={product}
+Shortcut={product}
+Target=acme.exe
+Args=--from-menu
+[Entry6]
+Kind=2
+Folder=4
+Path=
+Shortcut=Readme {product}
+Target=readme.txt
+"""
+        setup = self.build(script, data.bytes, intro="First line\\nSecond line")
+        code, out = Driven([
+            f"start {to_windows(setup)}",
+            "dialog 1002",
+            f"caption {product}",
+            "text 1002 First line\\nSecond line",
+            "click 1",
+            "message 8110",
+            "click 1",
+            "exit 30",
+        ]).run()
+        self.assertEqual(code, 0, out)
+
+        dest = PROGRAM_FILES + product + "\\"
+        programs = shell_folder("Programs") + "\\" + product + "\\"
+        desktop = shell_folder("Desktop") + "\\"
+        self.assertEqual(read(wine_path_of(dest + "acme.exe")), self.marker)
+        self.assertEqual(read(wine_path_of(dest + "docs\\readme.txt")), readme)
+        self.assertEqual(read(wine_path_of(dest + "big.bin")), big)
+        self.assertFalse(os.path.exists(wine_path_of(dest + "obsolete.txt")))
+
+        [log_path] = self.new_logs()
+        log_name = "C:\\windows\\" + os.path.basename(log_path)
+        self.assertEqual(read_log(log_path), {
+            "Folders": {dest: "1", programs: "1", desktop: "1"},
+            "Files": {dest + "acme.exe": "1", dest + "docs\\readme.txt": "1", dest + "big.bin": "1",
+                      dest + "obsolete.txt": "1"},
+            "Shortcuts": {programs + f"Remove {product}.lnk": "1", programs + f"{product}.lnk": "1",
+                          desktop + f"Readme {product}.lnk": "1"},
+        })
+
+        uninstall = lnkinfo(wine_path_of(programs + f"Remove {product}.lnk"))
+        self.assertEqual(uninstall["Command line arguments"].lower(), log_name.lower())
+        self.assertEqual(read(os.path.join(WINDOWS, "uninst.exe")), self.uninstaller)
+        menu = lnkinfo(wine_path_of(programs + f"{product}.lnk"))
+        self.assertEqual(menu["Command line arguments"], "--from-menu")
+        self.assertEqual(menu["Description"], f"{product}.lnk")
+        self.assertTrue(menu["Local path"].lower().endswith(f"\\{product}\\acme.exe".lower()), menu)
+        self.assertEqual(lnkinfo(wine_path_of(desktop + f"Readme {product}.lnk"))["Description"],
+                         f"Readme {product}.lnk")
+
+        marker = read(wine_path_of(dest + "marker.txt")).decode().splitlines()
+        self.assertEqual(marker[0], f'"{dest}acme.exe" --installed "with space"')
+        self.assertEqual(marker[1], '--installed "with space"')
+        [work] = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "**", "Temp", "onesetup"), recursive=True)
+        self.assertEqual(os.listdir(work), [], "the work folder is left empty")
+
+    # --- the ways out --------------------------------------------------------------
+
+    def test_cancel_installs_nothing_and_ends(self):
+        product = self.unique("Cancelled")
+        data = DataArchive()
+        at = data.add(b"content")
+        setup = self.build(f"[Setup]\nTitle={product}\nTargetFolder=3\nTargetPath={product}\nEntries=1\n"
+                           f"[Entry0]\nKind=1\nFolder=3\nPath={product}\nFile=a.txt\nOffset={at}\n", data.bytes)
+        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 2", "exit 10"]).run()
+        self.assertEqual(code, 0, out)
+        self.assertFalse(os.path.exists(wine_path_of(PROGRAM_FILES + product)))
+        self.assertEqual(self.new_logs(), [])
+
+    def test_unusable_script_shows_103_and_ends(self):
+        setup = self.build("[Setup]\nTitle=No destination\n")
+        code, out = Driven([f"start {to_windows(setup)}", "message 103", "click 1", "exit 10"]).run()
+        self.assertEqual(code, 0, out)
+
+    def test_failing_entry_shows_104_after_earlier_entries(self):
+        product = self.unique("Half")
+        data = DataArchive()
+        at = data.add(b"first file")
+        setup = self.build(f"""[Setup]
+Title={product}
+TargetFolder=3
+TargetPath={product}
+Entries=3
+[Entry0]
+Kind=1
+Folder=3
+Path={product}
+File=first.txt
+Offset={at}
+[Entry1]
+Kind=2
+Folder=3
+Path={product}
+Target=no such file
+[Entry2]
+Kind=1
+Folder=3
+Path={product}
+File=never.txt
+Offset={at}
+""", data.bytes)
+        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 1", "message 104", "click 1",
+                            "exit 10"]).run()
+        self.assertEqual(code, 0, out)
+        dest = PROGRAM_FILES + product + "\\"
+        self.assertEqual(read(wine_path_of(dest + "first.txt")), b"first file")
+        self.assertFalse(os.path.exists(wine_path_of(dest + "never.txt")))
+
+    def test_destination_that_cannot_be_made_shows_81_then_104(self):
+        setup = self.build("[Setup]\nTitle=Nowhere\nTargetFolder=0\nTargetPath=Q:\\no drive\\here\nEntries=0\n")
+        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 1", "message 81", "click 1",
+                            "gone", "message 104", "click 1", "exit 10"]).run()
+        self.assertEqual(code, 0, out)
+        self.assertEqual(self.new_logs(), [], "no record was written before the failure")
+
+    # --- volumes --------------------------------------------------------------------
+
+    def test_two_continuation_volumes_after_a_wrong_one(self):
+        product = self.unique("Spanned")
+        content = random.Random(3).randbytes(300000)
+        data = DataArchive()
+        at = data.add(content)
+        setup = self.build(f"[Setup]\nTitle={product}\nTargetFolder=3\nTargetPath={product}\nEntries=1\n"
+                           f"[Entry0]\nKind=1\nFolder=3\nPath={product}\nFile=spanned.bin\nOffset={at}\n",
+                           data.bytes, volume_sizes=(100000, 120000))
+        folder = to_windows(self.scratch) + "\\"
+        code, out = Driven([
+            f"start {to_windows(setup)}", "dialog 1002", "click 1",
+            "dialog 1500", "text 1500 .\\setup2.vol",
+            f"set 1500 {folder}setup3.vol", "click 1",
+            "message 8114", "click 1", "gone",
+            "dialog 1500", "text 1500 .\\setup2.vol", "click 1", "gone",
+            "dialog 1500", "text 1500 .\\setup3.vol", "click 1", "gone",
+            "message 8110", "click 1", "exit 20",
+        ]).run()
+        self.assertEqual(code, 0, out)
+        self.assertEqual(read(wine_path_of(PROGRAM_FILES + product + "\\spanned.bin")), content)
+
+    # --- what the user sees ------------------------------------------------------------
+
+    def test_backdrop_gradient_and_title(self):
+        product = self.unique("Backdrop")
+        setup = self.build(f"[Setup]\nTitle={product}\nTargetFolder=3\nTargetPath={product}\nEntries=0\n")
+        shot = os.path.join(self.scratch, "screen.png")
+        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "sync shot", "click 2", "exit 10"],
+                           on_sync={"shot": lambda: screenshot(shot)}).run()
+        self.assertEqual(code, 0, out)
+        pixels = subprocess.run(["convert", shot, "-crop", "1x768+5+0", "txt:-"], capture_output=True, text=True,
+                                check=True).stdout
+        rows = {}
+        for line in pixels.splitlines()[1:]:
+            position, rest = line.split(":", 1)
+            y = int(position.split(",")[1])
+            rows[y] = rest.split("#")[1][:6]
+        self.assertEqual(rows[0], "0000FC")    # 252
+        self.assertEqual(rows[384], "00007E")  # 126
+        self.assertEqual(rows[767], "000001")  # 252 - 252*767/768
+        title = subprocess.run(["convert", shot, "-crop", "300x70+40+25", "-format", "%[fx:maxima.r]",
+                                "info:"], capture_output=True, text=True, check=True).stdout
+        self.assertEqual(float(title), 1.0, "white title text near (40,30)")
+        shadow = subprocess.run(["convert", shot, "-crop", "300x70+40+25", "-channel", "B", "-separate",
+                                 "-format", "%[fx:minima]", "info:"], capture_output=True, text=True,
+                                check=True).stdout
+        self.assertEqual(float(shadow), 0.0, "black shadow beside the text")
+
+
+if __name__ == "__main__":
+    unittest.main()
