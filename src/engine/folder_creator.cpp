@@ -1,0 +1,32 @@
+// CFolderCreator: folder creation one level at a time, from the top down.
+#include "folder_creator.h"
+
+#include <windows.h>
+
+namespace {
+
+bool IsSeparator(char ch)
+{
+    return ch == '\\' || ch == '/';
+}
+
+}  // namespace
+
+void CFolderCreator::CreateFolder(const CString& strFolder)
+{
+    // Every prefix that ends before a separator names a folder on the way down. Prefixes
+    // that are no folder at all ("C:", "\\server") or exist already fail harmlessly.
+    int nLength = strFolder.GetLength();
+    for (int i = 1; i <= nLength; ++i) {
+        if (i == nLength || IsSeparator(strFolder.GetAt(i))) {
+            if (!IsSeparator(strFolder.GetAt(i - 1)))
+                CreateDirectoryA(strFolder.Left(i), nullptr);
+        }
+    }
+}
+
+BOOL CFolderCreator::FolderExists(const CString& strFolder)
+{
+    DWORD dwAttributes = GetFileAttributesA(strFolder);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) ? TRUE : FALSE;
+}

@@ -1,0 +1,80 @@
+// CInstaller::InstallEntry and the entry actions: install a file, create a shortcut, delete a file.
+#include "installer.h"
+
+#include "engine_literals.h"
+#include "folder_creator.h"
+#include "shortcut.h"
+#include "../script/ini_file.h"
+#include "../script/script_layout.h"
+
+bool CInstaller::InstallEntry(const CString& strSection, const CString& strDataArchive)
+{
+    int nKind = m_pScript->GetInt(strSection, kKeyEntryKind, -1);
+    if (nKind == kEntryKindFile)
+        return InstallFileEntry(strSection, strDataArchive);
+    if (nKind == kEntryKindShortcut)
+        return InstallShortcutEntry(strSection);
+    if (nKind == kEntryKindDelete) {
+        int nFolderCode = m_pScript->GetInt(strSection, kKeyFolderCode, -1);
+        if (nFolderCode == -1)
+            return false;
+        CString strFolder = ResolvePath(nFolderCode, m_pScript->GetString(strSection, kKeySubPath, ""));
+        CString strName = m_pScript->GetString(strSection, kKeyFileName, "");
+        // A file that is missing or cannot be deleted does not stop the run.
+        DeleteFileA(strFolder + strName);
+        return true;
+    }
+    // Any other kind is no action.
+    return true;
+}
+
+bool CInstaller::InstallFileEntry(const CString& strSection, const CString& strDataArchive)
+{
+    int nOffset = m_pScript->GetInt(strSection, kKeyOffset, -1);
+    if (nOffset == -1)
+        return false;
+    int nFolderCode = m_pScript->GetInt(strSection, kKeyFolderCode, -1);
+    if (nFolderCode == -1)
+        return false;
+    CString strFolder = ResolvePath(nFolderCode, m_pScript->GetString(strSection, kKeySubPath, ""));
+    CFolderCreator folderCreator;
+    folderCreator.CreateFolder(strFolder);
+
+    CString strName = m_pScript->GetString(strSection, kKeyFileName, "");
+    CString strDest = strFolder + strName;
+    // A failed extraction does not fail the entry: it is recorded and mapped all the same.
+    ExtractEntry(strDataArchive, strDest, nOffset, false);
+    if (m_pScript->GetBool(strSection, kKeyRecordInLog, TRUE))
+        RecordInstalledItem(kLogKindFile, strDest);
+    // A later entry of the same name replaces this one.
+    m_installedFiles[strName] = strDest;
+    return true;
+}
+
+bool CInstaller::InstallShortcutEntry(const CString& strSection)
+{
+    int nFolderCode = m_pScript->GetInt(strSection, kKeyFolderCode, -1);
+    if (nFolderCode == -1)
+        return false;
+    CString strFolder = ResolvePath(nFolderCode, m_pScript->GetString(strSection, kKeySubPath, ""));
+    // The folder is made before the target is checked, so it stays even when the entry fails.
+    CFolderCreator folderCreator;
+    folderCreator.CreateFolder(strFolder);
+
+    CString strShortcutName = m_pScript->GetString(strSection, kKeyShortcutName, kDefaultShortcutName);
+    CString strTargetName = m_pScript->GetString(strSection, kKeyShortcutTarget, "");
+    if (strTargetName.IsEmpty())
+        return false;
+    CString strLinkPath = strFolder + strShortcutName + kShortcutExtension;
+    CString strArguments = m_pScript->GetString(strSection, kKeyShortcutArgs, "");
+
+    // Only files of earlier entries are known here, by their exact script name.
+    CString strTarget;
+    if (!m_installedFiles.Lookup(strTargetName, strTarget))
+        return false;
+
+    // Recorded before the shortcut is written: the log lists at least what exists.
+    RecordInstalledItem(kLogKindShortcut, strLinkPath);
+    RecordInstalledItem(kLogKindFolder, strFolder);
+    return CreateShortcut(strLinkPath, strTarget, strArguments);
+}
