@@ -21,11 +21,16 @@ add_library(archive_host STATIC ${PORTABLE_SOURCES} ${PORTABLE_EXTRA})
 target_include_directories(archive_host PUBLIC ${SRC})
 target_link_libraries(archive_host PUBLIC ZLIB::ZLIB)
 
+# The builder: its code in a library that the builder tests link too, main.cpp apart.
 file(GLOB BUILDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mksetup/*.cpp)
+list(FILTER BUILDER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 if(BUILDER_SOURCES)
   find_package(Threads REQUIRED)
-  add_executable(mksetup ${BUILDER_SOURCES})
-  target_link_libraries(mksetup PRIVATE archive_host Threads::Threads)
+  add_library(mksetup_core STATIC ${BUILDER_SOURCES})
+  target_include_directories(mksetup_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
+  target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads)
+  add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/main.cpp)
+  target_link_libraries(mksetup PRIVATE mksetup_core)
   set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})
 endif()
 

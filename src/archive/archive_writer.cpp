@@ -80,6 +80,46 @@ int32_t ArchiveWriter::AppendCompressed(const void* pData, size_t nSize, int nLe
     return AppendEntry(header, packed.data(), packed.size());
 }
 
+void ArchiveWriter::AppendRawFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName)
+{
+    char buffer[1 << 16];
+    while (nSize > 0) {
+        size_t nWant = nSize < sizeof buffer ? static_cast<size_t>(nSize) : sizeof buffer;
+        size_t nGot = fread(buffer, 1, nWant, pSource);
+        if (nGot != nWant) {
+            if (ferror(pSource))
+                throw ArchiveWriteError(Describe("cannot read", strSourceName));
+            throw ArchiveWriteError(strSourceName + ": file ended early (did it change while being read?)");
+        }
+        AppendRaw(buffer, nGot);
+        nSize -= nGot;
+    }
+}
+
+int32_t ArchiveWriter::AppendStoredFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName)
+{
+    if (nSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+        throw ArchiveWriteError(strSourceName + ": entry larger than 2 GiB");
+    ArchiveEntryHeader header;
+    header.dwMagic = kArchiveEntryMagic;
+    header.dwCompressed = 0;
+    header.nUncompressedSize = static_cast<int32_t>(nSize);
+    header.nStoredSize = static_cast<int32_t>(nSize);
+    int32_t nOffset = AppendEntry(header, nullptr, 0);
+    AppendRawFrom(pSource, nSize, strSourceName);
+    return nOffset;
+}
+
+void ArchiveWriter::WriteVolumeTrailer(int32_t nVolumeIndex)
+{
+    VolumeTrailer trailer;
+    trailer.nVolumeIndex = nVolumeIndex;
+    trailer.dwMagic = kVolumeTrailerMagic;
+    unsigned char bytes[kVolumeTrailerSize];
+    EncodeVolumeTrailer(trailer, bytes);
+    AppendRaw(bytes, sizeof bytes);
+}
+
 void ArchiveWriter::WriteTrailer(ArchiveTrailer trailer)
 {
     trailer.dwMagic = kArchiveTrailerMagic;
@@ -104,12 +144,7 @@ void WriteVolumeFile(const std::string& path, const void* pPiece, size_t nSize, 
     ArchiveWriter writer;
     writer.Open(path);
     writer.AppendRaw(pPiece, nSize);
-    VolumeTrailer trailer;
-    trailer.nVolumeIndex = nVolumeIndex;
-    trailer.dwMagic = kVolumeTrailerMagic;
-    unsigned char bytes[kVolumeTrailerSize];
-    EncodeVolumeTrailer(trailer, bytes);
-    writer.AppendRaw(bytes, sizeof bytes);
+    writer.WriteVolumeTrailer(nVolumeIndex);
     writer.Close();
 }
 

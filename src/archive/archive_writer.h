@@ -34,8 +34,15 @@ public:
     int32_t AppendCompressed(const void* pData, size_t nSize, int nLevel = 9);
     // Appends an entry with the header exactly as given, followed by nSize data bytes.
     int32_t AppendEntry(const ArchiveEntryHeader& header, const void* pData, size_t nSize);
+    // Appends nSize bytes read from pSource at its position; throws naming strSourceName when
+    // it cannot be read or holds fewer bytes. Copies through a fixed buffer.
+    void AppendRawFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName);
+    // Appends a stored entry whose nSize data bytes are read from pSource; returns its offset.
+    int32_t AppendStoredFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName);
     // Appends the 24-byte trailer; its magic is filled in.
     void WriteTrailer(ArchiveTrailer trailer);
+    // Appends the 8-byte trailer that ends continuation volume number nVolumeIndex + 1.
+    void WriteVolumeTrailer(int32_t nVolumeIndex);
     // Flushes and closes; throws when the data did not reach the file.
     void Close();
 

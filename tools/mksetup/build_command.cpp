@@ -1,0 +1,92 @@
+// mksetup build: pack a project into a setup program.
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include "command_line.h"
+#include "errors.h"
+#include "number_text.h"
+#include "progress_meter.h"
+#include "project.h"
+#include "setup_builder.h"
+#include "tool_paths.h"
+
+static const char kBuildHelp[] =
+    "usage: mksetup build PROJECT.ini [-o setup.exe] [options]\n"
+    "\n"
+    "Packs the files a project names into one setup program (and setup2.vol, setup3.vol, ...\n"
+    "beside it when the project sets VolumeSize).\n"
+    "\n"
+    "  -o FILE              the setup program to write (default: setup.exe)\n"
+    "  -q, --quiet          no progress line\n"
+    "  -j, --jobs N         compressing threads (default: one per core)\n"
+    "  --stub FILE          the setup program without payload (default: setupstub.exe beside mksetup)\n"
+    "  --uninstaller FILE   the uninstall program to carry (overrides Uninstaller=)\n"
+    "  --volume-size SIZE   largest size of each file, e.g. 1440k, 650M (overrides VolumeSize=)\n"
+    "\n"
+    "Exit codes: 0 written, 1 writing failed, 2 bad input (the file and line are named).\n";
+
+int RunBuildCommand(const std::vector<std::string>& args)
+{
+    ArgReader reader(args);
+    std::string projectPath, volumeSize;
+    BuildOptions options;
+    options.outputPath = "setup.exe";
+    options.nThreads = std::max(1u, std::thread::hardware_concurrency());
+    bool bQuiet = false;
+    while (!reader.Done()) {
+        const std::string& arg = reader.Next();
+        if (IsHelp(arg)) {
+            std::fputs(kBuildHelp, stdout);
+            return kExitOk;
+        } else if (arg == "-o") {
+            options.outputPath = reader.ValueOf(arg);
+        } else if (arg == "-q" || arg == "--quiet") {
+            bQuiet = true;
+        } else if (arg == "-j" || arg == "--jobs") {
+            std::string text = reader.ValueOf(arg);
+            int32_t n = 0;
+            if (!ParseInt32(text, &n) || n < 1 || n > 1024)
+                throw InputError("-j needs a number of threads from 1 to 1024, not '" + text + "'");
+            options.nThreads = static_cast<unsigned>(n);
+        } else if (arg == "--stub") {
+            options.stubPath = reader.ValueOf(arg);
+        } else if (arg == "--uninstaller") {
+            options.uninstallerPath = reader.ValueOf(arg);
+        } else if (arg == "--volume-size") {
+            volumeSize = reader.ValueOf(arg);
+        } else if (projectPath.empty() && (arg.empty() || arg[0] != '-')) {
+            projectPath = arg;
+        } else {
+            UnknownArgument("build", arg);
+        }
+    }
+    if (projectPath.empty())
+        throw InputError("build: no project file given (see mksetup build --help)");
+
+    std::vector<std::string> warnings;
+    Project project = LoadProject(projectPath, &warnings);
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "mksetup: warning: %s\n", w.c_str());
+    if (!volumeSize.empty()) {
+        uint64_t n = 0;
+        if (!ParseByteSize(volumeSize, &n) || n < 1024 || n > 0x7FFFFFFFull)
+            throw InputError("--volume-size " + volumeSize + " is not a size from 1k to 2147483647 bytes");
+        project.nVolumeSize = n;
+    }
+    if (options.stubPath.empty())
+        options.stubPath = BesideBuilder(kStubFileName);
+    if (options.uninstallerPath.empty())
+        options.uninstallerPath =
+            project.uninstallerPath.empty() ? BesideBuilder(kUninstallerFileName) : project.uninstallerPath;
+    options.bProgress = !bQuiet && StderrIsTerminal();
+
+    BuildResult result = BuildSetup(project, options);
+    if (!bQuiet) {
+        std::printf("%s: %zu files, %s of data, %zu entries", options.outputPath.c_str(), project.files.size(),
+                    FormatBytes(double(result.nDataSize)).c_str(), project.entries.size());
+        if (result.pieces.size() > 1)
+            std::printf(", %zu volumes", result.pieces.size() - 1);
+        std::printf("\n");
+    }
+    return kExitOk;
+}

@@ -1,0 +1,29 @@
+// Keys that only project files carry: the builder reads them and leaves them out of the setup script.
+#pragma once
+
+#include <cstdint>
+
+// In [Setup].
+constexpr const char kKeyIntro[] = "Intro";              // one line; the two characters \n break it
+constexpr const char kKeyIntroFile[] = "IntroFile";      // a text file whose lines become the intro
+constexpr const char kKeyUninstaller[] = "Uninstaller";  // the uninstall program to carry
+constexpr const char kKeyVolumeSize[] = "VolumeSize";    // largest size of each output file
+constexpr const char kKeyCompression[] = "Compression";  // zlib level 0-9, 0 = stored
+
+// In file entries.
+constexpr const char kKeySource[] = "Source";        // one file
+constexpr const char kKeySourceDir[] = "SourceDir";  // a folder tree, one file entry per file
+constexpr const char kKeyCompress[] = "Compress";    // 0 stores the entry's files
+
+// The two characters that the setup program turns into a line break in the intro.
+constexpr const char kIntroLineBreak[] = "\\n";
+
+constexpr int kDefaultCompressionLevel = 9;
+// Limits of the setup program: texts are read into 512-byte buffers, sizes and offsets are
+// signed 32-bit, folder codes run from 1 to 7.
+constexpr size_t kMaxScriptText = 511;
+constexpr int64_t kMaxArchiveBytes = 0x7FFFFFFF;
+constexpr int kFirstFolderCode = 1;
+constexpr int kLastFolderCode = 7;
+// A volume must hold its 8-byte trailer and a useful piece.
+constexpr uint64_t kMinVolumeSize = 1024;

@@ -1,0 +1,23 @@
+// Small file helpers of the builder: whole reads, owned FILE handles, the error text of errno.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// Opens for reading; InputError "cannot read PATH: cause" when that fails.
+FilePtr OpenForReading(const std::string& path);
+// The whole content of a file; InputError naming the file when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+// Writes bytes to a new file (truncating); std::runtime_error naming the file on failure.
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+// Size of a regular file; InputError when it is missing or not a regular file.
+uint64_t RegularFileSize(const std::string& path);
+// The text of the current errno.
+std::string ErrnoText();

@@ -1,0 +1,215 @@
+// Parallel compression with a memory budget: workers take files in order, reserving room for the
+// compressed result before they start, and the caller writes results in order as they finish.
+#include "file_packer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <zlib.h>
+#include "archive/archive_writer.h"
+#include "builder_keys.h"
+#include "errors.h"
+#include "file_bytes.h"
+
+namespace {
+
+constexpr size_t kReadChunk = 1 << 20;
+
+PackedFile StoredEntry(uint64_t nSize)
+{
+    PackedFile packed;
+    packed.header.dwMagic = kArchiveEntryMagic;
+    packed.header.dwCompressed = 0;
+    packed.header.nUncompressedSize = static_cast<int32_t>(nSize);
+    packed.header.nStoredSize = static_cast<int32_t>(nSize);
+    return packed;
+}
+
+struct Deflater {
+    z_stream stream{};
+    explicit Deflater(int nLevel)
+    {
+        if (deflateInit(&stream, nLevel) != Z_OK)
+            throw std::runtime_error("zlib cannot start compressing");
+    }
+    ~Deflater() { deflateEnd(&stream); }
+};
+
+// Compresses the file as one zlib stream. Gives up, returning false, as soon as the stream
+// reaches the file's size, so the result never holds more than the file's size in memory.
+bool DeflateFile(const SourceFile& file, int nLevel, std::string* pOut)
+{
+    FilePtr f = OpenForReading(file.path);
+    Deflater z(nLevel);
+    std::vector<unsigned char> in(kReadChunk);
+    unsigned char out[65536];
+    uint64_t nRead = 0;
+    int flush = Z_NO_FLUSH;
+    do {
+        size_t n = std::fread(in.data(), 1, in.size(), f.get());
+        if (std::ferror(f.get()))
+            throw InputError("cannot read " + file.path + ": " + ErrnoText());
+        nRead += n;
+        flush = n < in.size() ? Z_FINISH : Z_NO_FLUSH;
+        z.stream.next_in = in.data();
+        z.stream.avail_in = static_cast<uInt>(n);
+        do {
+            z.stream.next_out = out;
+            z.stream.avail_out = sizeof out;
+            deflate(&z.stream, flush);
+            pOut->append(reinterpret_cast<char*>(out), sizeof out - z.stream.avail_out);
+            if (pOut->size() >= file.size)
+                return false;
+        } while (z.stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    if (nRead != file.size)
+        throw InputError(file.path + " changed while it was being packed (" + std::to_string(file.size) +
+                         " bytes before, " + std::to_string(nRead) + " now)");
+    return true;
+}
+
+bool WantsCompression(const SourceFile& file, int nLevel)
+{
+    return nLevel > 0 && file.bCompress && file.size > 0 && file.size <= kMaxCompressedFileSize;
+}
+
+class PackQueue {
+public:
+    PackQueue(const std::vector<SourceFile>& files, const PackOptions& options)
+        : m_files(files), m_options(options), m_slots(files.size())
+    {
+    }
+
+    // Worker loop: take the next file once its room is reserved, pack it, publish it.
+    void Work()
+    {
+        for (;;) {
+            size_t i;
+            uint64_t nRoom;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_bStop || m_next == m_files.size() || RoomFor(m_next); });
+                if (m_bStop || m_next == m_files.size())
+                    return;
+                i = m_next++;
+                nRoom = Room(i);
+                m_reserved += nRoom;
+            }
+            Slot result;
+            try {
+                result.packed = Pack(m_files[i]);
+            } catch (...) {
+                result.error = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            result.bReady = true;
+            m_slots[i] = std::move(result);
+            m_changed.notify_all();
+        }
+    }
+
+    // Caller's side: waits for file i, hands it out and gives its room back.
+    PackedFile Take(size_t i)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_slots[i].bReady; });
+        Slot slot = std::move(m_slots[i]);
+        m_reserved -= Room(i);
+        m_changed.notify_all();
+        if (slot.error)
+            std::rethrow_exception(slot.error);
+        return std::move(slot.packed);
+    }
+
+    void Stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+        m_changed.notify_all();
+    }
+
+private:
+    struct Slot {
+        bool bReady = false;
+        PackedFile packed;
+        std::exception_ptr error;
+    };
+
+    uint64_t Room(size_t i) const
+    {
+        return WantsCompression(m_files[i], m_options.nLevel) ? m_files[i].size : 0;
+    }
+
+    // One file is always allowed when nothing else is reserved, so a file above the budget
+    // still goes through, alone.
+    bool RoomFor(size_t i) const { return m_reserved == 0 || m_reserved + Room(i) <= m_options.nMemoryBudget; }
+
+    PackedFile Pack(const SourceFile& file) const
+    {
+        PackedFile packed = StoredEntry(file.size);
+        if (!WantsCompression(file, m_options.nLevel))
+            return packed;
+        std::string stream;
+        if (!DeflateFile(file, m_options.nLevel, &stream))
+            return packed;
+        packed.header.dwCompressed = 1;
+        packed.header.nStoredSize = static_cast<int32_t>(stream.size());
+        packed.data = std::move(stream);
+        return packed;
+    }
+
+    const std::vector<SourceFile>& m_files;
+    const PackOptions m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;
+    size_t m_next = 0;
+    uint64_t m_reserved = 0;
+    bool m_bStop = false;
+};
+
+}  // namespace
+
+void PackFiles(const std::vector<SourceFile>& files, const PackOptions& options,
+               const std::function<void(size_t, PackedFile&)>& consume)
+{
+    PackQueue queue(files, options);
+    std::vector<std::thread> workers;
+    unsigned nThreads = std::max(1u, std::min<unsigned>(options.nThreads, static_cast<unsigned>(files.size())));
+    for (unsigned t = 0; t < nThreads && !files.empty(); ++t)
+        workers.emplace_back([&queue] { queue.Work(); });
+    std::exception_ptr error;
+    try {
+        for (size_t i = 0; i < files.size(); ++i) {
+            PackedFile packed = queue.Take(i);
+            consume(i, packed);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    queue.Stop();
+    for (std::thread& t : workers)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+PackedFile PackBuffer(const std::string& bytes, int nLevel)
+{
+    if (bytes.size() > uint64_t(kMaxArchiveBytes))
+        throw InputError("an entry holds at most 2147483647 bytes");
+    PackedFile packed = StoredEntry(bytes.size());
+    if (nLevel > 0 && !bytes.empty()) {
+        std::string stream = CompressBuffer(bytes.data(), bytes.size(), nLevel);
+        if (stream.size() < bytes.size()) {
+            packed.header.dwCompressed = 1;
+            packed.header.nStoredSize = static_cast<int32_t>(stream.size());
+            packed.data = std::move(stream);
+            return packed;
+        }
+    }
+    packed.data = bytes;
+    return packed;
+}

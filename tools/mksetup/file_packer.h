@@ -1,0 +1,38 @@
+// Compression of the files to carry, in parallel on all cores with bounded memory, handed out in order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include "archive/archive_format.h"
+#include "project.h"
+
+// One file ready to be written as an archive entry. A compressed file brings its zlib stream;
+// a stored one brings no data: the writer copies it from its source, so that a large file
+// never sits in memory.
+struct PackedFile {
+    ArchiveEntryHeader header;
+    std::string data;  // the zlib stream; for PackBuffer also the stored bytes
+    bool IsStored() const { return header.dwCompressed == 0; }
+};
+
+struct PackOptions {
+    int nLevel = 9;             // zlib level; 0 stores everything
+    unsigned nThreads = 1;      // compressing workers
+    uint64_t nMemoryBudget = 512ull << 20;  // compressed bytes waiting to be written, at most
+};
+
+// Files larger than this are stored: the setup program inflates an entry in one piece in memory.
+constexpr uint64_t kMaxCompressedFileSize = 128ull << 20;
+
+// Packs every file and calls consume(i, packed) on the calling thread for i = 0, 1, ... in order,
+// while later files are being compressed. A file is stored when compression is off for it or
+// its compressed form is not smaller. Errors of a worker (an unreadable or changing source)
+// and of consume are thrown here after the workers have stopped.
+void PackFiles(const std::vector<SourceFile>& files, const PackOptions& options,
+               const std::function<void(size_t, PackedFile&)>& consume);
+
+// The entry for bytes in memory (setup script, intro, uninstaller): compressed at nLevel when
+// that makes it smaller, else stored with the bytes themselves in `compressed`.
+PackedFile PackBuffer(const std::string& bytes, int nLevel);

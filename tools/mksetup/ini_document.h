@@ -1,0 +1,36 @@
+// An INI file as the builder reads it: sections and key=value lines with their line numbers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct IniValue {
+    std::string key;
+    std::string value;
+    int line = 0;
+};
+
+struct IniSection {
+    std::string name;
+    int line = 0;
+    std::vector<IniValue> values;
+
+    // The value under key, compared without regard to case as the profile functions do; or null.
+    const IniValue* Find(const std::string& key) const;
+};
+
+struct IniDocument {
+    std::string path;
+    std::vector<IniSection> sections;
+
+    const IniSection* Find(const std::string& name) const;
+};
+
+// Parses INI text. Blank lines and lines starting with ';' or '#' are skipped. Throws
+// InputError naming path and line for a line that is neither a section nor key=value,
+// a key outside any section, and a section or key given twice.
+IniDocument ParseIniText(const std::string& text, const std::string& path);
+// Reads and parses a file; InputError when it cannot be read.
+IniDocument ParseIniFile(const std::string& path);
+
+bool EqualsNoCase(const std::string& a, const std::string& b);

@@ -1,0 +1,133 @@
+// mksetup init: a starting project for a folder: everything into Program Files\TITLE and a
+// Start-menu shortcut to the main program.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include "builder_keys.h"
+#include "command_line.h"
+#include "errors.h"
+#include "file_bytes.h"
+#include "source_tree.h"
+
+namespace fs = std::filesystem;
+
+static const char kInitHelp[] =
+    "usage: mksetup init DIR -o project.ini --title TITLE [--main FILE]\n"
+    "\n"
+    "Writes a project that installs every file under DIR into Program Files\\TITLE, with a\n"
+    "Start-menu shortcut to the main program and an uninstall shortcut beside it.\n"
+    "\n"
+    "  --main FILE   the main program, relative to DIR (default: the .exe nearest the top,\n"
+    "                preferring one named like the title)\n";
+
+static bool EndsWithExe(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".exe";
+}
+
+static std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// The main program among the tree's files: shallowest .exe, one named like the title first.
+static std::string ChooseMainProgram(const std::vector<std::string>& files, const std::string& title)
+{
+    const std::string* best = nullptr;
+    auto rank = [&](const std::string& f) {
+        long depth = std::count(f.begin(), f.end(), '/');
+        bool bNamedLikeTitle = Lower(fs::path(f).stem().string()) == Lower(title);
+        return std::make_pair(depth, bNamedLikeTitle ? 0 : 1);
+    };
+    for (const std::string& f : files)
+        if (EndsWithExe(f) && (!best || rank(f) < rank(*best)))
+            best = &f;
+    return best ? *best : std::string();
+}
+
+int RunInitCommand(const std::vector<std::string>& args)
+{
+    ArgReader reader(args);
+    std::string dir, output = "project.ini", title, mainProgram;
+    while (!reader.Done()) {
+        const std::string& arg = reader.Next();
+        if (IsHelp(arg)) {
+            std::fputs(kInitHelp, stdout);
+            return kExitOk;
+        } else if (arg == "-o") {
+            output = reader.ValueOf(arg);
+        } else if (arg == "--title") {
+            title = reader.ValueOf(arg);
+        } else if (arg == "--main") {
+            mainProgram = reader.ValueOf(arg);
+        } else if (dir.empty() && !arg.empty() && arg[0] != '-') {
+            dir = arg;
+        } else {
+            UnknownArgument("init", arg);
+        }
+    }
+    if (dir.empty())
+        throw InputError("init: no folder given (see mksetup init --help)");
+    if (title.empty())
+        throw InputError("init: --title is required: it names the product and its folder");
+    if (title.find_first_of("\\/:*?\"<>|") != std::string::npos || title.size() > 200)
+        throw InputError("init: the title '" + title + "' cannot be a Windows folder name");
+
+    std::vector<std::string> files = ListTreeFiles(dir);
+    if (files.empty())
+        throw InputError(dir + ": holds no files to install");
+    if (mainProgram.empty()) {
+        mainProgram = ChooseMainProgram(files, title);
+        if (mainProgram.empty())
+            throw InputError(dir + ": no .exe to make a shortcut to; name the main program with --main");
+    } else if (std::find(files.begin(), files.end(), fs::path(mainProgram).generic_string()) == files.end()) {
+        throw InputError(dir + ": the main program " + mainProgram + " is not a file in it");
+    }
+
+    fs::path projectDir = fs::absolute(output).parent_path();
+    std::string source = fs::proximate(fs::absolute(dir), projectDir).generic_string();
+    std::string mainName = fs::path(mainProgram).filename().string();
+    std::string text =
+        "; Setup project for " + title + ", written by mksetup init.\n"
+        "; Build it with: mksetup build " + fs::path(output).filename().string() + " -o setup.exe\n"
+        "\n"
+        "[Setup]\n"
+        "Title=" + title + "\n"
+        "Intro=Setup will install " + title + " on this computer." + kIntroLineBreak + "Press OK to continue.\n"
+        "TargetFolder=3\n"
+        "TargetPath=" + title + "\n"
+        "UninstallFolder=7\n"
+        "UninstallPath=" + title + "\n"
+        "UninstallName=Uninstall " + title + "\n"
+        "\n"
+        "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (sub-folders kept).\n"
+        "[Entry0]\n"
+        "Kind=1\n"
+        "Folder=3\n"
+        "Path=" + title + "\n"
+        "SourceDir=" + source + "\n"
+        "\n"
+        "; A Start-menu shortcut to the main program.\n"
+        "[Entry1]\n"
+        "Kind=2\n"
+        "Folder=7\n"
+        "Path=" + title + "\n"
+        "Shortcut=" + title + "\n"
+        "Target=" + mainName + "\n";
+
+    std::string temp = output + ".part";
+    WriteWholeFile(temp, text);
+    if (std::rename(temp.c_str(), output.c_str()) != 0) {
+        std::string cause = ErrnoText();
+        std::remove(temp.c_str());
+        throw std::runtime_error("cannot create " + output + ": " + cause);
+    }
+    std::printf("%s: %zu files, shortcut to %s\n", output.c_str(), files.size(), mainProgram.c_str());
+    return kExitOk;
+}

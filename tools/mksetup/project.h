@@ -1,0 +1,51 @@
+// A project file read and checked: the setup script to carry, the files and the builder's settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScriptKey {
+    std::string key;
+    std::string value;
+};
+
+// One file to carry in the data archive.
+struct SourceFile {
+    std::string path;     // where it is read from
+    uint64_t size = 0;    // its size when the project was read
+    bool bCompress = true;
+    std::string origin;   // "project.ini:12", for messages
+};
+
+// One numbered entry of the setup script, in the order the setup program carries them out.
+struct ScriptEntry {
+    std::vector<ScriptKey> keys;  // without the offset, which the build computes
+    int nFile = -1;               // index into Project::files for file entries
+};
+
+struct ScriptSection {
+    std::string name;
+    std::vector<ScriptKey> keys;
+};
+
+struct Project {
+    std::string path;
+    std::vector<ScriptKey> mainKeys;             // [Setup] without builder keys and entry count
+    std::vector<ScriptEntry> entries;
+    std::vector<ScriptSection> extraSections;    // other sections, carried unchanged
+    std::vector<SourceFile> files;
+    std::string intro;                           // one line
+    std::string uninstallerPath;                 // empty: the one beside the builder
+    uint64_t nVolumeSize = 0;                    // 0: everything in one file
+    int nCompressionLevel = 9;
+};
+
+// Reads and checks a project file; sources are found relative to its folder and SourceDir
+// trees are expanded into one entry per file. Throws InputError naming the file and line.
+// Keys the setup program does not know are kept and reported in *pWarnings.
+Project LoadProject(const std::string& path, std::vector<std::string>* pWarnings);
+
+// Sub-path of a file found under SourceDir: the entry's Path extended by the relative folder
+// ("App" and "bin/x" give "App\bin\x"; an empty Path gives "bin\x").
+std::string ExtendSubPath(const std::string& strSubPath, const std::string& relativeFolder);

@@ -1,0 +1,368 @@
+// Reading a project file: checks every value the setup program relies on and expands SourceDir.
+#include "project.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include "builder_keys.h"
+#include "errors.h"
+#include "file_bytes.h"
+#include "ini_document.h"
+#include "number_text.h"
+#include "script/script_layout.h"
+#include "source_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names the setup program knows, so that projects may write them in any letter case.
+const char* const kMainTextKeys[] = {kKeyTitle, kKeyTargetSubPath, kKeyRunProgram, kKeyRunArguments,
+                                     kKeyUninstallSubPath, kKeyUninstallName, kKeyLogPath};
+const char* const kMainFolderKeys[] = {kKeyTargetFolderCode, kKeyUninstallFolderCode};
+const char* const kEntryTextKeys[] = {kKeySubPath, kKeyFileName, kKeyShortcutName, kKeyShortcutTarget,
+                                      kKeyShortcutArgs};
+
+template <size_t N>
+const char* FindName(const char* const (&names)[N], const std::string& key)
+{
+    for (const char* name : names)
+        if (EqualsNoCase(key, name))
+            return name;
+    return nullptr;
+}
+
+class ProjectLoader {
+public:
+    ProjectLoader(const std::string& path, std::vector<std::string>* pWarnings)
+        : m_doc(ParseIniFile(path)), m_pWarnings(pWarnings)
+    {
+        m_project.path = path;
+        m_baseDir = fs::path(path).parent_path();
+    }
+
+    Project Load()
+    {
+        const IniSection* main = m_doc.Find(kSectionMain);
+        if (!main)
+            throw InputError(Located(m_doc.path, 0, std::string("no [") + kSectionMain + "] section"));
+        LoadMain(*main);
+        for (const IniSection* section : EntrySections())
+            LoadEntry(*section);
+        for (const IniSection& section : m_doc.sections)
+            if (&section != main && !m_entrySections.count(&section))
+                m_project.extraSections.push_back(ScriptSection{section.name, CopyKeys(section)});
+        return std::move(m_project);
+    }
+
+private:
+    [[noreturn]] void Fail(int line, const std::string& message) const
+    {
+        throw InputError(Located(m_doc.path, line, message));
+    }
+
+    void Warn(int line, const std::string& message) const
+    {
+        if (m_pWarnings)
+            m_pWarnings->push_back(Located(m_doc.path, line, message));
+    }
+
+    std::string Resolve(const std::string& relative) const
+    {
+        fs::path p(relative);
+        return (p.is_absolute() || m_baseDir.empty() ? p : m_baseDir / p).string();
+    }
+
+    int Integer(const IniValue& v, int nLow, int nHigh) const
+    {
+        int32_t n = 0;
+        if (!ParseInt32(v.value, &n))
+            Fail(v.line, v.key + " must be a number, not '" + v.value + "'");
+        if (n < nLow || n > nHigh)
+            Fail(v.line, v.key + "=" + v.value + " is out of range (" + std::to_string(nLow) + " to " +
+                             std::to_string(nHigh) + ")");
+        return n;
+    }
+
+    int FolderCode(const IniValue& v) const { return Integer(v, kFirstFolderCode, kLastFolderCode); }
+
+    void CheckText(const IniValue& v) const
+    {
+        if (v.value.size() > kMaxScriptText)
+            Fail(v.line, v.key + " is longer than " + std::to_string(kMaxScriptText) +
+                             " characters; the setup program would cut it");
+    }
+
+    std::vector<ScriptKey> CopyKeys(const IniSection& section) const
+    {
+        std::vector<ScriptKey> keys;
+        for (const IniValue& v : section.values)
+            keys.push_back(ScriptKey{v.key, v.value});
+        return keys;
+    }
+
+    void LoadMain(const IniSection& main)
+    {
+        bool bHasTarget = false;
+        const IniValue* intro = nullptr;
+        const IniValue* introFile = nullptr;
+        for (const IniValue& v : main.values) {
+            if (EqualsNoCase(v.key, kKeyIntro)) {
+                intro = &v;
+            } else if (EqualsNoCase(v.key, kKeyIntroFile)) {
+                introFile = &v;
+            } else if (EqualsNoCase(v.key, kKeyUninstaller)) {
+                m_project.uninstallerPath = Resolve(v.value);
+            } else if (EqualsNoCase(v.key, kKeyVolumeSize)) {
+                uint64_t n = 0;
+                if (!ParseByteSize(v.value, &n))
+                    Fail(v.line, "VolumeSize must be a size such as 1440k, 650M or 2G, not '" + v.value + "'");
+                if (n < kMinVolumeSize || n > uint64_t(kMaxArchiveBytes))
+                    Fail(v.line, "VolumeSize=" + v.value + " is out of range (1k to 2147483647 bytes)");
+                m_project.nVolumeSize = n;
+            } else if (EqualsNoCase(v.key, kKeyCompression)) {
+                m_project.nCompressionLevel = Integer(v, 0, 9);
+            } else if (EqualsNoCase(v.key, kKeyEntryCount)) {
+                Fail(v.line, "Entries is counted by mksetup from the [EntryN] sections; remove it");
+            } else if (const char* name = FindName(kMainFolderKeys, v.key)) {
+                FolderCode(v);
+                bHasTarget |= name == kKeyTargetFolderCode;
+                m_project.mainKeys.push_back(ScriptKey{name, v.value});
+            } else if (const char* name = FindName(kMainTextKeys, v.key)) {
+                CheckText(v);
+                m_project.mainKeys.push_back(ScriptKey{name, v.value});
+            } else {
+                Warn(v.line, "unknown key " + v.key + " in [" + main.name + "] (the setup program ignores it)");
+                m_project.mainKeys.push_back(ScriptKey{v.key, v.value});
+            }
+        }
+        if (!bHasTarget)
+            Fail(main.line, std::string(kKeyTargetFolderCode) + "= is required (the folder code of the destination)");
+        if (intro && introFile)
+            Fail(introFile->line, "give either Intro or IntroFile, not both");
+        if (intro)
+            m_project.intro = intro->value;
+        if (introFile)
+            m_project.intro = IntroFromFile(*introFile);
+    }
+
+    // The lines of the file joined by the intro's line-break characters.
+    std::string IntroFromFile(const IniValue& v) const
+    {
+        std::string text;
+        try {
+            text = ReadWholeFile(Resolve(v.value));
+        } catch (const InputError& e) {
+            Fail(v.line, e.what());
+        }
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        std::string intro;
+        for (char c : text) {
+            if (c == '\n')
+                intro += kIntroLineBreak;
+            else
+                intro += c;
+        }
+        return intro;
+    }
+
+    // Sections named Entry<number>, by number.
+    std::vector<const IniSection*> EntrySections()
+    {
+        std::map<long long, const IniSection*> byNumber;
+        const size_t prefix = std::string(kEntrySectionPrefix).size();
+        for (const IniSection& s : m_doc.sections) {
+            if (s.name.size() <= prefix || !EqualsNoCase(s.name.substr(0, prefix), kEntrySectionPrefix))
+                continue;
+            std::string digits = s.name.substr(prefix);
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            long long n = std::stoll(digits);
+            auto [it, bNew] = byNumber.emplace(n, &s);
+            if (!bNew)
+                Fail(s.line, "[" + s.name + "] and [" + it->second->name + "] (line " +
+                                 std::to_string(it->second->line) + ") are the same entry");
+            m_entrySections.insert(&s);
+        }
+        std::vector<const IniSection*> ordered;
+        for (const auto& item : byNumber)
+            ordered.push_back(item.second);
+        return ordered;
+    }
+
+    void LoadEntry(const IniSection& s)
+    {
+        const IniValue* kind = s.Find(kKeyEntryKind);
+        if (!kind)
+            Fail(s.line, "[" + s.name + "] needs Kind= (1 file, 2 shortcut, 4 delete)");
+        int32_t nKind = 0;
+        if (!ParseInt32(kind->value, &nKind) ||
+            (nKind != kEntryKindFile && nKind != kEntryKindShortcut && nKind != kEntryKindDelete))
+            Fail(kind->line, "unknown entry kind '" + kind->value + "' (1 file, 2 shortcut, 4 delete)");
+        const IniValue* folder = s.Find(kKeyFolderCode);
+        if (!folder)
+            Fail(s.line, "[" + s.name + "] needs Folder= (a folder code from 1 to 7)");
+        FolderCode(*folder);
+
+        // Known keys in a fixed order, then the others as written.
+        ScriptEntry entry;
+        entry.keys.push_back(ScriptKey{kKeyEntryKind, kind->value});
+        entry.keys.push_back(ScriptKey{kKeyFolderCode, folder->value});
+        const IniValue* source = nullptr;
+        const IniValue* sourceDir = nullptr;
+        const IniValue* compress = nullptr;
+        std::vector<ScriptKey> rest;
+        for (const IniValue& v : s.values) {
+            if (&v == kind || &v == folder)
+                continue;
+            bool bFileOnly = true;
+            if (EqualsNoCase(v.key, kKeySource))
+                source = &v;
+            else if (EqualsNoCase(v.key, kKeySourceDir))
+                sourceDir = &v;
+            else if (EqualsNoCase(v.key, kKeyCompress))
+                compress = &v;
+            else
+                bFileOnly = false;
+            if (bFileOnly) {
+                if (nKind != kEntryKindFile)
+                    Fail(v.line, v.key + " belongs to file entries (Kind=1) only");
+                continue;
+            }
+            if (EqualsNoCase(v.key, kKeyOffset))
+                Fail(v.line, "Offset is computed by mksetup; remove it");
+            if (EqualsNoCase(v.key, kKeyRecordInLog)) {
+                Integer(v, 0, 1);
+                rest.push_back(ScriptKey{kKeyRecordInLog, v.value});
+            } else if (const char* name = FindName(kEntryTextKeys, v.key)) {
+                CheckText(v);
+                rest.push_back(ScriptKey{name, v.value});
+            } else {
+                Warn(v.line, "unknown key " + v.key + " in [" + s.name + "] (the setup program ignores it)");
+                rest.push_back(ScriptKey{v.key, v.value});
+            }
+        }
+        if (nKind == kEntryKindFile)
+            LoadFileEntry(s, entry, rest, source, sourceDir, compress);
+        else
+            LoadOtherEntry(s, nKind, entry, rest);
+    }
+
+    static std::string TakeKey(std::vector<ScriptKey>& keys, const char* name)
+    {
+        for (auto it = keys.begin(); it != keys.end(); ++it)
+            if (it->key == name) {
+                std::string value = it->value;
+                keys.erase(it);
+                return value;
+            }
+        return std::string();
+    }
+
+    void LoadOtherEntry(const IniSection& s, int nKind, ScriptEntry entry, std::vector<ScriptKey> rest)
+    {
+        if (nKind == kEntryKindShortcut) {
+            const IniValue* target = s.Find(kKeyShortcutTarget);
+            if (!target || target->value.empty())
+                Fail(s.line, "shortcut [" + s.name + "] needs Target= (the File of an earlier file entry)");
+            if (!m_installedNames.count(target->value))
+                Fail(target->line, "shortcut target '" + target->value + "' is not installed by an earlier file entry");
+        } else {
+            const IniValue* file = s.Find(kKeyFileName);
+            if (!file || file->value.empty())
+                Fail(s.line, "delete entry [" + s.name + "] needs File=");
+        }
+        entry.keys.insert(entry.keys.end(), rest.begin(), rest.end());
+        m_project.entries.push_back(std::move(entry));
+    }
+
+    void LoadFileEntry(const IniSection& s, const ScriptEntry& head, std::vector<ScriptKey> rest,
+                       const IniValue* source, const IniValue* sourceDir, const IniValue* compress)
+    {
+        if (!source == !sourceDir)
+            Fail(s.line, "file entry [" + s.name + "] needs exactly one of Source= or SourceDir=");
+        bool bCompress = compress ? Integer(*compress, 0, 1) == 1 : true;
+        std::string subPath = TakeKey(rest, kKeySubPath);
+        std::string fileName = TakeKey(rest, kKeyFileName);
+        if (source) {
+            std::string name = fileName.empty() ? fs::path(source->value).filename().string() : fileName;
+            AddFile(source->line, Resolve(source->value), head, rest, subPath, name, bCompress);
+            return;
+        }
+        if (!fileName.empty())
+            Fail(s.Find(kKeyFileName)->line, "File= cannot be combined with SourceDir= (each file keeps its name)");
+        std::string dir = Resolve(sourceDir->value);
+        std::vector<std::string> files;
+        try {
+            files = ListTreeFiles(dir);
+        } catch (const InputError& e) {
+            Fail(sourceDir->line, e.what());
+        }
+        if (files.empty())
+            Warn(sourceDir->line, "SourceDir " + dir + " holds no files");
+        for (const std::string& relative : files) {
+            fs::path rel(relative);
+            std::string folder = rel.parent_path().generic_string();
+            AddFile(sourceDir->line, (fs::path(dir) / rel).string(), head, rest,
+                    folder.empty() ? subPath : ExtendSubPath(subPath, folder), rel.filename().string(), bCompress);
+        }
+    }
+
+    void AddFile(int line, const std::string& path, const ScriptEntry& head, const std::vector<ScriptKey>& rest,
+                 const std::string& subPath, const std::string& name, bool bCompress)
+    {
+        if (name.empty())
+            Fail(line, "no file name for " + path);
+        if (name.find('\\') != std::string::npos)
+            Fail(line, "file name '" + name + "' holds a backslash, which Windows takes for a folder separator");
+        if (subPath.size() > kMaxScriptText || name.size() > kMaxScriptText)
+            Fail(line, "path of " + path + " is longer than " + std::to_string(kMaxScriptText) + " characters");
+        uint64_t size = 0;
+        try {
+            size = RegularFileSize(path);
+            OpenForReading(path);
+        } catch (const InputError& e) {
+            Fail(line, e.what());
+        }
+        if (size > uint64_t(kMaxArchiveBytes))
+            Fail(line, path + " is " + std::to_string(size) + " bytes; an entry holds at most " +
+                           std::to_string(kMaxArchiveBytes));
+        ScriptEntry entry = head;
+        if (!subPath.empty())
+            entry.keys.push_back(ScriptKey{kKeySubPath, subPath});
+        entry.keys.push_back(ScriptKey{kKeyFileName, name});
+        entry.keys.insert(entry.keys.end(), rest.begin(), rest.end());
+        entry.nFile = static_cast<int>(m_project.files.size());
+        m_project.files.push_back(SourceFile{path, size, bCompress, m_doc.path + ":" + std::to_string(line)});
+        m_project.entries.push_back(std::move(entry));
+        m_installedNames.insert(name);
+    }
+
+    IniDocument m_doc;
+    std::vector<std::string>* m_pWarnings;
+    Project m_project;
+    fs::path m_baseDir;
+    std::set<const IniSection*> m_entrySections;
+    std::set<std::string> m_installedNames;  // File names of the file entries so far, case-sensitive
+};
+
+}  // namespace
+
+std::string ExtendSubPath(const std::string& strSubPath, const std::string& relativeFolder)
+{
+    std::string folder = relativeFolder;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    if (strSubPath.empty())
+        return folder;
+    if (strSubPath.back() == '\\')
+        return strSubPath + folder;
+    return strSubPath + "\\" + folder;
+}
+
+Project LoadProject(const std::string& path, std::vector<std::string>* pWarnings)
+{
+    return ProjectLoader(path, pWarnings).Load();
+}

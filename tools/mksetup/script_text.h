@@ -1,0 +1,12 @@
+// The setup script that a build carries: the project's script keys with entries numbered and placed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "project.h"
+
+// INI text with CR LF line ends: [Setup] with the entry count, then [Entry0] ... in order, each
+// file entry with the Offset of its file in the data archive (fileOffsets[nFile]), then the
+// project's other sections unchanged.
+std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets);

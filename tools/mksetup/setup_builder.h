@@ -1,0 +1,25 @@
+// A build: the project's files packed into the data archive, the setup program and its volumes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "project.h"
+
+struct BuildOptions {
+    std::string outputPath;       // the setup program to write; volumes go beside it
+    std::string stubPath;         // setupstub.exe
+    std::string uninstallerPath;  // the uninstall program to carry
+    unsigned nThreads = 1;
+    bool bProgress = false;       // draw the progress line on stderr
+};
+
+struct BuildResult {
+    uint64_t nSetupSize = 0;
+    uint64_t nDataSize = 0;
+    std::vector<uint64_t> pieces;  // sizes of the data archive's parts, the setup program's first
+};
+
+// Writes the setup program and its volumes, all or nothing. Throws InputError for unusable
+// input (naming the file, and the line for the project), std::runtime_error when writing fails.
+BuildResult BuildSetup(const Project& project, const BuildOptions& options);

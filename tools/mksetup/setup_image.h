@@ -1,0 +1,53 @@
+// A built setup program opened for inspection: trailer, carried entries, volumes, data archive, script.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "archive/archive_format.h"
+#include "byte_source.h"
+#include "ini_document.h"
+
+struct VolumeInfo {
+    int nNumber = 0;          // 2 for setup2.vol
+    std::string path;
+    uint64_t nPieceSize = 0;  // bytes of the data archive it holds
+    std::string problem;      // empty when it is the expected volume
+};
+
+// A file entry of the setup script: where the data archive holds the file and where it goes.
+struct ScriptFileEntry {
+    std::string section;
+    bool bOffsetValid = false;
+    int32_t nOffset = -1;
+    std::string destination;  // "folder code\path\file"
+};
+
+class SetupImage {
+public:
+    // InputError naming the file when it cannot be read or carries no archive trailer.
+    explicit SetupImage(const std::string& path);
+
+    const std::string& Path() const { return m_path; }
+    FileSource& File() { return *m_file; }
+    const ArchiveTrailer& Trailer() const { return m_trailer; }
+    const std::vector<VolumeInfo>& Volumes() const { return m_volumes; }
+
+    // The data archive: the first part's content followed by the volumes' pieces. Null, with
+    // the cause in *pProblem, when the first part's entry is unusable or a volume is missing.
+    ByteSource* DataArchive(std::string* pProblem);
+
+private:
+    void FindVolumes();
+
+    std::string m_path;
+    std::unique_ptr<FileSource> m_file;
+    ArchiveTrailer m_trailer;
+    std::vector<VolumeInfo> m_volumes;
+    std::vector<std::unique_ptr<FileSource>> m_parts;  // sources of the data archive's pieces
+    std::unique_ptr<SpannedSource> m_data;
+};
+
+// The setup script's file entries (kind 1) in entry order, read as the setup program does.
+std::vector<ScriptFileEntry> ScriptFileEntries(const IniDocument& script);
