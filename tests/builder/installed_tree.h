@@ -1,0 +1,13 @@
+// What a setup program would install, extracted natively with the setup program's own entry
+// reader: the data archive rebuilt from the program and its volumes, then every file entry.
+#pragma once
+
+#include <map>
+#include <string>
+
+// Map of "Path\File" (as the script gives them, folder code left out) to content. Fails the
+// current test (and returns what it has) when the setup program or a volume is unusable.
+std::map<std::string, std::string> ExtractInstalledFiles(const std::string& setupPath, const std::string& workDir);
+
+// Map of relative path (with backslashes, under prefix) to content for every file under dir.
+std::map<std::string, std::string> ReadTree(const std::string& dir, const std::string& prefix);

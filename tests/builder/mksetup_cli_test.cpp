@@ -1,0 +1,250 @@
+// The real mksetup on real files: builds that list, verify and extract to the source tree,
+// reproducibility, every kind of bad input, damaged output found by verify, init, help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include "installed_tree.h"
+#include "scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A publisher's folder: a stub and uninstaller standing in for the real ones (the builder only
+// copies them), an application tree, and a project that installs it with a shortcut.
+class Publisher {
+public:
+    Publisher()
+    {
+        dir.Write("stub.exe", "MZ" + NoiseBytes(3000, 7));  // 3002 bytes: the script entry follows
+        dir.Write("uninst.exe", "MZ" + TextBytes(5000, 3));
+        dir.Write("app/Acme.exe", "MZ" + NoiseBytes(150000, 1));
+        dir.Write("app/readme.txt", TextBytes(120000, 2));
+        dir.Write("app/empty.txt", "");
+        dir.Write("app/data/levels/one.dat", TextBytes(70000, 4) + NoiseBytes(30000, 4));
+        dir.Write("app/data/two.dat", NoiseBytes(1, 5));
+        fs::create_directories(dir / "out");
+    }
+
+    std::string Project(const std::string& extraSetupKeys) const
+    {
+        return dir.Write("p.ini", "[Setup]\nTitle=Acme\nTargetFolder=3\nTargetPath=Acme\nIntro=Welcome\\nto Acme\n"
+                                  "Uninstaller=uninst.exe\n" + extraSetupKeys +
+                                  "[Entry0]\nKind=1\nFolder=3\nPath=Acme\nSourceDir=app\n"
+                                  "[Entry1]\nKind=2\nFolder=7\nPath=Acme\nTarget=Acme.exe\n");
+    }
+
+    ToolRun Build(const std::vector<std::string>& extra = {}, const std::string& output = "out/setup.exe") const
+    {
+        std::vector<std::string> args = {"build", "p.ini", "-o", output, "--stub", "stub.exe", "-q"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunMksetup(args, dir.Path());
+    }
+
+    ScratchDir dir;
+};
+
+}  // namespace
+
+struct BuildCase {
+    const char* name;
+    const char* setupKeys;
+    size_t volumes;  // continuation volumes expected
+};
+
+class MksetupBuild : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(MksetupBuild, ListsVerifiesAndCarriesTheSourceTreeExactly)
+{
+    Publisher pub;
+    pub.Project(GetParam().setupKeys);
+    ToolRun build = pub.Build();
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+
+    std::vector<std::string> expected = {"setup.exe"};
+    for (size_t v = 0; v < GetParam().volumes; ++v)
+        expected.push_back("setup" + std::to_string(v + 2) + ".vol");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pub.dir.List("out"), expected);  // and no staging folder left behind
+
+    ToolRun verify = RunMksetup({"verify", "out/setup.exe"}, pub.dir.Path());
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+    EXPECT_NE(verify.out.find("OK (5 files, " + std::to_string(GetParam().volumes + 1) + " part"), std::string::npos)
+        << verify.out;
+
+    ToolRun list = RunMksetup({"list", "out/setup.exe"}, pub.dir.Path());
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    for (const char* text : {"Entry1 [3]\\Acme\\data\\levels\\one.dat", "setup script", "uninstall program",
+                             "Target=Acme.exe", "Welcome\\nto Acme", "Entries=6"})
+        EXPECT_NE(list.out.find(text), std::string::npos) << text << " missing in\n" << list.out;
+
+    ScratchDir work;
+    EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work.Path()), ReadTree(pub.dir / "app", "Acme\\"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MksetupBuild, ::testing::Values(
+    BuildCase{"OneFile", "", 0},
+    BuildCase{"Stored", "Compression=0\n", 0},
+    BuildCase{"Spanned", "VolumeSize=64k\n", 2},
+    BuildCase{"SpannedStored", "VolumeSize=100k\nCompression=0\n", 3}),
+    [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
+
+TEST(Mksetup, SameInputsGiveIdenticalBytes)
+{
+    Publisher pub;
+    pub.Project("VolumeSize=64k\n");
+    fs::create_directories(pub.dir / "again");
+    ASSERT_EQ(pub.Build({"-j", "1"}).exitCode, 0);
+    ASSERT_EQ(pub.Build({"-j", "8"}, "again/setup.exe").exitCode, 0);
+    std::vector<std::string> names = pub.dir.List("out");
+    ASSERT_EQ(names, pub.dir.List("again"));
+    ASSERT_GT(names.size(), 1u);
+    for (const std::string& name : names)
+        EXPECT_TRUE(ReadFileBytes(pub.dir / ("out/" + name)) == ReadFileBytes(pub.dir / ("again/" + name))) << name;
+}
+
+struct BadInput {
+    const char* name;
+    const char* project;            // the project file's text ("" keeps the standard one)
+    std::vector<std::string> args;  // replaces the standard build arguments when not empty
+    const char* message;            // part of the error message
+};
+
+class MksetupRejects : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(MksetupRejects, WithExitCodeTwoAndNoOutput)
+{
+    const BadInput& bad = GetParam();
+    Publisher pub;
+    if (*bad.project)
+        pub.dir.Write("p.ini", bad.project);
+    else
+        pub.Project("");
+    std::vector<std::string> args = bad.args;
+    if (args.empty())
+        args = {"build", "p.ini", "-o", "out/setup.exe", "--stub", "stub.exe", "-q"};
+    ToolRun run = RunMksetup(args, pub.dir.Path());
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
+    EXPECT_TRUE(pub.dir.List("out").empty()) << "left behind: " << pub.dir.List("out").front();
+}
+
+const char kHead[] = "[Setup]\nTargetFolder=3\nUninstaller=uninst.exe\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, MksetupRejects, ::testing::Values(
+    BadInput{"MissingSource", "[Setup]\nTargetFolder=3\n[Entry0]\nKind=1\nFolder=3\nSource=app/nope.exe\n", {},
+             "p.ini:6: cannot read app/nope.exe: No such file or directory"},
+    BadInput{"UnknownKind", "[Setup]\nTargetFolder=3\n[Entry0]\nKind=5\nFolder=3\n", {}, "p.ini:4: unknown entry kind '5'"},
+    BadInput{"ShortcutToNothing", "[Setup]\nTargetFolder=3\n[Entry0]\nKind=2\nFolder=7\nTarget=Acme.exe\n", {},
+             "p.ini:6: shortcut target 'Acme.exe' is not installed"},
+    BadInput{"NumberOutOfRange", "[Setup]\nTargetFolder=3\nCompression=12\n", {}, "p.ini:3: Compression=12 is out of range"},
+    BadInput{"MissingStub", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "nostub.exe"},
+             "setup program stub: cannot read nostub.exe"},
+    BadInput{"StubIsAFolder", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "app"},
+             "setup program stub: cannot read app"},
+    BadInput{"MissingUninstaller", "[Setup]\nTargetFolder=3\nUninstaller=none.exe\n", {}, "uninstall program: cannot read"},
+    BadInput{"VolumeTooSmallForStub", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "stub.exe", "--volume-size", "2k"},
+             "is smaller than the setup program without data"},
+    BadInput{"BadVolumeSizeOption", "", {"build", "p.ini", "-o", "out/setup.exe", "--volume-size", "lots"}, "--volume-size lots"},
+    BadInput{"MissingProject", "", {"build", "nothere.ini", "-o", "out/setup.exe"}, "cannot read nothere.ini"},
+    BadInput{"UnknownOption", "", {"build", "p.ini", "--fast"}, "unexpected argument '--fast'"},
+    BadInput{"UnknownCommand", "", {"pack", "p.ini"}, "unknown command 'pack'"},
+    BadInput{"NotASetupProgram", "", {"verify", "stub.exe"}, "stub.exe: not a setup program"},
+    BadInput{"InitWithoutExe", "", {"init", "app/data", "-o", "out/x.ini", "--title", "X"}, "no .exe"},
+    BadInput{"InitWithoutTitle", "", {"init", "app", "-o", "out/x.ini"}, "--title is required"}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST(Mksetup, RejectsFileBeyondTheSizeFields)
+{
+    Publisher pub;
+    std::string big = pub.dir.Write("big.bin", "");
+    ASSERT_EQ(truncate(big.c_str(), 0x80000000LL), 0);  // sparse: no disk space used
+    pub.dir.Write("p.ini", std::string(kHead) + "[Entry0]\nKind=1\nFolder=3\nSource=big.bin\n");
+    ToolRun run = pub.Build();
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("p.ini:7: big.bin is 2147483648 bytes; an entry holds at most 2147483647"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(pub.dir.List("out").empty());
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(const ScratchDir& dir);
+    const char* problem;
+};
+
+class MksetupVerify : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(MksetupVerify, FindsDamage)
+{
+    Publisher pub;
+    pub.Project("VolumeSize=64k\n");
+    ASSERT_EQ(pub.Build().exitCode, 0);
+    ASSERT_EQ(pub.dir.List("out"), (std::vector<std::string>{"setup.exe", "setup2.vol", "setup3.vol"}));
+    GetParam().apply(pub.dir);
+    ToolRun run = RunMksetup({"verify", "out/setup.exe"}, pub.dir.Path());
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find(GetParam().problem), std::string::npos) << run.out;
+}
+
+// Damages one byte, counted from the end when nAt is negative.
+void Flip(const std::string& path, long nAt)
+{
+    std::string bytes = ReadFileBytes(path);
+    bytes[nAt < 0 ? bytes.size() + nAt : size_t(nAt)] ^= 0x55;
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MksetupVerify, ::testing::Values(
+    Damage{"MissingVolume", [](const ScratchDir& d) { fs::remove(d / "out/setup3.vol"); }, "setup3.vol: missing"},
+    Damage{"SwappedVolumes",
+           [](const ScratchDir& d) {
+               fs::rename(d / "out/setup2.vol", d / "out/x");
+               fs::rename(d / "out/setup3.vol", d / "out/setup2.vol");
+               fs::rename(d / "out/x", d / "out/setup3.vol");
+           },
+           "setup2.vol: it is volume 3, not 2"},
+    Damage{"TruncatedLastVolume",
+           [](const ScratchDir& d) {
+               std::string last = d / "out/setup3.vol";
+               std::string bytes = ReadFileBytes(last);
+               std::ofstream(last, std::ios::binary) << bytes.substr(0, 1000) + bytes.substr(bytes.size() - 8);
+           },
+           "Entry"},
+    Damage{"CorruptScript", [](const ScratchDir& d) { Flip(d / "out/setup.exe", 3002 + 16 + 50); }, "setup script: "},
+    Damage{"CorruptFileInVolume", [](const ScratchDir& d) { Flip(d / "out/setup3.vol", -5000); }, "Entry"}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(Mksetup, InitWritesAProjectThatBuilds)
+{
+    Publisher pub;
+    pub.dir.Write("app/tools/Helper.exe", "MZ helper");
+    ToolRun init = RunMksetup({"init", "app", "-o", "acme.ini", "--title", "Acme"}, pub.dir.Path());
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+    std::string project = ReadFileBytes(pub.dir / "acme.ini");
+    for (const char* text : {"TargetFolder=3\n", "TargetPath=Acme\n", "SourceDir=app\n", "Kind=2\nFolder=7\n",
+                             "Target=Acme.exe\n"})
+        EXPECT_NE(project.find(text), std::string::npos) << text << " missing in\n" << project;
+
+    ToolRun build = RunMksetup({"build", "acme.ini", "-o", "out/setup.exe", "--stub", "stub.exe",
+                                "--uninstaller", "uninst.exe", "-q"}, pub.dir.Path());
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_EQ(RunMksetup({"verify", "out/setup.exe"}, pub.dir.Path()).exitCode, 0);
+    ScratchDir work;
+    EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work.Path()), ReadTree(pub.dir / "app", "Acme\\"));
+}
+
+TEST(Mksetup, HelpAndVersion)
+{
+    ScratchDir dir;
+    struct Case { std::vector<std::string> args; const char* text; };
+    for (const Case& c : {Case{{"--help"}, "usage: mksetup COMMAND"}, Case{{"--version"}, "mksetup 1."},
+                          Case{{"build", "--help"}, "usage: mksetup build"}, Case{{"list", "--help"}, "usage: mksetup list"},
+                          Case{{"verify", "--help"}, "usage: mksetup verify"}, Case{{"init", "--help"}, "usage: mksetup init"}}) {
+        ToolRun run = RunMksetup(c.args, dir.Path());
+        EXPECT_EQ(run.exitCode, 0) << c.args[0];
+        EXPECT_NE(run.out.find(c.text), std::string::npos) << run.out;
+    }
+}

@@ -1,0 +1,208 @@
+// Reading project files: SourceDir expansion, defaults, and every kind of bad input named by line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+#include "errors.h"
+#include "project.h"
+#include "scratch.h"
+
+namespace {
+
+std::string Value(const ScriptEntry& e, const std::string& key)
+{
+    for (const ScriptKey& k : e.keys)
+        if (k.key == key)
+            return k.value;
+    return "<none>";
+}
+
+std::string Keys(const ScriptEntry& e)
+{
+    std::string s;
+    for (const ScriptKey& k : e.keys)
+        s += k.key + " ";
+    return s;
+}
+
+}  // namespace
+
+TEST(ProjectLoader, ExpandsSourceDirAndKeepsEntryOrder)
+{
+    ScratchDir dir;
+    dir.Write("app/b.txt", "b");
+    dir.Write("app/a.exe", "a");
+    dir.Write("app/sub/deep/c.dat", "cc");
+    dir.Write("readme.txt", "read me");
+    std::string project = dir.Write("p.ini",
+        "; comment\n"
+        "[Setup]\nTitle=Acme\nTargetFolder=3\nTargetPath=Acme\nIntro=Hello\\nthere\n\n"
+        "[Entry1]\nKind=1\nFolder=3\nPath=Acme\nSourceDir=app\nCompress=0\nLog=0\n"
+        "[Entry0]\nKind=1\nFolder=4\nSource=readme.txt\n"
+        "[Entry2]\nKind=2\nFolder=7\nPath=Acme\nTarget=a.exe\nShortcut=Acme\n"
+        "[Entry7]\nKind=4\nFolder=1\nFile=old.ini\n"
+        "[Extra]\nanything=kept\n");
+    std::vector<std::string> warnings;
+    Project p = LoadProject(project, &warnings);
+
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(p.intro, "Hello\\nthere");
+    ASSERT_EQ(p.entries.size(), 6u);
+    ASSERT_EQ(p.files.size(), 4u);
+    // Entry0 first (numeric order), its File taken from the source's name, no Path.
+    EXPECT_EQ(Value(p.entries[0], "File"), "readme.txt");
+    EXPECT_EQ(Value(p.entries[0], "Path"), "<none>");
+    EXPECT_EQ(Keys(p.entries[0]), "Kind Folder File ");
+    // The tree in byte order, sub-folders extending Path with backslashes, other keys kept.
+    const char* const names[] = {"a.exe", "b.txt", "c.dat"};
+    const char* const paths[] = {"Acme", "Acme", "Acme\\sub\\deep"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Value(p.entries[1 + i], "File"), names[i]);
+        EXPECT_EQ(Value(p.entries[1 + i], "Path"), paths[i]);
+        EXPECT_EQ(Value(p.entries[1 + i], "Log"), "0");
+        EXPECT_EQ(Value(p.entries[1 + i], "SourceDir"), "<none>");
+        EXPECT_FALSE(p.files[p.entries[1 + i].nFile].bCompress);
+    }
+    EXPECT_EQ(p.files[p.entries[3].nFile].size, 2u);
+    EXPECT_EQ(p.files[p.entries[3].nFile].path, dir / "app/sub/deep/c.dat");
+    EXPECT_EQ(p.entries[4].nFile, -1);
+    EXPECT_EQ(Value(p.entries[4], "Target"), "a.exe");
+    EXPECT_EQ(Value(p.entries[5], "Kind"), "4");
+    ASSERT_EQ(p.extraSections.size(), 1u);
+    EXPECT_EQ(p.extraSections[0].name, "Extra");
+    EXPECT_EQ(p.nVolumeSize, 0u);
+    EXPECT_EQ(p.nCompressionLevel, 9);
+}
+
+TEST(ProjectLoader, BuilderSettingsAndIntroFile)
+{
+    ScratchDir dir;
+    dir.Write("f.bin", "x");
+    dir.Write("intro.txt", "First line\r\nSecond line\n\n");
+    std::string project = dir.Write("p.ini",
+        "[setup]\ntargetfolder=3\nIntroFile=intro.txt\nVolumeSize=1440k\nCompression=0\nUninstaller=u.exe\n"
+        "Colour=blue\n[Entry0]\nKind=1\nFolder=3\nSource=f.bin\nFile=renamed.bin\n");
+    std::vector<std::string> warnings;
+    Project p = LoadProject(project, &warnings);
+    EXPECT_EQ(p.intro, "First line\\nSecond line");
+    EXPECT_EQ(p.nVolumeSize, 1440u * 1024u);
+    EXPECT_EQ(p.nCompressionLevel, 0);
+    EXPECT_EQ(p.uninstallerPath, dir / "u.exe");
+    EXPECT_EQ(Value(p.entries[0], "File"), "renamed.bin");
+    // Known keys get their proper spelling; unknown ones are kept with a warning naming the line.
+    ASSERT_EQ(p.mainKeys.size(), 2u);
+    EXPECT_EQ(p.mainKeys[0].key, "TargetFolder");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("p.ini:7: unknown key Colour"), std::string::npos) << warnings[0];
+}
+
+struct BadProject {
+    const char* name;
+    const char* text;   // after a valid [Setup] header of two lines
+    int line;           // the line the message must name, 0 for none
+    const char* cause;  // part of the message
+};
+
+class ProjectLoaderRejects : public ::testing::TestWithParam<BadProject> {};
+
+TEST_P(ProjectLoaderRejects, NamingFileLineAndCause)
+{
+    const BadProject& bad = GetParam();
+    ScratchDir dir;
+    dir.Write("there.exe", "x");
+    dir.Write("tree/one.txt", "1");
+    std::string project = dir.Write("p.ini", std::string("[Setup]\nTargetFolder=3\n") + bad.text);
+    try {
+        LoadProject(project, nullptr);
+        FAIL() << bad.name << ": accepted";
+    } catch (const InputError& e) {
+        std::string where = bad.line ? project + ":" + std::to_string(bad.line) + ": " : project + ": ";
+        std::string message = e.what();
+        EXPECT_EQ(message.rfind(where, 0), 0u) << bad.name << ": " << message;
+        EXPECT_NE(message.find(bad.cause), std::string::npos) << bad.name << ": " << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectLoaderRejects, ::testing::Values(
+    BadProject{"MissingSource", "[Entry0]\nKind=1\nFolder=3\nSource=gone.exe\n", 6, "gone.exe"},
+    BadProject{"MissingSourceDir", "[Entry0]\nKind=1\nFolder=3\nSourceDir=nowhere\n", 6, "nowhere"},
+    BadProject{"UnknownKind", "[Entry0]\nKind=3\nFolder=3\n", 4, "unknown entry kind '3'"},
+    BadProject{"KindNotANumber", "[Entry0]\nKind=file\nFolder=3\n", 4, "unknown entry kind"},
+    BadProject{"NoKind", "[Entry0]\nFolder=3\n", 3, "needs Kind="},
+    BadProject{"NoFolder", "[Entry0]\nKind=4\nFile=x\n", 3, "needs Folder="},
+    BadProject{"FolderOutOfRange", "[Entry0]\nKind=4\nFolder=8\nFile=x\n", 5, "out of range (1 to 7)"},
+    BadProject{"FolderZero", "[Entry0]\nKind=4\nFolder=0\nFile=x\n", 5, "out of range"},
+    BadProject{"ShortcutTargetUnknown",
+               "[Entry0]\nKind=1\nFolder=3\nSource=there.exe\n[Entry1]\nKind=2\nFolder=7\nTarget=There.exe\n", 10,
+               "'There.exe' is not installed by an earlier file entry"},
+    BadProject{"ShortcutTargetInstalledLater",
+               "[Entry0]\nKind=2\nFolder=7\nTarget=there.exe\n[Entry1]\nKind=1\nFolder=3\nSource=there.exe\n", 6,
+               "not installed by an earlier file entry"},
+    BadProject{"ShortcutWithoutTarget", "[Entry0]\nKind=2\nFolder=7\n", 3, "needs Target="},
+    BadProject{"OffsetGiven", "[Entry0]\nKind=1\nFolder=3\nSource=there.exe\nOffset=0\n", 7, "Offset is computed"},
+    BadProject{"EntriesGiven", "Entries=1\n", 3, "Entries is counted"},
+    BadProject{"SourceAndSourceDir", "[Entry0]\nKind=1\nFolder=3\nSource=there.exe\nSourceDir=tree\n", 3,
+               "exactly one of Source= or SourceDir="},
+    BadProject{"FileWithoutSource", "[Entry0]\nKind=1\nFolder=3\n", 3, "exactly one of"},
+    BadProject{"FileNameWithSourceDir", "[Entry0]\nKind=1\nFolder=3\nSourceDir=tree\nFile=x\n", 7, "File= cannot"},
+    BadProject{"SourceOnShortcut", "[Entry0]\nKind=2\nFolder=7\nSource=there.exe\n", 6, "file entries (Kind=1) only"},
+    BadProject{"CompressOutOfRange", "[Entry0]\nKind=1\nFolder=3\nSource=there.exe\nCompress=2\n", 7, "out of range (0 to 1)"},
+    BadProject{"LogOutOfRange", "[Entry0]\nKind=1\nFolder=3\nSource=there.exe\nLog=-1\n", 7, "out of range (0 to 1)"},
+    BadProject{"CompressionOutOfRange", "Compression=10\n", 3, "out of range (0 to 9)"},
+    BadProject{"VolumeSizeMalformed", "VolumeSize=12x\n", 3, "VolumeSize must be a size"},
+    BadProject{"VolumeSizeTooSmall", "VolumeSize=100\n", 3, "out of range"},
+    BadProject{"VolumeSizeTooLarge", "VolumeSize=2G\n", 3, "out of range"},
+    BadProject{"DeleteWithoutFile", "[Entry0]\nKind=4\nFolder=1\n", 3, "needs File="},
+    BadProject{"DuplicateKey", "Title=a\nTitle=b\n", 4, "given twice"},
+    BadProject{"DuplicateSection", "[Entry0]\nKind=4\nFolder=1\nFile=x\n[entry0]\n", 7, "given twice"},
+    BadProject{"SameEntryNumberTwice", "[Entry1]\nKind=4\nFolder=1\nFile=x\n[Entry01]\nKind=4\nFolder=1\nFile=y\n", 7,
+               "are the same entry"},
+    BadProject{"NotKeyValue", "just words\n", 3, "expected key=value"},
+    BadProject{"IntroAndIntroFile", "Intro=a\nIntroFile=there.exe\n", 4, "either Intro or IntroFile"},
+    BadProject{"MissingIntroFile", "IntroFile=nope.txt\n", 3, "nope.txt"},
+    BadProject{"TextTooLong", "Title=" "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+               "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+               "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+               "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+               "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+               "0123456789012\n", 3, "longer than 511"}),
+    [](const ::testing::TestParamInfo<BadProject>& info) { return std::string(info.param.name); });
+
+TEST(ProjectLoader, RejectsUnusableSetupSection)
+{
+    ScratchDir dir;
+    for (const char* text : {"[Other]\nx=1\n", "[Setup]\nTitle=No target\n", "[Setup]\nTargetFolder=9\n",
+                             "[Setup]\nTargetFolder=C:\\\n", "[Setup]\nTargetFolder=3\nUninstallFolder=-1\n"}) {
+        std::string project = dir.Write("p.ini", text);
+        try {
+            LoadProject(project, nullptr);
+            FAIL() << "accepted " << text;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(project + ":", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(ProjectLoader, RejectsFileLargerThanTheSizeFieldsAllow)
+{
+    ScratchDir dir;
+    // Sparse: takes no disk space, yet is one byte beyond what a signed 32-bit size holds.
+    std::string big = dir / "big.bin";
+    dir.Write("big.bin", "");
+    ASSERT_EQ(truncate(big.c_str(), 0x80000000LL), 0);
+    std::string project = dir.Write("p.ini", "[Setup]\nTargetFolder=3\n[Entry0]\nKind=1\nFolder=3\nSource=big.bin\n");
+    try {
+        LoadProject(project, nullptr);
+        FAIL() << "accepted a 2 GiB file";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find(project + ":6: " + big + " is 2147483648 bytes"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ProjectLoader, ExtendSubPath)
+{
+    struct Case { const char* base; const char* rel; const char* expected; };
+    for (const Case& c : {Case{"", "bin", "bin"}, Case{"App", "bin", "App\\bin"}, Case{"App\\", "a/b", "App\\a\\b"},
+                          Case{"A\\B", "c/d/e", "A\\B\\c\\d\\e"}})
+        EXPECT_EQ(ExtendSubPath(c.base, c.rel), c.expected) << c.base << " + " << c.rel;
+}

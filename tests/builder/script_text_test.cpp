@@ -1,0 +1,26 @@
+// The setup script a build carries.
+#include <gtest/gtest.h>
+
+#include "ini_document.h"
+#include "script_text.h"
+
+TEST(ScriptText, NumbersEntriesAndPlacesOffsets)
+{
+    Project p;
+    p.mainKeys = {{"Title", "Acme"}, {"TargetFolder", "3"}};
+    p.entries.push_back(ScriptEntry{{{"Kind", "1"}, {"Folder", "3"}, {"File", "a.exe"}, {"Log", "0"}}, 1});
+    p.entries.push_back(ScriptEntry{{{"Kind", "2"}, {"Folder", "7"}, {"Target", "a.exe"}}, -1});
+    p.entries.push_back(ScriptEntry{{{"Kind", "1"}, {"Folder", "3"}, {"Path", "x"}, {"File", "b"}}, 0});
+    p.extraSections.push_back(ScriptSection{"Notes", {{"k", "v"}}});
+
+    std::string text = RenderScript(p, {12345, 0});
+    EXPECT_EQ(text,
+              "[Setup]\r\nTitle=Acme\r\nTargetFolder=3\r\nEntries=3\r\n"
+              "\r\n[Entry0]\r\nKind=1\r\nFolder=3\r\nFile=a.exe\r\nOffset=0\r\nLog=0\r\n"
+              "\r\n[Entry1]\r\nKind=2\r\nFolder=7\r\nTarget=a.exe\r\n"
+              "\r\n[Entry2]\r\nKind=1\r\nFolder=3\r\nPath=x\r\nFile=b\r\nOffset=12345\r\n"
+              "\r\n[Notes]\r\nk=v\r\n");
+    // And it reads back as INI.
+    IniDocument doc = ParseIniText(text, "script");
+    EXPECT_EQ(doc.Find("entry2")->Find("offset")->value, "12345");
+}
