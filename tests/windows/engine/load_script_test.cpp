@@ -1,0 +1,236 @@
+// Script loading: the archive trailer, the setup script and the intro text of a setup program.
+#include <gtest/gtest.h>
+#include "archive/archive_writer.h"
+#include "engine/engine_literals.h"
+#include "framework/exceptions.h"
+#include "script/folders.h"
+#include "engine_fixtures.h"
+#include "test_files.h"
+
+namespace {
+
+std::string WorkFolder()
+{
+    return std::string(GetTempFolder().c_str()) + kWorkFolderName;
+}
+std::string WorkingCopy()
+{
+    return WorkFolder() + kScriptFileName;
+}
+std::string IntroFile()
+{
+    return std::string(GetTempFolder().c_str()) + kIntroFileName;
+}
+
+// A setup program: some program bytes, the four entries, the trailer.
+std::string WriteSetupProgram(const ScratchFolder& scratch, const std::string& script, const std::string& intro)
+{
+    std::string path = scratch / "setup.exe";
+    ArchiveWriter writer;
+    writer.Open(path);
+    writer.AppendRaw("MZ program bytes", 16);
+    ArchiveTrailer trailer;
+    trailer.nIntroOffset = writer.AppendCompressed(intro.data(), intro.size());
+    trailer.nScriptOffset = writer.AppendStored(script.data(), script.size());
+    trailer.nUninstallOffset = writer.AppendStored("uninstaller", 11);
+    trailer.nSpannedOffset = writer.AppendStored("data", 4);
+    trailer.nSpannedParts = 1;
+    writer.WriteTrailer(trailer);
+    writer.Close();
+    return path;
+}
+
+// Garbage followed by a trailer whose magic is right and whose offsets are as given.
+std::string WriteTrailerOnly(const ScratchFolder& scratch, int32_t nScriptOffset, int32_t nIntroOffset)
+{
+    std::string path = scratch / "garbage.exe";
+    ArchiveWriter writer;
+    writer.Open(path);
+    std::string garbage = RandomBytes(100, 7);
+    writer.AppendRaw(garbage.data(), garbage.size());
+    ArchiveTrailer trailer;
+    trailer.nScriptOffset = nScriptOffset;
+    trailer.nIntroOffset = nIntroOffset;
+    trailer.nUninstallOffset = 0x7FFFFFFF;
+    trailer.nSpannedOffset = 3;
+    trailer.nSpannedParts = -9;
+    writer.WriteTrailer(trailer);
+    writer.Close();
+    return path;
+}
+
+SetupSummary Untouched()
+{
+    SetupSummary summary;
+    summary.strTitle = "untouched title";
+    summary.strIntro = "untouched intro";
+    summary.strTargetFolder = "untouched folder";
+    return summary;
+}
+
+void ExpectExtractedFilesGone()
+{
+    EXPECT_FALSE(FileExists(WorkingCopy()));
+    EXPECT_FALSE(FileExists(IntroFile()));
+}
+
+}  // namespace
+
+TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
+{
+    ScratchFolder scratch;
+    ArchiveTrailer written;
+    written.nUninstallOffset = 1;
+    written.nIntroOffset = -2;
+    written.nScriptOffset = 3;
+    written.nSpannedOffset = 4;
+    written.nSpannedParts = 5;
+    unsigned char bytes[kArchiveTrailerSize];
+
+    // Exactly 24 bytes with the magic: present, whatever the offsets say.
+    written.dwMagic = kArchiveTrailerMagic;
+    EncodeArchiveTrailer(written, bytes);
+    WriteWholeFile(scratch / "good.exe", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    CInstaller installer("");
+    ArchiveTrailer read;
+    EXPECT_TRUE(installer.ReadTrailer((scratch / "good.exe").c_str(), &read));
+    EXPECT_EQ(read.nIntroOffset, -2);
+    EXPECT_EQ(read.nSpannedParts, 5);
+
+    written.dwMagic = kArchiveTrailerMagic + 1;
+    EncodeArchiveTrailer(written, bytes);
+    WriteWholeFile(scratch / "bad.exe", "prefix" + std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    ArchiveTrailer wrong;
+    EXPECT_FALSE(installer.ReadTrailer((scratch / "bad.exe").c_str(), &wrong));
+    EXPECT_EQ(wrong.nScriptOffset, 3);
+    EXPECT_EQ(wrong.dwMagic, kArchiveTrailerMagic + 1);
+
+    EXPECT_FALSE(installer.ReadTrailer((scratch / "missing.exe").c_str(), &read));
+}
+
+TEST(LoadScript, ArchiveTooShortOrMissingCreatesNothing)
+{
+    ScratchFolder scratch;
+    RemoveTree(WorkFolder());
+    // The last four of 23 bytes are the trailer magic; the file is still too short.
+    std::string shortFile(19, 'x');
+    shortFile += std::string("\x42\x3A\x02\x00", 4);
+    WriteWholeFile(scratch / "short.exe", shortFile);
+
+    for (const char* name : {"short.exe", "missing.exe"}) {
+        SCOPED_TRACE(name);
+        CInstaller installer("");
+        SetupSummary summary = Untouched();
+        EXPECT_FALSE(installer.LoadScript((scratch / name).c_str(), &summary));
+        EXPECT_EQ(summary.strTitle, "untouched title");
+        EXPECT_EQ(summary.strIntro, "untouched intro");
+        EXPECT_EQ(summary.strTargetFolder, "untouched folder");
+        EXPECT_FALSE(FolderExists(WorkFolder()));
+    }
+}
+
+TEST(LoadScript, FolderCodeDecidesAndTextsAreReadFirst)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string intro;
+        bool bResult;
+        const char* title;
+        const char* intro1;
+        const char* targetFolder;  // untouched when the load fails
+    };
+    const Case cases[] = {
+        {"code missing", "[Setup]\r\nTitle=Acme Editor\r\nTargetPath=Acme\r\n", "Welcome", false,
+         "Acme Editor", "Welcome", "untouched folder"},
+        {"code -1", "[Setup]\r\nTitle=Acme\r\nTargetFolder=-1\r\n", "Hi\r\n", false, "Acme", "Hi",
+         "untouched folder"},
+        {"fixed folder", "[Setup]\r\nTitle=Acme\r\nTargetFolder=3\r\nTargetPath=Acme Editor\r\n", "Hi", true,
+         "Acme", "Hi", "C:\\Program Files\\Acme Editor\\"},
+        {"unknown code", "[Setup]\r\nTargetFolder=42\r\nTargetPath=Acme\r\n", "", true, "", "", "Acme\\"},
+        {"multi-line intro", "[Setup]\r\nTitle=T\r\nTargetFolder=0\r\n", "First line\r\nSecond line\nThird", true,
+         "T", "First line", "\\"},
+        {"empty script", "", "Hi", false, "", "Hi", "untouched folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        std::string setup = WriteSetupProgram(scratch, c.script, c.intro);
+        CInstaller installer("");
+        SetupSummary summary = Untouched();
+        EXPECT_EQ(installer.LoadScript(setup.c_str(), &summary), c.bResult);
+        EXPECT_EQ(summary.strTitle, c.title);
+        EXPECT_EQ(summary.strIntro, c.intro1);
+        EXPECT_EQ(summary.strTargetFolder, c.targetFolder);
+        EXPECT_TRUE(FolderExists(WorkFolder()));
+        ExpectExtractedFilesGone();
+    }
+}
+
+TEST(LoadScript, TrailerMagicWithGarbageOffsetsFailsAtTheFolderCode)
+{
+    ScratchFolder scratch;
+    // Offsets past the end and into bytes without an entry magic.
+    std::string setup = WriteTrailerOnly(scratch, 0x7FFFFF00, 40);
+    CInstaller installer("");
+    SetupSummary summary = Untouched();
+    EXPECT_FALSE(installer.LoadScript(setup.c_str(), &summary));
+    EXPECT_EQ(summary.strTitle, "");
+    EXPECT_EQ(summary.strIntro, "");
+    EXPECT_EQ(summary.strTargetFolder, "untouched folder");
+    ExpectExtractedFilesGone();
+}
+
+TEST(LoadScript, NegativeOffsetThrowsAndLeavesNoExtractedFile)
+{
+    // A negative offset passes the entry reader's bound test and the seek throws; the
+    // exception leaves LoadScript, and the files it extracted go with it.
+    ScratchFolder scratch;
+    for (auto offsets : {std::pair<int32_t, int32_t>{-5, 40}, std::pair<int32_t, int32_t>{40, -5}}) {
+        std::string setup = WriteTrailerOnly(scratch, offsets.first, offsets.second);
+        CInstaller installer("");
+        SetupSummary summary;
+        EXPECT_THROW(installer.LoadScript(setup.c_str(), &summary), CFileException);
+        ExpectExtractedFilesGone();
+    }
+}
+
+TEST(LoadScript, IntroFileThatCannotBeOpenedLeavesTheIntroEmpty)
+{
+    ScratchFolder scratch;
+    std::string setup = WriteSetupProgram(scratch, "[Setup]\r\nTitle=Acme\r\nTargetFolder=1\r\n", "Welcome");
+    // A folder where the intro file should go: it can be neither written nor read.
+    ASSERT_TRUE(CreateDirectoryA(IntroFile().c_str(), nullptr));
+    CInstaller installer("");
+    SetupSummary summary = Untouched();
+    bool bResult = installer.LoadScript(setup.c_str(), &summary);
+    RemoveDirectoryA(IntroFile().c_str());
+    EXPECT_TRUE(bResult);
+    EXPECT_EQ(summary.strTitle, "Acme");
+    EXPECT_EQ(summary.strIntro, "");
+    EXPECT_EQ(summary.strTargetFolder, GetWindowsFolder());
+    EXPECT_FALSE(FileExists(WorkingCopy()));
+}
+
+TEST(InstallerObject, OwnsItsWorkingCopyAndNumbersEntriesFromOne)
+{
+    ScratchFolder scratch;
+    std::string script = scratch / "setup.ini";
+    WriteWholeFile(script, "left from an earlier run");
+    {
+        TestInstaller installer(script.c_str());
+        // The constructor starts from no working copy at all.
+        EXPECT_FALSE(FileExists(script));
+        ASSERT_NE(installer.m_pScript, nullptr);
+        EXPECT_EQ(installer.GetEntryCount(), 0);
+        WriteWholeFile(script, "[Setup]\r\nEntries=12\r\n");
+        EXPECT_EQ(installer.GetEntryCount(), 12);
+        EXPECT_EQ(installer.GetEntrySection(1), "Entry0");
+        EXPECT_EQ(installer.GetEntrySection(12), "Entry11");
+    }
+    // The destructor removes the working copy.
+    EXPECT_FALSE(FileExists(script));
+
+    TestInstaller empty("");
+    EXPECT_EQ(empty.m_pScript, nullptr);
+}
