@@ -24,8 +24,10 @@ endif()
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
 if(APP_SOURCES)
-  add_executable(setupstub WIN32 ${APP_SOURCES} ${SETUP_RESOURCES})
+  file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${SRC}/app/*.rc)
+  add_executable(setupstub WIN32 ${APP_SOURCES} ${APP_RESOURCES} ${SETUP_RESOURCES})
   target_link_libraries(setupstub PRIVATE setup_core)
+  target_include_directories(setupstub PRIVATE ${SRC}/res)
   target_link_options(setupstub PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
   set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
   add_custom_command(TARGET setupstub POST_BUILD
@@ -41,6 +43,15 @@ if(UNINSTALL_SOURCES)
   target_link_options(uninst PRIVATE -s)
   set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 endif()
+
+# --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
+add_executable(demo_app WIN32 ${CMAKE_SOURCE_DIR}/examples/demo/src/demo_app.cpp)
+target_link_options(demo_app PRIVATE -s)
+set_target_properties(demo_app PROPERTIES OUTPUT_NAME DemoApp
+                      RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR}/demo/app)
+add_custom_command(TARGET demo_app POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/demo/readme.txt ${ONESETUP_PROGRAM_DIR}/demo/app/readme.txt)
+# --- end of the example ---
 
 if(NOT ONESETUP_BUILD_TESTS)
   return()

@@ -1,0 +1,16 @@
+// CBackdropWnd: the full-screen blue gradient with the setup title behind the setup dialogs.
+#pragma once
+
+#include "framework/wnd.h"
+
+class CBackdropWnd : public CWnd {
+public:
+    // Creates, titles, raises and shows the window over the whole desktop. When creation
+    // fails the object simply has no window.
+    explicit CBackdropWnd(const CString& strTitle);
+    ~CBackdropWnd() override = default;
+
+protected:
+    // Paints every pixel row of the gradient, then the window text as a shadowed title.
+    void OnPaint() override;
+};

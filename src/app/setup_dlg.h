@@ -1,0 +1,23 @@
+// CSetupDlg: the main dialog, with the setup title, the introductory text, OK and Cancel.
+#pragma once
+
+#include "framework/dialog.h"
+
+class CSetupDlg : public CDialog {
+public:
+    explicit CSetupDlg(CWnd* pParent = nullptr);
+    ~CSetupDlg() override = default;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Loads the setup script and shows its texts; FALSE (after message 103) when it is unusable.
+    BOOL OnInitDialog() override;
+    // Runs the installation, then closes the dialog whatever the outcome.
+    void OnOK() override;
+    // Draws the icon while the dialog is minimised.
+    void OnPaint() override;
+    HCURSOR OnQueryDragIcon() override;
+
+private:
+    HICON m_hIcon;
+};
