@@ -7,6 +7,21 @@
 #include "../script/ini_file.h"
 #include "../script/script_layout.h"
 
+namespace {
+
+// The folder an entry works in, from its folder code and sub-path; false when the folder
+// code is missing or -1, which fails the entry.
+bool ReadEntryFolder(CInstaller& installer, const CIniFile& script, const CString& strSection, CString& strFolder)
+{
+    int nFolderCode = script.GetInt(strSection, kKeyFolderCode, -1);
+    if (nFolderCode == -1)
+        return false;
+    strFolder = installer.ResolvePath(nFolderCode, script.GetString(strSection, kKeySubPath, ""));
+    return true;
+}
+
+}  // namespace
+
 bool CInstaller::InstallEntry(const CString& strSection, const CString& strDataArchive)
 {
     int nKind = m_pScript->GetInt(strSection, kKeyEntryKind, -1);
@@ -15,10 +30,9 @@ bool CInstaller::InstallEntry(const CString& strSection, const CString& strDataA
     if (nKind == kEntryKindShortcut)
         return InstallShortcutEntry(strSection);
     if (nKind == kEntryKindDelete) {
-        int nFolderCode = m_pScript->GetInt(strSection, kKeyFolderCode, -1);
-        if (nFolderCode == -1)
+        CString strFolder;
+        if (!ReadEntryFolder(*this, *m_pScript, strSection, strFolder))
             return false;
-        CString strFolder = ResolvePath(nFolderCode, m_pScript->GetString(strSection, kKeySubPath, ""));
         CString strName = m_pScript->GetString(strSection, kKeyFileName, "");
         // A file that is missing or cannot be deleted does not stop the run.
         DeleteFileA(strFolder + strName);
@@ -33,10 +47,9 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const CString& strD
     int nOffset = m_pScript->GetInt(strSection, kKeyOffset, -1);
     if (nOffset == -1)
         return false;
-    int nFolderCode = m_pScript->GetInt(strSection, kKeyFolderCode, -1);
-    if (nFolderCode == -1)
+    CString strFolder;
+    if (!ReadEntryFolder(*this, *m_pScript, strSection, strFolder))
         return false;
-    CString strFolder = ResolvePath(nFolderCode, m_pScript->GetString(strSection, kKeySubPath, ""));
     CFolderCreator folderCreator;
     folderCreator.CreateFolder(strFolder);
 
@@ -53,10 +66,9 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const CString& strD
 
 bool CInstaller::InstallShortcutEntry(const CString& strSection)
 {
-    int nFolderCode = m_pScript->GetInt(strSection, kKeyFolderCode, -1);
-    if (nFolderCode == -1)
+    CString strFolder;
+    if (!ReadEntryFolder(*this, *m_pScript, strSection, strFolder))
         return false;
-    CString strFolder = ResolvePath(nFolderCode, m_pScript->GetString(strSection, kKeySubPath, ""));
     // The folder is made before the target is checked, so it stays even when the entry fails.
     CFolderCreator folderCreator;
     folderCreator.CreateFolder(strFolder);

@@ -9,6 +9,18 @@
 #include "engine/com_ptr.h"
 #include "test_files.h"
 
+ScriptedInstaller::ScriptedInstaller(const std::string& mainLines)
+    : script(scratch / "setup.ini"), log(scratch / "setup0.log"), installer(script.c_str())
+{
+    // After the installer: its constructor deletes any working copy it finds.
+    WriteScript(mainLines);
+}
+
+void ScriptedInstaller::WriteScript(const std::string& mainLines)
+{
+    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\n" + mainLines);
+}
+
 std::string Substitute(std::string text, const std::vector<std::pair<std::string, std::string>>& replacements)
 {
     for (const auto& [from, to] : replacements) {

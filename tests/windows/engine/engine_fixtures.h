@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/installer.h"
+#include "test_files.h"
 
 // An installer whose state the tests may look at.
 class TestInstaller : public CInstaller {
@@ -11,6 +12,19 @@ public:
     using CInstaller::CInstaller;
     using CInstaller::m_installedFiles;
     using CInstaller::m_pScript;
+};
+
+// An installer on a working copy of a setup script in a scratch folder, with its log beside it.
+struct ScriptedInstaller {
+    // The working copy holds [Setup] with LogFile= the log, then mainLines (and any sections after them).
+    explicit ScriptedInstaller(const std::string& mainLines = "");
+    // Replaces the working copy in the same way.
+    void WriteScript(const std::string& mainLines);
+
+    ScratchFolder scratch;
+    std::string script;
+    std::string log;
+    TestInstaller installer;
 };
 
 // Every occurrence of each "from" replaced by its "to", in order.

@@ -35,7 +35,9 @@ const std::string kContentB = TextBytes(5000, 3);
 void RunCase(const EntryCase& c)
 {
     SCOPED_TRACE(c.name);
-    ScratchFolder scratch;
+    ScriptedInstaller fixture;
+    const ScratchFolder& scratch = fixture.scratch;
+    TestInstaller& installer = fixture.installer;
     std::string data = scratch / "data.arc";
     ArchiveWriter writer;
     writer.Open(data);
@@ -49,11 +51,7 @@ void RunCase(const EntryCase& c)
         {"%G", "3"}, {"%L", std::string(250, 'n')}};
     auto expand = [&](const std::string& text) { return Substitute(text, replacements); };
 
-    std::string script = scratch / "setup.ini";
-    std::string log = scratch / "install.log";
-    TestInstaller installer(script.c_str());
-    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\nEntries=" + std::to_string(c.nEntryCount) + "\r\n" +
-                               expand(c.entries));
+    fixture.WriteScript("Entries=" + std::to_string(c.nEntryCount) + "\r\n" + expand(c.entries));
 
     std::vector<bool> results;
     for (int i = 0; i < installer.GetEntryCount(); ++i) {
@@ -77,7 +75,7 @@ void RunCase(const EntryCase& c)
     std::vector<std::string> expectedLog;
     for (const std::string& line : c.log)
         expectedLog.push_back(expand(line));
-    EXPECT_EQ(SortedIniLines(log), expectedLog);
+    EXPECT_EQ(SortedIniLines(fixture.log), expectedLog);
 
     EXPECT_EQ(installer.m_installedFiles.GetCount(), static_cast<int>(c.installed.size()));
     for (const auto& [name, path] : c.installed) {

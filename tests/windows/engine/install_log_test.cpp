@@ -29,9 +29,8 @@ int FirstFreeLogNumber()
 
 TEST(AssignLogFile, TakesTheFirstNameThatNoFileOrFolderHoldsAndCreatesNothing)
 {
-    ScratchFolder scratch;
-    std::string script = scratch / "setup.ini";
-    TestInstaller installer(script.c_str());
+    ScriptedInstaller fixture;
+    TestInstaller& installer = fixture.installer;
 
     int k = FirstFreeLogNumber();
     WriteWholeFile(LogName(k), "[Files]\r\n");
@@ -53,11 +52,9 @@ TEST(AssignLogFile, TakesTheFirstNameThatNoFileOrFolderHoldsAndCreatesNothing)
 
 TEST(RecordInstalledItem, OneSectionPerKindOneLinePerPathEachRecordOnDisk)
 {
-    ScratchFolder scratch;
-    std::string script = scratch / "setup.ini";
-    std::string log = scratch / "setup0.log";
-    TestInstaller installer(script.c_str());
-    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\n");
+    ScriptedInstaller fixture;
+    TestInstaller& installer = fixture.installer;
+    const std::string& log = fixture.log;
 
     const std::string folder = "C:\\Program Files\\Acme\\";
     installer.RecordInstalledItem(kLogKindFolder, folder.c_str());
@@ -81,11 +78,9 @@ TEST(RecordInstalledItem, OneSectionPerKindOneLinePerPathEachRecordOnDisk)
 
 TEST(RecordInstalledItem, WritesNothingForUnknownKindsOrTheDefaultLogPathItem)
 {
-    ScratchFolder scratch;
-    std::string script = scratch / "setup.ini";
-    std::string log = scratch / "setup0.log";
-    TestInstaller installer(script.c_str());
-    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\n");
+    ScriptedInstaller fixture;
+    TestInstaller& installer = fixture.installer;
+    const std::string& log = fixture.log;
 
     installer.RecordInstalledItem(0, "C:\\a");
     installer.RecordInstalledItem(-3, "C:\\b");
@@ -97,10 +92,9 @@ TEST(RecordInstalledItem, WritesNothingForUnknownKindsOrTheDefaultLogPathItem)
 
 TEST(RecordInstalledItem, WithoutAssignedLogNothingIsWrittenAnywhere)
 {
-    ScratchFolder scratch;
-    std::string script = scratch / "setup.ini";
-    TestInstaller installer(script.c_str());
-    WriteWholeFile(script, "[Setup]\r\nTitle=Acme\r\n");
+    ScriptedInstaller fixture;
+    TestInstaller& installer = fixture.installer;
+    WriteWholeFile(fixture.script, "[Setup]\r\nTitle=Acme\r\n");
 
     std::string winIni = std::string(GetWindowsFolder().c_str()) + "win.ini";
     std::string before = FileExists(winIni) ? ReadWholeFile(winIni) : "";
@@ -115,5 +109,5 @@ TEST(RecordInstalledItem, WithoutAssignedLogNothingIsWrittenAnywhere)
     char buffer[64] = "";
     GetProfileStringA(kLogSectionFolders, "C:\\Program Files\\Acme\\", "absent", buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "absent");
-    EXPECT_EQ(ReadIniLines(script), std::vector<std::string>{"Setup|Title=Acme"});
+    EXPECT_EQ(ReadIniLines(fixture.script), std::vector<std::string>{"Setup|Title=Acme"});
 }

@@ -6,26 +6,21 @@
 
 TEST(CreateUninstallShortcut, DefaultsToTheProgramsFolderAndUninstallName)
 {
-    ScratchFolder scratch;
-    std::string script = scratch / "setup.ini";
-    std::string log = scratch / "setup0.log";
-    TestInstaller installer(script.c_str());
-    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\n");
-
+    ScriptedInstaller fixture;
     // Folder code 7: the per-user Programs folder, read from the registry.
     std::string programs = GetUserFolder("Programs").c_str();
     ASSERT_NE(programs, "\\") << "the test prefix has no Programs folder in the registry";
     std::string link = programs + "Uninstall.lnk";
     DeleteFileA(link.c_str());
 
-    installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
+    fixture.installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
     ShortcutContent content = ReadShortcut(link);
     DeleteFileA(link.c_str());
     EXPECT_EQ(content.target, "C:\\windows\\uninst.exe");
-    EXPECT_EQ(content.arguments, log);
+    EXPECT_EQ(content.arguments, fixture.log);
     EXPECT_EQ(content.description, "Uninstall.lnk");
     std::vector<std::string> expected = {"Folders|" + programs + "=1", "Shortcuts|" + link + "=1"};
-    EXPECT_EQ(SortedIniLines(log), expected);
+    EXPECT_EQ(SortedIniLines(fixture.log), expected);
 }
 
 TEST(CreateUninstallShortcut, OnlyTheFileTitleOfTheNameCounts)
@@ -41,38 +36,33 @@ TEST(CreateUninstallShortcut, OnlyTheFileTitleOfTheNameCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch;
-        std::string script = scratch / "setup.ini";
-        std::string log = scratch / "setup0.log";
-        TestInstaller installer(script.c_str());
+        ScriptedInstaller fixture;
         // Folder code 0 has no base: the sub-path alone is the folder, made with its parents.
-        WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
-                                   scratch.Path() + "menu\\Acme\r\nUninstallName=" + c.name + "\r\n");
+        std::string folder = fixture.scratch / "menu\\Acme\\";
+        fixture.WriteScript("UninstallFolder=0\r\nUninstallPath=" + folder + "\r\nUninstallName=" + c.name + "\r\n");
 
-        installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
-        std::string folder = scratch / "menu\\Acme\\";
+        fixture.installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
         std::string link = folder + c.link;
         ASSERT_TRUE(FileExists(link));
         ShortcutContent content = ReadShortcut(link);
         EXPECT_EQ(content.description, c.link);
-        EXPECT_EQ(content.arguments, log);
+        EXPECT_EQ(content.arguments, fixture.log);
         std::vector<std::string> expected = {"Folders|" + folder + "=1", "Shortcuts|" + link + "=1"};
-        EXPECT_EQ(SortedIniLines(log), expected);
+        EXPECT_EQ(SortedIniLines(fixture.log), expected);
     }
 }
 
 TEST(CreateUninstallShortcut, ArgumentsAreTheLogPathExactlyAndFailuresAreSilent)
 {
-    ScratchFolder scratch;
-    std::string script = scratch / "setup.ini";
+    ScriptedInstaller fixture;
+    const ScratchFolder& scratch = fixture.scratch;
     // A log path with spaces and dots, passed on as it stands (no quotes added).
     std::string log = scratch / "log folder.v1\\setup 7.log";
     CreateDirectoryA((scratch / "log folder.v1").c_str(), nullptr);
-    TestInstaller installer(script.c_str());
-    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
-                               scratch.Path() + "menu\r\n");
+    WriteWholeFile(fixture.script, "[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
+                                       scratch.Path() + "menu\r\n");
 
-    installer.CreateUninstallShortcut("C:\\no such folder\\uninst.exe");
+    fixture.installer.CreateUninstallShortcut("C:\\no such folder\\uninst.exe");
     std::string link = scratch / "menu\\Uninstall.lnk";
     ShortcutContent content = ReadShortcut(link);
     EXPECT_EQ(content.arguments, log);
@@ -80,9 +70,9 @@ TEST(CreateUninstallShortcut, ArgumentsAreTheLogPathExactlyAndFailuresAreSilent)
 
     // A name that makes the shortcut path too long: nothing saved, both still recorded.
     std::string longName(250, 'u');
-    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
-                               scratch.Path() + "menu2\r\nUninstallName=" + longName + "\r\n");
-    installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
+    WriteWholeFile(fixture.script, "[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
+                                       scratch.Path() + "menu2\r\nUninstallName=" + longName + "\r\n");
+    fixture.installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
     std::string folder2 = scratch / "menu2\\";
     EXPECT_TRUE(FolderExists(folder2));
     std::vector<std::string> expected = {
