@@ -1,0 +1,55 @@
+// Recognising a continuation volume and copying its piece.
+#include "portable_volume.h"
+
+#include <limits>
+#include <memory>
+#include <new>
+
+bool ReadVolumeTrailer(CFile& volume, VolumeTrailer* pTrailer)
+{
+    if (volume.GetLength() < static_cast<int64_t>(kVolumeTrailerSize))
+        return false;
+    unsigned char bytes[kVolumeTrailerSize];
+    volume.Seek(-static_cast<int64_t>(kVolumeTrailerSize), CFile::end);
+    if (volume.Read(bytes, sizeof bytes) != sizeof bytes)
+        return false;
+    *pTrailer = DecodeVolumeTrailer(bytes);
+    return true;
+}
+
+bool CheckVolumeFile(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize)
+{
+    CFile volume;
+    if (!volume.Open(strPath, CFile::modeRead | CFile::shareDenyWrite))
+        return false;
+    VolumeTrailer trailer;
+    if (!ReadVolumeTrailer(volume, &trailer))
+        return false;
+    if (trailer.dwMagic != kVolumeTrailerMagic || trailer.nVolumeIndex != nIndex)
+        return false;
+    int64_t nPayload = volume.GetLength() - static_cast<int64_t>(kVolumeTrailerSize);
+    if (nPayload > std::numeric_limits<int32_t>::max())
+        return false;  // its size would not fit the caller's 32-bit number
+    *pnPayloadSize = static_cast<int32_t>(nPayload);
+    return true;
+}
+
+bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize)
+{
+    if (nPieceSize <= 0)
+        return true;
+    int64_t nBuffer = nPieceSize < nChunkSize ? nPieceSize : nChunkSize;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[static_cast<size_t>(nBuffer)]);
+    if (!buffer)
+        throw CMemoryException(volume.GetFilePath(), static_cast<uint64_t>(nBuffer));
+    volume.SeekToBegin();
+    for (int64_t nDone = 0; nDone < nPieceSize;) {
+        UINT nWanted = static_cast<UINT>(nPieceSize - nDone < nBuffer ? nPieceSize - nDone : nBuffer);
+        // Only bytes actually read may reach the destination.
+        if (volume.Read(buffer.get(), nWanted) != nWanted)
+            return false;
+        dest.Write(buffer.get(), nWanted);
+        nDone += nWanted;
+    }
+    return true;
+}

@@ -1,0 +1,75 @@
+// CInstaller::ExtractSpanned and CheckVolume: the data archive from its first part and its
+// continuation volumes, each asked for in the volume prompt.
+#include "../engine/installer.h"
+
+#include "../framework/file.h"
+#include "../framework/message_box.h"
+#include "../res/resource.h"
+#include "../ui/volume_prompt_dlg.h"
+#include "portable_volume.h"
+#include "volume_literals.h"
+
+namespace {
+
+// Shows the prompt for continuation volume nIndex until the user names that volume. False
+// when the user gives up or the prompt cannot be shown at all.
+bool AskForVolume(CInstaller& installer, CVolumePromptDlg& dlg, int32_t nIndex, CString* pstrPath)
+{
+    for (;;) {
+        INT_PTR nResult = dlg.DoModal();
+        // -1: the dialog could not be created; asking again would fail the same way forever.
+        if (nResult == IDCANCEL || nResult == -1)
+            return false;
+        *pstrPath = dlg.GetVolumePath();
+        int32_t nPayloadSize = 0;
+        if (installer.CheckVolume(*pstrPath, nIndex, &nPayloadSize))
+            return true;
+        AfxMessageBox(IDS_WRONG_VOLUME, MB_OK);
+    }
+}
+
+// Appends the piece of the volume at strPath to strDest. False when a file cannot be opened,
+// the trailer is not volume nIndex's any more, or the volume ends early.
+bool AppendVolume(const CString& strPath, int32_t nIndex, const CString& strDest)
+{
+    CFile volume;
+    if (!volume.Open(strPath, CFile::modeRead | CFile::shareDenyWrite))
+        return false;
+    CFile dest;
+    if (!dest.Open(strDest, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite))
+        return false;
+    dest.SeekToEnd();
+    VolumeTrailer trailer;
+    if (!ReadVolumeTrailer(volume, &trailer))
+        return false;
+    if (trailer.nVolumeIndex != nIndex || trailer.dwMagic != kVolumeTrailerMagic)
+        return false;
+    return CopyVolumePiece(volume, dest, volume.GetLength() - static_cast<int64_t>(kVolumeTrailerSize));
+}
+
+}  // namespace
+
+bool CInstaller::ExtractSpanned(const CString& strArchive, const ArchiveTrailer* pTrailer, const CString& strDest)
+{
+    DeleteFileA(strDest);  // the first part goes into a new, empty file
+    if (!ExtractEntry(strArchive, strDest, pTrailer->nSpannedOffset, true))
+        return false;
+
+    const CString strFolder(kVolumeDefaultFolder);
+    for (int32_t c = 1; c < pTrailer->nSpannedParts; ++c) {
+        CString strFileName;
+        strFileName.Format(kVolumeFileNameFormat, c + 1);
+        CVolumePromptDlg dlg(strFolder, strFileName, c);
+        CString strPath;
+        if (!AskForVolume(*this, dlg, c, &strPath))
+            return false;
+        if (!AppendVolume(strPath, c, strDest))
+            return false;
+    }
+    return true;
+}
+
+bool CInstaller::CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize)
+{
+    return CheckVolumeFile(strPath, nIndex, pnPayloadSize);
+}

@@ -1,0 +1,141 @@
+// CDialog: creation, data exchange, the standard commands and the dialog procedure.
+#include "dialog.h"
+
+#include "resources.h"
+#include "win_app.h"
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    rControl.Attach(pDX->m_pDlgWnd->GetDlgItem(nIDC));
+}
+
+CDialog::~CDialog()
+{
+    if (m_hWnd && FromHandle(m_hWnd) == this)
+        ::DestroyWindow(m_hWnd);
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    m_nIDTemplate = nIDTemplate;
+    HWND hWndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    if (!pParentWnd) {
+        CWinApp* pApp = AfxGetApp();
+        if (pApp && pApp->m_pMainWnd)
+            hWndParent = pApp->m_pMainWnd->m_hWnd;
+    }
+    HWND hDlg = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDTemplate), hWndParent, AfxDlgProc,
+                                   reinterpret_cast<LPARAM>(this));
+    return hDlg != nullptr;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (m_nIDTemplate == 0)
+        return -1;
+    return DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate),
+                           AfxGetSafeOwnerHandle(m_pParentWnd), AfxDlgProc, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx = {this, bSaveAndValidate};
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*)
+{
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
+{
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        OnOK();
+        return TRUE;
+    case IDCANCEL:
+        OnCancel();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT CDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_INITDIALOG)
+        return OnInitDialog();
+    return CWnd::WindowProc(nMsg, wParam, lParam);
+}
+
+LRESULT CDialog::DefWindowProc(UINT, WPARAM, LPARAM)
+{
+    m_bLeaveToDialogManager = true;
+    return 0;
+}
+
+// Messages whose result a dialog procedure returns itself instead of through DWLP_MSGRESULT.
+static bool ReturnsResultDirectly(UINT nMsg)
+{
+    switch (nMsg) {
+    case WM_INITDIALOG:
+    case WM_QUERYDRAGICON:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+INT_PTR CALLBACK AfxDlgProc(HWND hDlg, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_INITDIALOG) {
+        auto* pNew = reinterpret_cast<CDialog*>(lParam);
+        SetWindowLongPtrA(hDlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pNew));
+        pNew->m_hWnd = hDlg;
+    }
+    auto* pDlg = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hDlg, GWLP_USERDATA));
+    if (!pDlg)  // messages before WM_INITDIALOG (WM_SETFONT)
+        return FALSE;
+
+    bool bOuterLeave = pDlg->m_bLeaveToDialogManager;
+    pDlg->m_bLeaveToDialogManager = false;
+    LRESULT lResult = pDlg->Dispatch(nMsg, wParam, lParam);
+    bool bLeave = pDlg->m_bLeaveToDialogManager;
+    pDlg->m_bLeaveToDialogManager = bOuterLeave;
+
+    if (nMsg == WM_NCDESTROY)
+        pDlg->ForgetWindow();
+    if (bLeave)
+        return FALSE;
+    if (ReturnsResultDirectly(nMsg))
+        return static_cast<INT_PTR>(lResult);
+    SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, lResult);
+    return TRUE;
+}

@@ -1,0 +1,10 @@
+// Where the program's resources (dialogs, strings, icons) are loaded from.
+#pragma once
+
+#include <windows.h>
+
+// The module that holds dialog templates and string tables: the program itself unless
+// AfxSetResourceHandle chose another one.
+HINSTANCE AfxGetResourceHandle();
+// Makes hResources the module for every later resource lookup; NULL returns to the program.
+void AfxSetResourceHandle(HINSTANCE hResources);

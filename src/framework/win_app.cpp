@@ -1,0 +1,62 @@
+// CWinApp's life and the program entry point that runs it.
+#include "win_app.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ole2.h>
+#include "app_state.h"
+#include "error_report.h"
+
+CWinApp::CWinApp(const char* pszAppName)
+    : m_pszAppName(strdup(pszAppName ? pszAppName : AfxGetModuleTitle().c_str()))
+{
+    AfxSetApp(this);
+}
+
+CWinApp::~CWinApp()
+{
+    if (AfxGetApp() == this)
+        AfxSetApp(nullptr);
+    free(const_cast<char*>(m_pszAppName));
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::Run()
+{
+    MSG msg = {};
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (msg.message == WM_QUIT)
+        m_nQuitCode = static_cast<int>(msg.wParam);
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance()
+{
+    return m_nQuitCode;
+}
+
+BOOL AfxOleInit()
+{
+    return SUCCEEDED(OleInitialize(nullptr));
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return 1;
+    // Start-up runs outside any window procedure: its exceptions end here, reported the same way.
+    try {
+        return pApp->InitInstance() ? pApp->Run() : pApp->ExitInstance();
+    } catch (...) {
+        AfxReportCurrentException();
+        return 1;
+    }
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Draws the setup program's icon (a white arrow into a tray on a blue tile) into setup.ico.
+
+Run it again after changing the drawing; the output is deterministic. Sizes 16, 24, 32 and
+48 are 32-bit BMP images, 256 is PNG, as Windows expects them in an icon file.
+"""
+import struct
+import sys
+import zlib
+
+SIZES = (16, 24, 32, 48, 256)
+SAMPLES = 4  # per axis: 16 samples per pixel smooth the edges
+
+
+def inside_rounded_square(x, y, lo, hi, radius):
+    cx = min(max(x, lo + radius), hi - radius)
+    cy = min(max(y, lo + radius), hi - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def inside_triangle(x, y, a, b, c):
+    def side(p, q):
+        return (x - q[0]) * (p[1] - q[1]) - (p[0] - q[0]) * (y - q[1])
+    d1, d2, d3 = side(a, b), side(b, c), side(c, a)
+    negative = d1 < 0 or d2 < 0 or d3 < 0
+    positive = d1 > 0 or d2 > 0 or d3 > 0
+    return not (negative and positive)
+
+
+def sample(x, y):
+    """Colour (r, g, b, a) of the drawing at (x, y) in the unit square, y downwards."""
+    if not inside_rounded_square(x, y, 0.05, 0.95, 0.2):
+        return (0, 0, 0, 0)
+    arrow = (0.41 <= x <= 0.59 and 0.17 <= y <= 0.50) or \
+        inside_triangle(x, y, (0.22, 0.46), (0.78, 0.46), (0.50, 0.74))
+    tray = 0.22 <= x <= 0.78 and 0.79 <= y <= 0.86
+    if arrow or tray:
+        return (255, 255, 255, 255)
+    if not inside_rounded_square(x, y, 0.085, 0.915, 0.165):
+        return (18, 58, 140, 255)  # the tile's darker rim
+    t = (y - 0.05) / 0.9
+    return (int(70 - 50 * t), int(150 - 80 * t), int(240 - 70 * t), 255)
+
+
+def render(size):
+    """Rows of (r, g, b, a), top row first, premultiplied-free averaging of the samples."""
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0, 0, 0, 0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    r, g, b, a = sample((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size)
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            n = SAMPLES * SAMPLES
+            alpha = acc[3] / n
+            if acc[3]:
+                row.append((round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(alpha)))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def bmp_image(rows):
+    size = len(rows)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
+    mask_stride = ((size + 31) // 32) * 4
+    mask = bytes(mask_stride * size)  # the alpha channel decides; the AND mask stays clear
+    return header + pixels + mask
+
+
+def png_image(rows):
+    size = len(rows)
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def main(path):
+    images = [png_image(render(s)) if s >= 256 else bmp_image(render(s)) for s in SIZES]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, image in zip(SIZES, images):
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(images))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "setup.ico")
