@@ -85,7 +85,7 @@ int RunBuildCommand(const std::vector<std::string>& args)
         std::printf("%s: %zu files, %s of data, %zu entries", options.outputPath.c_str(), project.files.size(),
                     FormatBytes(double(result.nDataSize)).c_str(), project.entries.size());
         if (result.pieces.size() > 1)
-            std::printf(", %zu volumes", result.pieces.size() - 1);
+            std::printf(", %zu volume%s", result.pieces.size() - 1, result.pieces.size() == 2 ? "" : "s");
         std::printf("\n");
     }
     return kExitOk;
