@@ -12,3 +12,13 @@ if(TARGET mksetup_core)
   add_test(NAME builder_tests COMMAND builder_tests)
   set_tests_properties(builder_tests PROPERTIES TIMEOUT 600 ENVIRONMENT "MKSETUP=$<TARGET_FILE:mksetup>")
 endif()
+
+# Setup programs that mksetup built, installed under Wine through their windows by the scripted
+# user of tests/e2e, compared byte for byte with their source trees.
+if(TARGET mksetup_core AND EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/wine_prefix.py)
+  add_test(NAME builder_install_wine
+           COMMAND python3 -m unittest -v test_install_wine
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/builder)
+  set_tests_properties(builder_install_wine PROPERTIES TIMEOUT 900
+    ENVIRONMENT "PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/e2e;MKSETUP=$<TARGET_FILE:mksetup>;ONESETUP_BUILD_DIR=${CMAKE_BINARY_DIR};ONESETUP_OUT_DIR=${ONESETUP_OUT_DIR};ONESETUP_TEST_PROGRAMS=${WINDOWS_TEST_PROGRAM_DIR};ONESETUP_E2E_PROGRAMS=${WINDOWS_TEST_BUILD_DIR}/e2e")
+endif()

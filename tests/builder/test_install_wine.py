@@ -1,0 +1,96 @@
+"""Setup programs built by the real mksetup install, under Wine, exactly the source tree."""
+
+import glob
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from wine_prefix import PROGRAMS, Driven, shell_folder, to_windows, wine_path_of
+
+MKSETUP = os.environ["MKSETUP"]
+STUB = os.path.join(PROGRAMS, "setupstub.exe")
+UNINSTALLER = os.path.join(PROGRAMS, "uninst.exe")
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def tree(root):
+    """Relative path (with '/') to content for every file under root."""
+    files = {}
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, root)] = f.read()
+    return files
+
+
+def mksetup(*args, cwd):
+    return subprocess.run([MKSETUP, *args], cwd=cwd, capture_output=True, text=True)
+
+
+class InstallBuiltSetupTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="onesetup-builder-e2e-")
+        self.product = f"Built {os.getpid()}-{random.randrange(10**6)}"
+        rnd = random.Random(11)
+        app = os.path.join(self.scratch, "app")
+        write(os.path.join(app, "Tool.exe"), b"MZ" + rnd.randbytes(900000))
+        write(os.path.join(app, "readme.txt"), b"".join(b"line %d of the readme\r\n" % i for i in range(20000)))
+        write(os.path.join(app, "empty.cfg"), b"")
+        write(os.path.join(app, "data", "maps", "one.map"), rnd.randbytes(5000) + bytes(20000))
+        write(os.path.join(self.scratch, "p.ini"), (
+            f"[Setup]\nTitle={self.product}\nTargetFolder=3\nTargetPath={self.product}\n"
+            f"Intro=Installs {self.product}.\nUninstaller={UNINSTALLER}\n"
+            f"[Entry0]\nKind=1\nFolder=3\nPath={self.product}\nSourceDir=app\n"
+            f"[Entry1]\nKind=2\nFolder=7\nPath={self.product}\nShortcut=Tool\nTarget=Tool.exe\n").encode())
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def build_and_install(self, *options):
+        built = mksetup("build", "p.ini", "-o", "setup.exe", "--stub", STUB, "-q", *options, cwd=self.scratch)
+        self.assertEqual(built.returncode, 0, built.stderr)
+        verified = mksetup("verify", "setup.exe", cwd=self.scratch)
+        self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
+        listed = mksetup("list", "setup.exe", cwd=self.scratch)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertIn("Target=Tool.exe", listed.stdout)
+
+        volumes = len(glob.glob(os.path.join(self.scratch, "setup*.vol")))
+        steps = [f"start {to_windows(os.path.join(self.scratch, 'setup.exe'))}", "dialog 1002", "click 1"]
+        for number in range(2, volumes + 2):
+            # The prompt proposes setupN.vol in the program's folder: OK is enough.
+            steps += ["dialog 1500", f"text 1500 .\\setup{number}.vol", "click 1", "gone"]
+        steps += ["message 8110", "click 1", "exit 30"]
+        code, out = Driven(steps, timeout=180).run()
+        self.assertEqual(code, 0, out)
+        return volumes
+
+    def assert_installed_exactly(self):
+        installed = wine_path_of(f"C:\\Program Files\\{self.product}")
+        self.assertEqual(tree(installed), tree(os.path.join(self.scratch, "app")))
+        shortcut = wine_path_of(shell_folder("Programs") + f"\\{self.product}\\Tool.lnk")
+        self.assertTrue(os.path.isfile(shortcut), shortcut)
+
+    def test_one_file(self):
+        self.assertEqual(self.build_and_install(), 0)
+        self.assert_installed_exactly()
+
+    def test_spanned_over_two_volumes(self):
+        # Room for the stub, the uninstaller and a little data in setup.exe; the rest of the
+        # 900 kB of noise needs two volumes.
+        volume_size = os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024
+        self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
+        self.assert_installed_exactly()
+
+
+if __name__ == "__main__":
+    unittest.main()
