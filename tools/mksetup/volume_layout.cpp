@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include "archive/archive_format.h"
+#include "archive/volume_literals.h"
 #include "builder_keys.h"
 #include "errors.h"
 
 std::string VolumeFileName(int nNumber)
 {
     char name[32];
-    std::snprintf(name, sizeof name, kVolumeNameFormat, nNumber);
+    std::snprintf(name, sizeof name, kVolumeFileNameFormat, nNumber);
     return name;
 }
 

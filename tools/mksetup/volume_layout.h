@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-// Name of continuation volume number n (n >= 2) beside the setup program; the setup program
-// proposes the same names when it asks for the volumes.
-constexpr const char kVolumeNameFormat[] = "setup%d.vol";
+// Name of continuation volume number n (n >= 2), kVolumeFileNameFormat: the name the setup
+// program proposes when it asks for that volume.
 std::string VolumeFileName(int nNumber);
 
 // Sizes of the data archive's pieces: [0] for the setup program, [k] for volume number k + 1.
