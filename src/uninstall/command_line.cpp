@@ -1,0 +1,36 @@
+// Reading the installation log's path from the command line.
+#include "command_line.h"
+
+#include <cstring>
+#include <windows.h>
+
+namespace {
+
+bool IsSurrounding(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '"';
+}
+
+}  // namespace
+
+CString LogPathFromArguments(const char* pszArguments)
+{
+    if (!pszArguments)
+        return CString();
+    const char* pBegin = pszArguments;
+    const char* pEnd = pszArguments + strlen(pszArguments);
+    while (pBegin < pEnd && IsSurrounding(*pBegin))
+        ++pBegin;
+    while (pEnd > pBegin && IsSurrounding(pEnd[-1]))
+        --pEnd;
+    return CString(pBegin, static_cast<int>(pEnd - pBegin));
+}
+
+CString FullPath(const CString& strPath)
+{
+    char buffer[MAX_PATH * 2] = "";
+    DWORD nLength = GetFullPathNameA(strPath, sizeof buffer, buffer, nullptr);
+    if (nLength == 0 || nLength >= sizeof buffer)
+        return strPath;
+    return buffer;
+}

@@ -1,0 +1,11 @@
+// Exit codes of uninst.exe, for scripts and tests that start it.
+#pragma once
+
+// Everything the log listed is gone, and so is the log.
+constexpr int kExitRemoved = 0;
+// No log was given, it does not exist, or it is not an installation log: nothing was deleted.
+constexpr int kExitRefused = 1;
+// The user declined the confirmation: nothing was deleted.
+constexpr int kExitDeclined = 2;
+// The removal ran, but some items were left (in use, a folder not empty, ...).
+constexpr int kExitPartlyRemoved = 3;

@@ -1,0 +1,69 @@
+// Reading an installation log through the profile functions.
+#include "install_log.h"
+
+#include <cstring>
+#include <windows.h>
+
+#include "engine/engine_literals.h"
+
+namespace {
+
+// A list of zero-terminated names ended by an empty one, as the profile functions return
+// section and key names; the buffer grows until the whole list fits.
+std::vector<CString> ReadNameList(const CString& strPath, const char* pszSection)
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        DWORD nSize = static_cast<DWORD>(buffer.size());
+        DWORD nCopied = pszSection
+                            ? GetPrivateProfileStringA(pszSection, nullptr, "", buffer.data(), nSize, strPath)
+                            : GetPrivateProfileSectionNamesA(buffer.data(), nSize, strPath);
+        // A list that does not fit is cut and reported as the buffer size minus two.
+        if (nCopied + 2 < nSize)
+            break;
+        buffer.assign(buffer.size() * 2, '\0');
+    }
+    std::vector<CString> names;
+    for (const char* p = buffer.data(); *p; p += strlen(p) + 1)
+        names.push_back(p);
+    return names;
+}
+
+bool HasSection(const std::vector<CString>& sections, const char* pszSection)
+{
+    for (const CString& strSection : sections) {
+        // The profile functions match section names without regard to case.
+        if (strSection.CompareNoCase(pszSection) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
+{
+    m_strPath = strPath;
+    m_folders.clear();
+    m_files.clear();
+    m_shortcuts.clear();
+
+    DWORD dwAttributes = GetFileAttributesA(strPath);
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return logMissing;
+
+    std::vector<CString> sections = ReadNameList(strPath, nullptr);
+    if (!HasSection(sections, kLogSectionFolders) && !HasSection(sections, kLogSectionFiles) &&
+        !HasSection(sections, kLogSectionShortcuts))
+        return logForeign;
+
+    m_folders = ReadNameList(strPath, kLogSectionFolders);
+    m_files = ReadNameList(strPath, kLogSectionFiles);
+    m_shortcuts = ReadNameList(strPath, kLogSectionShortcuts);
+    return logRead;
+}
+
+int CInstallLog::GetItemCount() const
+{
+    return static_cast<int>(m_folders.size() + m_files.size() + m_shortcuts.size());
+}

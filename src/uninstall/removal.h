@@ -1,0 +1,35 @@
+// Removing what an installation log lists, and the account of what was removed and what was
+// left.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "framework/cstring.h"
+#include "install_log.h"
+
+// An item that stayed, with the string id of the reason and, for unexpected errors, the
+// system's error code.
+struct LeftItem {
+    CString strPath;
+    unsigned nReasonId;
+    DWORD dwError;
+};
+
+struct RemovalReport {
+    int nFilesRemoved = 0;
+    int nShortcutsRemoved = 0;
+    int nFoldersRemoved = 0;
+    bool bLogRemoved = false;
+    // Listed items that did not exist any more: not an error.
+    int nAlreadyGone = 0;
+    std::vector<LeftItem> left;
+};
+
+// Called before each item with its path, so that progress can be shown.
+using RemovalStep = std::function<void(const CString& strPath)>;
+
+// Deletes the log's files, then its shortcuts, then each listed folder that is now empty,
+// deepest first (never a protected folder), then the log itself. The program's own file is
+// never deleted.
+RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep);

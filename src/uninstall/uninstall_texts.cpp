@@ -1,0 +1,89 @@
+// Composing the confirmation and the final summary.
+#include "uninstall_texts.h"
+
+#include <windows.h>
+
+#include "uninstall_resource.h"
+
+namespace {
+
+// The final message lists at most this many left items, so that it fits on the screen.
+constexpr size_t kMaxLeftListed = 15;
+
+CString Counted(int nCount, unsigned nOneId, unsigned nManyId)
+{
+    CString strText;
+    strText.Format("%d %s", nCount, LoadText(nCount == 1 ? nOneId : nManyId).c_str());
+    return strText;
+}
+
+CString ReasonText(const LeftItem& item)
+{
+    CString strReason = LoadText(item.nReasonId);
+    if (item.nReasonId == IDS_REASON_OTHER) {
+        CString strCode;
+        strCode.Format(" %lu", static_cast<unsigned long>(item.dwError));
+        strReason += strCode;
+    }
+    return strReason;
+}
+
+CString RemovedLine(const RemovalReport& report)
+{
+    CString strList;
+    auto add = [&strList](const CString& strPart) {
+        if (!strList.IsEmpty())
+            strList += ", ";
+        strList += strPart;
+    };
+    if (report.nFilesRemoved)
+        add(Counted(report.nFilesRemoved, IDS_ONE_FILE, IDS_MANY_FILES));
+    if (report.nShortcutsRemoved)
+        add(Counted(report.nShortcutsRemoved, IDS_ONE_SHORTCUT, IDS_MANY_SHORTCUTS));
+    if (report.nFoldersRemoved)
+        add(Counted(report.nFoldersRemoved, IDS_ONE_FOLDER, IDS_MANY_FOLDERS));
+    if (report.bLogRemoved)
+        add(LoadText(IDS_AND_LOG));
+    if (strList.IsEmpty())
+        return LoadText(IDS_NOTHING_REMOVED);
+    return LoadText(IDS_REMOVED) + " " + strList + ".";
+}
+
+}  // namespace
+
+CString LoadText(unsigned nId)
+{
+    char buffer[1024] = "";
+    LoadStringA(GetModuleHandleA(nullptr), nId, buffer, sizeof buffer);
+    return buffer;
+}
+
+CString ConfirmationText(const CInstallLog& log)
+{
+    if (log.GetFolders().empty())
+        return LoadText(IDS_CONFIRM_LOG) + "\n\n" + log.GetPath() + "\n\n" + LoadText(IDS_CONFIRM_QUESTION);
+    return LoadText(IDS_CONFIRM_FOLDER) + "\n\n" + log.GetFolders().front() + "\n\n" + LoadText(IDS_CONFIRM_QUESTION);
+}
+
+CString SummaryText(const RemovalReport& report)
+{
+    CString strText = LoadText(report.left.empty() ? IDS_DONE : IDS_DONE_EXCEPT);
+    strText += "\n\n" + RemovedLine(report);
+    if (report.nAlreadyGone) {
+        CString strCount;
+        strCount.Format(" %d.", report.nAlreadyGone);
+        strText += "\n" + LoadText(IDS_ALREADY_GONE) + strCount;
+    }
+    if (report.left.empty())
+        return strText;
+
+    strText += "\n\n" + LoadText(IDS_LEFT);
+    for (size_t i = 0; i < report.left.size() && i < kMaxLeftListed; ++i)
+        strText += "\n" + report.left[i].strPath + "  (" + ReasonText(report.left[i]) + ")";
+    if (report.left.size() > kMaxLeftListed) {
+        CString strMore;
+        strMore.Format("\n... %d ", static_cast<int>(report.left.size() - kMaxLeftListed));
+        strText += strMore + LoadText(IDS_MORE_LEFT);
+    }
+    return strText;
+}
