@@ -40,7 +40,7 @@ TEST(ProjectLoader, ExpandsSourceDirAndKeepsEntryOrder)
         "[Entry1]\nKind=1\nFolder=3\nPath=Acme\nSourceDir=app\nCompress=0\nLog=0\n"
         "[Entry0]\nKind=1\nFolder=4\nSource=readme.txt\n"
         "[Entry2]\nKind=2\nFolder=7\nPath=Acme\nTarget=a.exe\nShortcut=Acme\n"
-        "[Entry7]\nKind=4\nFolder=1\nFile=old.ini\n"
+        "[Entry7]\nKind=4\nFolder=0\nPath=C:\\Old\nFile=old.ini\n"
         "[Extra]\nanything=kept\n");
     std::vector<std::string> warnings;
     Project p = LoadProject(project, &warnings);
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectLoaderRejects, ::testing::Values(
     BadProject{"KindNotANumber", "[Entry0]\nKind=file\nFolder=3\n", 4, "unknown entry kind"},
     BadProject{"NoKind", "[Entry0]\nFolder=3\n", 3, "needs Kind="},
     BadProject{"NoFolder", "[Entry0]\nKind=4\nFile=x\n", 3, "needs Folder="},
-    BadProject{"FolderOutOfRange", "[Entry0]\nKind=4\nFolder=8\nFile=x\n", 5, "out of range (1 to 7)"},
-    BadProject{"FolderZero", "[Entry0]\nKind=4\nFolder=0\nFile=x\n", 5, "out of range"},
+    BadProject{"FolderOutOfRange", "[Entry0]\nKind=4\nFolder=8\nFile=x\n", 5, "out of range (0 to 7)"},
+    BadProject{"FolderMinusOne", "[Entry0]\nKind=4\nFolder=-1\nFile=x\n", 5, "out of range"},
     BadProject{"ShortcutTargetUnknown",
                "[Entry0]\nKind=1\nFolder=3\nSource=there.exe\n[Entry1]\nKind=2\nFolder=7\nTarget=There.exe\n", 10,
                "'There.exe' is not installed by an earlier file entry"},

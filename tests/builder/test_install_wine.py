@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from wine_prefix import PROGRAMS, Driven, shell_folder, to_windows, wine_path_of
+from wine_prefix import PREFIX, PROGRAMS, Driven, to_windows, wine_path_of
 
 MKSETUP = os.environ["MKSETUP"]
 STUB = os.path.join(PROGRAMS, "setupstub.exe")
@@ -77,8 +77,10 @@ class InstallBuiltSetupTest(unittest.TestCase):
     def assert_installed_exactly(self):
         installed = wine_path_of(f"C:\\Program Files\\{self.product}")
         self.assertEqual(tree(installed), tree(os.path.join(self.scratch, "app")))
-        shortcut = wine_path_of(shell_folder("Programs") + f"\\{self.product}\\Tool.lnk")
-        self.assertTrue(os.path.isfile(shortcut), shortcut)
+        # Found by the product's unique folder name: other tests move the user folders around.
+        shortcuts = glob.glob(os.path.join(PREFIX, "drive_c", "**", glob.escape(self.product), "Tool.lnk"),
+                              recursive=True)
+        self.assertEqual(len(shortcuts), 1, shortcuts)
 
     def test_one_file(self):
         self.assertEqual(self.build_and_install(), 0)

@@ -20,10 +20,10 @@ constexpr const char kIntroLineBreak[] = "\\n";
 
 constexpr int kDefaultCompressionLevel = 9;
 // Limits of the setup program: texts are read into 512-byte buffers, sizes and offsets are
-// signed 32-bit, folder codes run from 1 to 7.
+// signed 32-bit, folder codes run from 0 to 7.
 constexpr size_t kMaxScriptText = 511;
 constexpr int64_t kMaxArchiveBytes = 0x7FFFFFFF;
-constexpr int kFirstFolderCode = 1;
+constexpr int kFirstFolderCode = 0;  // 0: no base folder, the sub-path is the whole folder
 constexpr int kLastFolderCode = 7;
 // A volume must hold its 8-byte trailer and a useful piece.
 constexpr uint64_t kMinVolumeSize = 1024;

@@ -204,7 +204,7 @@ private:
             Fail(kind->line, "unknown entry kind '" + kind->value + "' (1 file, 2 shortcut, 4 delete)");
         const IniValue* folder = s.Find(kKeyFolderCode);
         if (!folder)
-            Fail(s.line, "[" + s.name + "] needs Folder= (a folder code from 1 to 7)");
+            Fail(s.line, "[" + s.name + "] needs Folder= (a folder code from 0 to 7)");
         FolderCode(*folder);
 
         // Known keys in a fixed order, then the others as written.
