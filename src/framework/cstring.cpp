@@ -11,13 +11,22 @@ void CString::Format(const char* pszFormat, ...)
     va_start(args, pszFormat);
     va_list copy;
     va_copy(copy, args);
+#ifdef _WIN32
+    // The system's own formatting: no second printf implementation in the programs.
+    int n = _vscprintf(pszFormat, copy);
+#else
     int n = vsnprintf(nullptr, 0, pszFormat, copy);
+#endif
     va_end(copy);
     if (n < 0) {
         m_str.clear();
     } else {
         m_str.assign(static_cast<size_t>(n) + 1, '\0');
+#ifdef _WIN32
+        _vsnprintf(&m_str[0], m_str.size(), pszFormat, args);
+#else
         vsnprintf(&m_str[0], m_str.size(), pszFormat, args);
+#endif
         m_str.resize(static_cast<size_t>(n));
     }
     va_end(args);

@@ -60,3 +60,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         return 1;
     }
 }
+
+// The runtime's default terminate handler prints the exception's demangled type, which links
+// the whole demangler into every program. Exceptions never reach it here (window procedures
+// and start-up report them), so a plain abort is enough; defined beside WinMain so that the
+// linker takes it before looking into the runtime library.
+namespace __gnu_cxx {
+void __verbose_terminate_handler()
+{
+    abort();
+}
+}  // namespace __gnu_cxx
