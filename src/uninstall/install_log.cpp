@@ -62,8 +62,3 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_shortcuts = ReadNameList(strPath, kLogSectionShortcuts);
     return logRead;
 }
-
-int CInstallLog::GetItemCount() const
-{
-    return static_cast<int>(m_folders.size() + m_files.size() + m_shortcuts.size());
-}

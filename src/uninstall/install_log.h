@@ -21,8 +21,6 @@ public:
     const std::vector<CString>& GetFolders() const { return m_folders; }
     const std::vector<CString>& GetFiles() const { return m_files; }
     const std::vector<CString>& GetShortcuts() const { return m_shortcuts; }
-    // How many items the lists hold together.
-    int GetItemCount() const;
 
 private:
     CString m_strPath;

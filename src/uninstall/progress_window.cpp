@@ -6,15 +6,11 @@
 #include "uninstall_resource.h"
 #include "uninstall_texts.h"
 
-CRemovalProgress::CRemovalProgress(HINSTANCE hInstance, int nSteps) : m_strRemoving(LoadText(IDS_PROGRESS_REMOVING))
+CRemovalProgress::CRemovalProgress(HINSTANCE hInstance) : m_strRemoving(LoadText(IDS_PROGRESS_REMOVING))
 {
     m_hWnd = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_UNINSTALL_PROGRESS), nullptr, DialogProc, 0);
-    if (!m_hWnd)
-        return;
-    HWND hBar = GetDlgItem(m_hWnd, IDC_UNINSTALL_BAR);
-    SendMessageA(hBar, PBM_SETRANGE32, 0, nSteps);
-    SendMessageA(hBar, PBM_SETSTEP, 1, 0);
-    PumpMessages();
+    if (m_hWnd)
+        PumpMessages();
 }
 
 CRemovalProgress::~CRemovalProgress()
@@ -22,12 +18,13 @@ CRemovalProgress::~CRemovalProgress()
     Close();
 }
 
-void CRemovalProgress::Step(const CString& strPath)
+void CRemovalProgress::Step(const CString& strPath, int nDone, int nTotal)
 {
     if (!m_hWnd)
         return;
     SetDlgItemTextA(m_hWnd, IDC_UNINSTALL_STATUS, m_strRemoving + " " + strPath);
-    SendDlgItemMessageA(m_hWnd, IDC_UNINSTALL_BAR, PBM_STEPIT, 0, 0);
+    SendDlgItemMessageA(m_hWnd, IDC_UNINSTALL_BAR, PBM_SETRANGE32, 0, nTotal);
+    SendDlgItemMessageA(m_hWnd, IDC_UNINSTALL_BAR, PBM_SETPOS, nDone, 0);
     PumpMessages();
 }
 

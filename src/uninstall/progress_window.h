@@ -8,15 +8,15 @@
 
 class CRemovalProgress {
 public:
-    // Opens the dialog with a bar of nSteps steps; without a window every call does nothing.
-    CRemovalProgress(HINSTANCE hInstance, int nSteps);
+    // Opens the dialog; without a window every call does nothing.
+    explicit CRemovalProgress(HINSTANCE hInstance);
     ~CRemovalProgress();
     CRemovalProgress(const CRemovalProgress&) = delete;
     CRemovalProgress& operator=(const CRemovalProgress&) = delete;
 
-    // Shows the item about to be removed, advances the bar and handles waiting messages, so
-    // that the dialog stays painted while the removal works on the same thread.
-    void Step(const CString& strPath);
+    // Shows the item about to be removed and nDone of nTotal on the bar, and handles waiting
+    // messages, so that the dialog stays painted while the removal works on the same thread.
+    void Step(const CString& strPath, int nDone, int nTotal);
     // Closes the dialog before the final message.
     void Close();
 

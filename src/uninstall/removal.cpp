@@ -48,24 +48,65 @@ struct ListedFolder {
     CString strComparable;
 };
 
-// The listed folders, each once, deepest first; among equals in reverse name order, so that
-// the result does not depend on the order of the log.
-std::vector<ListedFolder> DeepestFirst(const std::vector<CString>& folders)
+void AddFolder(std::vector<ListedFolder>& folders, const CString& strFolder)
 {
-    std::vector<ListedFolder> sorted;
-    for (const CString& strFolder : folders) {
-        ListedFolder folder = {strFolder, ComparablePath(strFolder)};
-        bool bListed = std::any_of(sorted.begin(), sorted.end(), [&](const ListedFolder& other) {
-            return other.strComparable == folder.strComparable;
-        });
-        if (!bListed)
-            sorted.push_back(folder);
+    ListedFolder folder = {strFolder, ComparablePath(strFolder)};
+    bool bListed = std::any_of(folders.begin(), folders.end(), [&](const ListedFolder& other) {
+        return other.strComparable == folder.strComparable;
+    });
+    if (!bListed)
+        folders.push_back(folder);
+}
+
+// The folder that holds strPath, with its final backslash; empty at a root.
+CString ParentFolder(const CString& strPath)
+{
+    int nEnd = strPath.GetLength() - 1;
+    while (nEnd >= 0 && strPath.GetAt(nEnd) == '\\')
+        --nEnd;
+    int nSlash = strPath.Left(nEnd + 1).ReverseFind('\\');
+    return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
+}
+
+// Adds the folders between an item and a listed folder that holds it. File entries create the
+// sub-folders they need without recording them, so without this a product's folder would keep
+// its empty sub-folders, and itself, after every uninstallation. Only the product's own folders
+// count: a listed shared folder (a root, the Windows folder, ...) implies nothing below it.
+void AddFoldersAbove(std::vector<ListedFolder>& folders, size_t nListed, const CString& strItem,
+                     const CProtectedFolders& protectedFolders)
+{
+    for (size_t i = 0; i < nListed; ++i) {
+        const CString strListed = folders[i].strComparable;
+        if (protectedFolders.IsProtected(folders[i].strPath))
+            continue;
+        if (ComparablePath(strItem).str().compare(0, strListed.GetLength(), strListed.str()) != 0)
+            continue;
+        for (CString strParent = ParentFolder(strItem); !strParent.IsEmpty(); strParent = ParentFolder(strParent)) {
+            CString strComparable = ComparablePath(strParent);
+            if (strComparable.GetLength() <= strListed.GetLength())
+                break;
+            AddFolder(folders, strParent);
+        }
     }
-    std::sort(sorted.begin(), sorted.end(), [](const ListedFolder& a, const ListedFolder& b) {
+}
+
+// The listed folders and those between them and the listed items, each once, deepest first;
+// among equals in reverse name order, so that the result does not depend on the log's order.
+std::vector<ListedFolder> FoldersDeepestFirst(const CInstallLog& log, const CProtectedFolders& protectedFolders)
+{
+    std::vector<ListedFolder> folders;
+    for (const CString& strFolder : log.GetFolders())
+        AddFolder(folders, strFolder);
+    size_t nListed = folders.size();
+    for (const std::vector<CString>* pItems : {&log.GetFiles(), &log.GetShortcuts()}) {
+        for (const CString& strItem : *pItems)
+            AddFoldersAbove(folders, nListed, strItem, protectedFolders);
+    }
+    std::sort(folders.begin(), folders.end(), [](const ListedFolder& a, const ListedFolder& b) {
         int nDepthA = FolderDepth(a.strComparable), nDepthB = FolderDepth(b.strComparable);
         return nDepthA != nDepthB ? nDepthA > nDepthB : b.strComparable < a.strComparable;
     });
-    return sorted;
+    return folders;
 }
 
 }  // namespace
@@ -75,23 +116,27 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
     RemovalReport report;
     // Several products share the uninstaller: it stays even if a log lists it.
     CString strSelf = ComparablePath(GetModulePath());
+    CProtectedFolders protectedFolders;
+    std::vector<ListedFolder> folders = FoldersDeepestFirst(log, protectedFolders);
+    // One step per file, shortcut and folder, and one for the log.
+    int nSteps = static_cast<int>(log.GetFiles().size() + log.GetShortcuts().size() + folders.size()) + 1;
+    int nStep = 0;
 
     for (const CString& strFile : log.GetFiles()) {
-        onStep(strFile);
+        onStep(strFile, nStep++, nSteps);
         if (ComparablePath(strFile) == strSelf)
             report.left.push_back({strFile, IDS_REASON_SELF, 0});
         else if (DeleteListedFile(strFile, report))
             ++report.nFilesRemoved;
     }
     for (const CString& strShortcut : log.GetShortcuts()) {
-        onStep(strShortcut);
+        onStep(strShortcut, nStep++, nSteps);
         if (DeleteListedFile(strShortcut, report))
             ++report.nShortcutsRemoved;
     }
 
-    CProtectedFolders protectedFolders;
-    for (const ListedFolder& folder : DeepestFirst(log.GetFolders())) {
-        onStep(folder.strPath);
+    for (const ListedFolder& folder : folders) {
+        onStep(folder.strPath, nStep++, nSteps);
         // A shared folder (the shortcut folder of a default install is the Programs folder
         // itself) never belonged to the product: it stays and is not reported.
         if (protectedFolders.IsProtected(folder.strPath))
@@ -108,7 +153,7 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
             report.left.push_back({folder.strPath, ReasonFor(dwError), dwError});
     }
 
-    onStep(log.GetPath());
+    onStep(log.GetPath(), nStep, nSteps);
     if (DeleteFileA(log.GetPath())) {
         report.bLogRemoved = true;
     } else {

@@ -26,10 +26,11 @@ struct RemovalReport {
     std::vector<LeftItem> left;
 };
 
-// Called before each item with its path, so that progress can be shown.
-using RemovalStep = std::function<void(const CString& strPath)>;
+// Called before each item with its path, the number of items done and the number of all
+// items (known once the folders have been gathered), so that progress can be shown.
+using RemovalStep = std::function<void(const CString& strPath, int nDone, int nTotal)>;
 
 // Deletes the log's files, then its shortcuts, then each listed folder that is now empty,
-// deepest first (never a protected folder), then the log itself. The program's own file is
-// never deleted.
+// deepest first (never a protected folder), then the log itself. Folders between a listed item
+// and a listed folder above it count as listed. The program's own file is never deleted.
 RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep);

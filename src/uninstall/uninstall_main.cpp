@@ -56,9 +56,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR pszArguments, int)
 
     RemovalReport report;
     {
-        // One step per listed item and one for the log.
-        CRemovalProgress progress(hInstance, log.GetItemCount() + 1);
-        report = RemoveLoggedItems(log, [&progress](const CString& strPath) { progress.Step(strPath); });
+        CRemovalProgress progress(hInstance);
+        report = RemoveLoggedItems(log, [&progress](const CString& strPath, int nDone, int nTotal) {
+            progress.Step(strPath, nDone, nTotal);
+        });
     }
     ShowMessage(SummaryText(report), MB_OK | (report.left.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
     return report.left.empty() ? kExitRemoved : kExitPartlyRemoved;

@@ -112,9 +112,9 @@ InstalledProduct::InstalledProduct()
         WriteWholeFile(destination + name, TextBytes(100, static_cast<unsigned>(strlen(name))));
         Record(kLogKindFile, destination + name);
     }
-    // As shortcut entries into these folders would record them.
+    // As a shortcut entry into bin\ would record it; bin\plugins\ stays unrecorded, as the
+    // sub-folders that file entries create do.
     Record(kLogKindFolder, destination + "bin\\");
-    Record(kLogKindFolder, destination + "bin\\plugins\\");
     for (const std::string& folder : {shortcutFolder, desktop}) {
         folders.CreateFolder(folder);
         if (!CreateShortcut(folder + "Acme Editor.lnk", destination + "acme.exe", ""))

@@ -50,7 +50,8 @@ private:
 //   Desktop\ (user folder)                   Acme Editor.lnk -> acme.exe
 //   Start Menu\ (user folder)                empty
 //
-// The log lists the destination folder first and bin\ before bin\plugins\: shallowest first.
+// The log lists the destination folder first and bin\ after it: shallowest first. The folder
+// bin\plugins\ is not listed, as file entries do not record the sub-folders they create.
 class InstalledProduct {
     // First, since the paths below are made from it.
     ScratchFolder m_scratch;

@@ -154,6 +154,33 @@ TEST(UninstallTest, SharedFoldersAreNeverRemovedEvenWhenEmptyAndListed)
     EXPECT_FALSE(FolderExists(product.destination));
 }
 
+TEST(UninstallTest, EmptiedUnlistedFoldersGoOnlyInsideTheProductsOwnFolders)
+{
+    InstalledProduct product;
+    std::string scratch = product.destination.substr(0, product.destination.find("Program Files\\"));
+    // Items in unlisted folders: outside every listed folder, and below the listed Programs
+    // folder, which is shared.
+    const std::string unlisted[] = {scratch + "Shared\\Acme\\", product.programs + "Extras\\Deeper\\"};
+    CreateDirectoryA((scratch + "Shared\\").c_str(), nullptr);
+    CreateDirectoryA((product.programs + "Extras\\").c_str(), nullptr);
+    for (const std::string& folder : unlisted) {
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+        WriteWholeFile(folder + "item.lnk", "x");
+        product.Record(kLogKindShortcut, folder + "item.lnk");
+    }
+
+    UninstallerRun run = product.RunUninstallShortcut();
+    std::string summary = Summary(run);
+
+    EXPECT_EQ(run.exitCode, static_cast<unsigned long>(kExitRemoved)) << summary;
+    for (const std::string& folder : unlisted) {
+        EXPECT_FALSE(FileExists(folder + "item.lnk"));
+        EXPECT_TRUE(FolderExists(folder)) << folder;
+    }
+    // Unlisted too, but inside the product's folder: emptied and removed.
+    EXPECT_FALSE(FolderExists(product.destination + "bin\\plugins\\"));
+}
+
 TEST(UninstallTest, DoesNotDeleteItself)
 {
     InstalledProduct product;

@@ -1,0 +1,112 @@
+"""Install a product with the real setup program, then remove it through its uninstall shortcut."""
+
+import configparser
+import glob
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from wine_prefix import PROGRAMS, WINDOWS, Driven, to_windows, wine_path_of
+
+MKSETUP = os.environ["MKSETUP"]
+STUB = os.path.join(PROGRAMS, "setupstub.exe")
+UNINSTALLER = os.path.join(PROGRAMS, "uninst.exe")
+IDYES = 6
+IDOK = 1
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def logs():
+    return set(glob.glob(os.path.join(WINDOWS, "setup*.log")))
+
+
+def read_log(path):
+    log = configparser.ConfigParser(delimiters=("=",), interpolation=None)
+    log.optionxform = str
+    with open(path, encoding="latin-1") as f:
+        log.read_file(f)
+    return {section: list(log[section]) for section in log.sections()}
+
+
+def lnkinfo(path):
+    """Fields of a shortcut file as an independent reader sees them."""
+    out = subprocess.run(["lnkinfo", path], capture_output=True, text=True, check=True).stdout
+    fields = {}
+    for line in out.splitlines():
+        if ":" in line:
+            key, value = line.split(":", 1)
+            fields.setdefault(key.strip(), value.strip())
+    return fields
+
+
+class RoundTripTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="onesetup-uninstall-")
+        self.product = f"Round Trip {os.getpid()}-{random.randrange(10**6)}"
+        app = os.path.join(self.scratch, "app")
+        write(os.path.join(app, "Tool.exe"), b"MZ" + bytes(3000))
+        write(os.path.join(app, "readme.txt"), b"read me\r\n" * 50)
+        write(os.path.join(app, "data", "one.map"), bytes(range(256)) * 8)
+        write(os.path.join(self.scratch, "p.ini"), (
+            f"[Setup]\nTitle={self.product}\nTargetFolder=3\nTargetPath={self.product}\n"
+            f"UninstallPath={self.product}\nUninstallName=Uninstall {self.product}\n"
+            f"[Entry0]\nKind=1\nFolder=3\nPath={self.product}\nSourceDir=app\n"
+            f"[Entry1]\nKind=2\nFolder=7\nPath={self.product}\nShortcut=Tool\nTarget=Tool.exe\n").encode())
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+        shutil.rmtree(wine_path_of(f"C:\\Program Files\\{self.product}"), ignore_errors=True)
+
+    def install(self):
+        built = subprocess.run([MKSETUP, "build", "p.ini", "-o", "setup.exe", "--stub", STUB, "--uninstaller",
+                                UNINSTALLER, "-q"], cwd=self.scratch, capture_output=True, text=True)
+        self.assertEqual(built.returncode, 0, built.stderr)
+        before = logs()
+        code, out = Driven([f"start {to_windows(os.path.join(self.scratch, 'setup.exe'))}", "dialog 1002",
+                            "click 1", "message 8110", "click 1", "exit 30"]).run()
+        self.assertEqual(code, 0, out)
+        new_logs = logs() - before
+        self.assertEqual(len(new_logs), 1, new_logs)
+        return new_logs.pop()
+
+    def test_the_uninstall_shortcut_removes_what_the_setup_program_installed(self):
+        log_path = self.install()
+        log = read_log(log_path)
+        destination = f"C:\\Program Files\\{self.product}\\"
+        self.assertEqual(log["Folders"][0].lower(), destination.lower())
+        uninstall = [s for s in log["Shortcuts"] if s.endswith(f"\\Uninstall {self.product}.lnk")]
+        self.assertEqual(len(uninstall), 1, log["Shortcuts"])
+        listed = [wine_path_of(p) for p in log["Files"] + log["Shortcuts"]]
+        for path in listed:
+            self.assertTrue(os.path.exists(path), path)
+
+        link = lnkinfo(wine_path_of(uninstall[0]))
+        target, arguments = link["Local path"], link["Command line arguments"]
+        self.assertEqual(target.lower(), to_windows(os.path.join(WINDOWS, "uninst.exe")).lower())
+        code, out = Driven([f"start {target} {arguments}",
+                            "dialog 65535", "print 65535", f"click {IDYES}", "gone",
+                            "dialog 65535", "print 65535", f"click {IDOK}", "exit 30"]).run()
+        self.assertEqual(code, 0, out)
+        self.assertIn(destination, out)
+        self.assertIn("exit code 0", out)
+
+        for path in listed + [wine_path_of(p) for p in log["Folders"][:1]] + [log_path]:
+            self.assertFalse(os.path.exists(path), path)
+        # The shortcut folder of the product goes; the Programs folder above it stays.
+        shortcut_folder = os.path.dirname(wine_path_of(uninstall[0]))
+        self.assertFalse(os.path.exists(shortcut_folder))
+        self.assertTrue(os.path.isdir(os.path.dirname(shortcut_folder)))
+        # Shared by every product: the uninstaller stays.
+        self.assertTrue(os.path.exists(os.path.join(WINDOWS, "uninst.exe")))
+
+
+if __name__ == "__main__":
+    unittest.main()
