@@ -2,8 +2,9 @@
 """Writes the benchmark payload: a deterministic tree of about SIZE MB (default 256).
 
 Half of the bytes are text-like (about 3:1 under zlib), half are random. One file takes a
-quarter of the total (64 MB at the default size); the rest is split into files of 1-100 KB
-and a few of 1-4 MB. The same arguments always give the same bytes."""
+quarter of the total (64 MB at the default size); the rest is split into files of 1-100 KB,
+every eighth of them 1-4 MB instead: a few hundred files in all. The same arguments always
+give the same bytes."""
 
 import argparse
 import os
@@ -51,7 +52,7 @@ def make(root, total_mb, big_only=False):
     n = 0
     while budget["text"] > 0 or budget["random"] > 0:
         kind = "text" if budget["text"] >= budget["random"] else "random"
-        if n % 40 == 39:
+        if n % 8 == 7:
             size = rng.randrange(1024 * 1024, 4 * 1024 * 1024)
         else:
             size = rng.randrange(1024, 100 * 1024)
