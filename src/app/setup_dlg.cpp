@@ -1,9 +1,9 @@
 // The main dialog: loading the script when it opens, the installation when the user confirms.
 #include "setup_dlg.h"
 
-#include <exception>
 #include "app_literals.h"
 #include "engine/installer.h"
+#include "framework/error_report.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
 #include "res/resource.h"
@@ -19,6 +19,19 @@ void CSetupDlg::DoDataExchange(CDataExchange* /*pDX*/)
 }
 
 BOOL CSetupDlg::OnInitDialog()
+{
+    try {
+        return LoadAndShowScript();
+    } catch (...) {
+        // A setup program whose own file cannot be read ends after the report (in this
+        // order: a quit request would close the message box at once).
+        AfxReportCurrentException();
+        PostQuitMessage(0);
+        return FALSE;
+    }
+}
+
+BOOL CSetupDlg::LoadAndShowScript()
 {
     CDialog::OnInitDialog();
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -43,21 +56,15 @@ BOOL CSetupDlg::OnInitDialog()
 
 void CSetupDlg::OnOK()
 {
-    // Should the run end in an exception (a full disk, an unreadable archive), the window
-    // procedure reports it; the dialog still closes, so the program ends normally.
-    struct CloseOnException {
-        CSetupDlg* pDlg;
-        int nExceptions = std::uncaught_exceptions();
-        ~CloseOnException()
-        {
-            if (std::uncaught_exceptions() > nExceptions)
-                pDlg->EndDialog(IDOK);
-        }
-    } closer{this};
-
-    CInstaller installer("");
-    if (!installer.Install(GetModulePath(), ""))
-        AfxMessageBox(IDS_INSTALL_INCOMPLETE);
+    try {
+        CInstaller installer("");
+        if (!installer.Install(GetModulePath(), ""))
+            AfxMessageBox(IDS_INSTALL_INCOMPLETE);
+    } catch (...) {
+        // A run that ends in an exception (a full disk, an unreadable archive) has closed its
+        // progress dialog on the way out; tell the user why, then end as after any failure.
+        AfxReportCurrentException();
+    }
     CDialog::OnOK();
 }
 

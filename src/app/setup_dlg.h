@@ -19,5 +19,7 @@ protected:
     HCURSOR OnQueryDragIcon() override;
 
 private:
+    BOOL LoadAndShowScript();
+
     HICON m_hIcon;
 };

@@ -239,6 +239,28 @@ Offset={at}
         self.assertEqual(code, 0, out)
         self.assertEqual(self.new_logs(), [], "no record was written before the failure")
 
+    def test_exception_in_the_run_is_reported_and_the_program_ends(self):
+        # A negative offset makes the seek into the data archive fail inside the run.
+        product = self.unique("Broken")
+        data = DataArchive()
+        data.add(b"content")
+        setup = self.build(f"[Setup]\nTitle={product}\nTargetFolder=3\nTargetPath={product}\nEntries=1\n"
+                           f"[Entry0]\nKind=1\nFolder=3\nPath={product}\nFile=a.txt\nOffset=-8\n", data.bytes)
+        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 1", "box", "click 1",
+                            "exit 10"]).run()
+        self.assertEqual(code, 0, out)
+        self.assertIn("data.arc", out, "the message names the file")
+        self.assertIn("seek", out.lower(), "and the cause")
+
+    def test_unreadable_script_offset_is_reported_and_the_program_ends(self):
+        setup = self.build("[Setup]\nTitle=Whatever\nTargetFolder=3\n")
+        with open(setup, "r+b") as f:  # the trailer's script offset becomes negative
+            f.seek(-16, os.SEEK_END)
+            f.write((-100).to_bytes(4, "little", signed=True))
+        code, out = Driven([f"start {to_windows(setup)}", "box", "click 1", "exit 10"]).run()
+        self.assertEqual(code, 0, out)
+        self.assertIn("setup.exe", out)
+
     # --- volumes --------------------------------------------------------------------
 
     def test_two_continuation_volumes_after_a_wrong_one(self):

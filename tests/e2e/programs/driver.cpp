@@ -11,6 +11,7 @@
 //   click CONTROL_ID             press the button (posted, so a modal loop may start)
 //   gone                         the current window disappears within 30 s
 //   message STRING_ID            wait for a message box showing that string of the program
+//   box                          wait for any message box and write its text to standard output
 //   nowindow SECONDS             no window of the program shows up during that time
 //   exit SECONDS                 the program ends within that time
 //   print CONTROL_ID             write the control's text to standard output
@@ -158,6 +159,13 @@ bool Step(Run& run, int nLine, const std::string& line)
             return Fail(nLine, line, "the program has no string " + words[1]);
         run.hCurrent = WaitForWindow(run, 0xFFFF, text, 30000);
         return run.hCurrent ? true : Fail(nLine, line, std::string("no message box \"") + text + "\" within 30 s");
+    }
+    if (verb == "box") {
+        run.hCurrent = WaitForWindow(run, 0xFFFF, "", 30000);
+        if (!run.hCurrent)
+            return Fail(nLine, line, "no message box within 30 s");
+        printf("box: %s\n", WindowText(GetDlgItem(run.hCurrent, 0xFFFF)).c_str());
+        return true;
     }
     if (verb == "nowindow") {
         DWORD dwStart = GetTickCount();
