@@ -76,7 +76,7 @@ void AddFoldersAbove(std::vector<ListedFolder>& folders, size_t nListed, const C
                      const CProtectedFolders& protectedFolders)
 {
     for (size_t i = 0; i < nListed; ++i) {
-        const CString strListed = folders[i].strComparable;
+        const CString& strListed = folders[i].strComparable;
         if (protectedFolders.IsProtected(folders[i].strPath))
             continue;
         if (ComparablePath(strItem).str().compare(0, strListed.GetLength(), strListed.str()) != 0)
