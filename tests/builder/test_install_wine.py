@@ -8,17 +8,12 @@ import subprocess
 import tempfile
 import unittest
 
+from install_checks import write
 from wine_prefix import PREFIX, PROGRAMS, Driven, to_windows, wine_path_of
 
 MKSETUP = os.environ["MKSETUP"]
 STUB = os.path.join(PROGRAMS, "setupstub.exe")
 UNINSTALLER = os.path.join(PROGRAMS, "uninst.exe")
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def tree(root):

@@ -1,6 +1,5 @@
 """The setup program end to end: built from fixtures, run under Wine, driven through its windows."""
 
-import configparser
 import glob
 import os
 import random
@@ -11,38 +10,11 @@ import unittest
 
 import setup_fixture
 from setup_fixture import DataArchive
+from install_checks import lnkinfo, logs, read, read_log
 from wine_prefix import (E2E_PROGRAMS, PREFIX, PROGRAMS, WINDOWS, Driven, screenshot, shell_folder, to_windows,
                          wine_path_of)
 
 PROGRAM_FILES = "C:\\Program Files\\"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def logs():
-    return set(glob.glob(os.path.join(WINDOWS, "setup*.log")))
-
-
-def read_log(path):
-    log = configparser.ConfigParser(delimiters=("=",), interpolation=None)
-    log.optionxform = str
-    with open(path, encoding="latin-1") as f:
-        log.read_file(f)
-    return {section: dict(log[section]) for section in log.sections()}
-
-
-def lnkinfo(path):
-    """Target, arguments and description of a shortcut, as a reader of our own does not see them."""
-    out = subprocess.run(["lnkinfo", path], capture_output=True, text=True, check=True).stdout
-    fields = {}
-    for line in out.splitlines():
-        if ":" in line:
-            key, value = line.split(":", 1)
-            fields.setdefault(key.strip(), value.strip())
-    return fields
 
 
 class SetupProgramTest(unittest.TestCase):

@@ -1,7 +1,5 @@
 """Install a product with the real setup program, then remove it through its uninstall shortcut."""
 
-import configparser
-import glob
 import os
 import random
 import shutil
@@ -9,6 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
+from install_checks import lnkinfo, logs, read_log, write
 from wine_prefix import PROGRAMS, WINDOWS, Driven, to_windows, wine_path_of
 
 MKSETUP = os.environ["MKSETUP"]
@@ -16,35 +15,6 @@ STUB = os.path.join(PROGRAMS, "setupstub.exe")
 UNINSTALLER = os.path.join(PROGRAMS, "uninst.exe")
 IDYES = 6
 IDOK = 1
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def logs():
-    return set(glob.glob(os.path.join(WINDOWS, "setup*.log")))
-
-
-def read_log(path):
-    log = configparser.ConfigParser(delimiters=("=",), interpolation=None)
-    log.optionxform = str
-    with open(path, encoding="latin-1") as f:
-        log.read_file(f)
-    return {section: list(log[section]) for section in log.sections()}
-
-
-def lnkinfo(path):
-    """Fields of a shortcut file as an independent reader sees them."""
-    out = subprocess.run(["lnkinfo", path], capture_output=True, text=True, check=True).stdout
-    fields = {}
-    for line in out.splitlines():
-        if ":" in line:
-            key, value = line.split(":", 1)
-            fields.setdefault(key.strip(), value.strip())
-    return fields
 
 
 class RoundTripTest(unittest.TestCase):
@@ -81,10 +51,10 @@ class RoundTripTest(unittest.TestCase):
         log_path = self.install()
         log = read_log(log_path)
         destination = f"C:\\Program Files\\{self.product}\\"
-        self.assertEqual(log["Folders"][0].lower(), destination.lower())
+        self.assertEqual(next(iter(log["Folders"])).lower(), destination.lower())
         uninstall = [s for s in log["Shortcuts"] if s.endswith(f"\\Uninstall {self.product}.lnk")]
         self.assertEqual(len(uninstall), 1, log["Shortcuts"])
-        listed = [wine_path_of(p) for p in log["Files"] + log["Shortcuts"]]
+        listed = [wine_path_of(p) for p in list(log["Files"]) + list(log["Shortcuts"])]
         for path in listed:
             self.assertTrue(os.path.exists(path), path)
 
@@ -98,7 +68,7 @@ class RoundTripTest(unittest.TestCase):
         self.assertIn(destination, out)
         self.assertIn("exit code 0", out)
 
-        for path in listed + [wine_path_of(p) for p in log["Folders"][:1]] + [log_path]:
+        for path in listed + [wine_path_of(p) for p in list(log["Folders"])[:1]] + [log_path]:
             self.assertFalse(os.path.exists(path), path)
         # The shortcut folder of the product goes; the Programs folder above it stays.
         shortcut_folder = os.path.dirname(wine_path_of(uninstall[0]))
