@@ -16,7 +16,7 @@ import time
 import limits
 import payloads
 from environment import Tools
-from measure import BenchError, become_subreaper, median_of, reap_orphans
+from measure import BenchError, become_subreaper, median_of, reap_orphans, with_server_cpu
 from nsis import NsisSetup, makensis_version, stub_size
 from ours import OurSetup
 from report import print_report
@@ -63,15 +63,16 @@ def both(tools, work, payload):
     return OurSetup(tools, case, payload, title), NsisSetup(tools, case, payload, title)
 
 
-def checked_install(setup, payload, extras=()):
+def checked_install(setup):
+    """One install, measured, then the installed tree checked against the payload byte for byte."""
     def run():
-        sample = setup.install()
-        payloads.check_same_tree(payload, setup.installed, extras)
+        sample = with_server_cpu(setup.tools.prefix, setup.install)
+        payloads.check_same_tree(setup.payload, setup.installed, setup.extra_files)
         return sample
     return run
 
 
-def install_figures(result, payload):
+def with_throughput(result, payload):
     result["mib_per_s"] = payload.mib / result["wall_s"] if result["wall_s"] else None
     return result
 
@@ -85,20 +86,20 @@ def bench_main(tools, work, payload, runs):
         setup.after_build()
         build["output_bytes"] = setup.output_size()
         figures.setdefault("build", {})[setup.name] = build
-    extras = {ours.name: (), nsis.name: ("uninstall.exe",)}
     for setup in (ours, nsis):
-        install = repeat(f"install {setup.name}, {payload.name}", runs,
-                         checked_install(setup, payload, extras[setup.name]))
-        figures.setdefault("install", {})[setup.name] = install_figures(install, payload)
+        install = repeat(f"install {setup.name}, {payload.name}", runs, checked_install(setup))
+        figures.setdefault("install", {})[setup.name] = with_throughput(install, payload)
         setup.clean()
     return figures, ours
 
 
 def bench_limits(tools, work, payload, ours, runs):
-    figures = {"plain_copy": install_figures(repeat("plain copy", runs, lambda: limits.plain_copy(payload, work)),
-                                             payload),
-               "wine_copy": install_figures(repeat("Win32 copy under Wine", runs,
-                                                   lambda: limits.wine_copy(tools, payload, work)), payload)}
+    def wine_copy():
+        return with_server_cpu(tools.prefix, lambda: limits.wine_copy(tools, payload, work))
+    figures = {"plain_copy": repeat("plain copy", runs, lambda: limits.plain_copy(payload, work)),
+               "wine_copy": repeat("Win32 copy under Wine", runs, wine_copy)}
+    for result in figures.values():
+        with_throughput(result, payload)
     made = []
 
     def inflate():
@@ -137,27 +138,26 @@ def bench_stub(tools, work, empty, runs):
         },
         "empty_install": {},
     }
-    for setup, extras in ((ours, ()), (nsis, ("uninstall.exe",))):
+    for setup in (ours, nsis):
         figures["empty_install"][setup.name] = repeat(f"install {setup.name}, empty payload", runs,
-                                                      checked_install(setup, empty, extras))
+                                                      checked_install(setup))
         setup.clean()
     return figures
 
 
-def bench_scaling(tools, work, sizes, runs, large_runs):
+def bench_scaling(tools, work, sizes, runs):
     figures = []
     for size in sizes:
         payload = payloads.ensure(work, f"one-file-{size}", size, one_file=True)
         ours, nsis = both(tools, work, payload)
-        n = large_runs if size >= 1024 else runs
-        point = {"size_mib": size, "runs": n, "build": {}, "install": {}}
-        for setup, extras in ((ours, ()), (nsis, ("uninstall.exe",))):
+        point = {"size_mib": size, "runs": runs, "build": {}, "install": {}}
+        for setup in (ours, nsis):
             setup.write_project()
             log(f"build {setup.name}, {payload.name}")
             point["build"][setup.name] = {**setup.build().as_dict(), "output_bytes": setup.output_size()}
             setup.after_build()
-            point["install"][setup.name] = install_figures(
-                repeat(f"install {setup.name}, {payload.name}", n, checked_install(setup, payload, extras)), payload)
+            point["install"][setup.name] = with_throughput(
+                repeat(f"install {setup.name}, {payload.name}", runs, checked_install(setup)), payload)
             setup.clean()
             os.remove(setup.output)
         figures.append(point)
@@ -167,7 +167,6 @@ def bench_scaling(tools, work, sizes, runs, large_runs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--runs", type=int, default=3, help="runs of each figure; the median is reported")
-    parser.add_argument("--large-runs", type=int, default=1, help="runs of the 1 GB and larger scaling points")
     parser.add_argument("--size-mb", type=int, default=256, help="size of the main payload")
     parser.add_argument("--scaling", default="64,256,1024", help="sizes in MiB of the one-file payloads")
     parser.add_argument("--work", default=os.path.join(os.environ.get("ONESETUP_BUILD_DIR", "build"), "bench"),
@@ -182,7 +181,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     results = {"date": datetime.datetime.now().astimezone().isoformat(timespec="seconds"),
                "machine": machine(),
-               "settings": {"runs": args.runs, "large_runs": args.large_runs, "size_mib": args.size_mb,
+               "settings": {"runs": args.runs, "size_mib": args.size_mb,
                             "scaling_mib": [int(s) for s in args.scaling.split(",") if s],
                             "windows_arch": tools.arch, "compression": "zlib level 9, per file"}}
     try:
@@ -192,8 +191,7 @@ def main():
         results["stub"] = bench_stub(tools, work, empty, args.runs)
         results["main"], ours = bench_main(tools, work, main_payload, args.runs)
         results["limits"] = bench_limits(tools, work, main_payload, ours, args.runs)
-        results["scaling"] = bench_scaling(tools, work, results["settings"]["scaling_mib"], args.runs,
-                                           args.large_runs)
+        results["scaling"] = bench_scaling(tools, work, results["settings"]["scaling_mib"], args.runs)
     except BenchError as e:
         print(f"benchmark: {e}", file=sys.stderr)
         return 1

@@ -15,38 +15,51 @@ WORDS = ("install setup archive volume folder shortcut program files windows reg
          "and to in is for with on as by at from that this").split()
 
 
+CHUNK = 1 << 20
+
+
 def text_block(rng, size):
-    # Words drawn from a small vocabulary with numbers mixed in: roughly 3:1 under zlib.
-    out = []
-    total = 0
-    while total < size:
-        word = rng.choice(WORDS) if rng.random() < 0.8 else str(rng.randrange(100000))
-        out.append(word)
-        total += len(word) + 1
-        if rng.random() < 0.08:
-            out.append("\n")
-    return " ".join(out).encode()[:size]
+    """Yields size bytes of words from a small vocabulary with numbers mixed in, a chunk at a time:
+    roughly 3:1 under zlib."""
+    while size > 0:
+        n = min(size, CHUNK)
+        out = []
+        total = 0
+        while total < n:
+            word = rng.choice(WORDS) if rng.random() < 0.8 else str(rng.randrange(100000))
+            out.append(word)
+            total += len(word) + 1
+            if rng.random() < 0.08:
+                out.append("\n")
+        yield " ".join(out).encode()[:n]
+        size -= n
 
 
 def random_block(rng, size):
-    return rng.randbytes(size)
+    while size > 0:
+        n = min(size, 16 * CHUNK)
+        yield rng.randbytes(n)
+        size -= n
 
 
-def write(path, data):
+def write(path, *blocks):
+    """Writes the blocks one after the other, so that no file has to fit in memory."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
-        f.write(data)
+        for block in blocks:
+            for chunk in block:
+                f.write(chunk)
 
 
 def make(root, total_mb, big_only=False):
     rng = random.Random(20261212)
     total = total_mb * 1024 * 1024
     if big_only:
-        write(os.path.join(root, "big.bin"), random_block(rng, total // 2) + text_block(rng, total - total // 2))
+        write(os.path.join(root, "big.bin"), random_block(rng, total // 2), text_block(rng, total - total // 2))
         return
     big = total // 4
     # The large file: half text, half random, so it too is half compressible.
-    write(os.path.join(root, "data", "big.bin"), text_block(rng, big // 2) + random_block(rng, big - big // 2))
+    write(os.path.join(root, "data", "big.bin"), text_block(rng, big // 2), random_block(rng, big - big // 2))
     remaining = total - big
     budget = {"text": remaining // 2, "random": remaining - remaining // 2}
     n = 0

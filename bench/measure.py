@@ -21,6 +21,7 @@ class Sample:
     user_s: float
     sys_s: float
     max_rss_kb: int
+    server_cpu_s: float = None  # CPU time the Wine server spent meanwhile, for programs under Wine
 
     @property
     def cpu_s(self):
@@ -39,38 +40,40 @@ def median_of(samples):
         "sys_s": statistics.median(s.sys_s for s in samples),
         "cpu_s": statistics.median(s.cpu_s for s in samples),
         "max_rss_kb": statistics.median(s.max_rss_kb for s in samples),
+        "server_cpu_s": (statistics.median(s.server_cpu_s for s in samples)
+                         if all(s.server_cpu_s is not None for s in samples) else None),
         "each": [s.as_dict() for s in samples],
     }
 
 
-def _parse_time_report(text, command):
+def _parse_time_report(text, command, wall):
     fields = {}
     for line in text.splitlines():
         key, sep, value = line.strip().rpartition(": ")
         if sep:
             fields[key] = value
     try:
-        wall = 0.0
-        for part in fields["Elapsed (wall clock) time (h:mm:ss or m:ss)"].split(":"):
-            wall = wall * 60 + float(part)
         return Sample(wall, float(fields["User time (seconds)"]), float(fields["System time (seconds)"]),
                       int(fields["Maximum resident set size (kbytes)"]))
     except (KeyError, ValueError) as e:
         raise BenchError(f"{command[0]}: /usr/bin/time gave no usable report ({e})") from None
 
 
-def timed(command, log_path, cwd=None, env=None):
+def timed(command, log_path):
     """Runs the command under /usr/bin/time -v. Its output goes to log_path, a file rather than a pipe,
-    since helper processes of Wine would hold a pipe open after the command ends."""
+    since helper processes of Wine would hold a pipe open after the command ends. The wall time is
+    taken here too: /usr/bin/time prints it in hundredths, too coarse for the fast copies."""
     with tempfile.NamedTemporaryFile("r", suffix=".time") as report, open(log_path, "w") as log:
-        result = subprocess.run(["/usr/bin/time", "-v", "-o", report.name, *command], cwd=cwd, env=env,
+        started = time.perf_counter()
+        result = subprocess.run(["/usr/bin/time", "-v", "-o", report.name, *command],
                                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        wall = time.perf_counter() - started
         text = report.read()
     if result.returncode != 0:
         with open(log_path, errors="replace") as f:
             tail = f.read()[-2000:]
         raise BenchError(f"{' '.join(command)} exited with {result.returncode}; its output ({log_path}) ends:\n{tail}")
-    return _parse_time_report(text, command)
+    return _parse_time_report(text, command, wall)
 
 
 def become_subreaper():
@@ -129,6 +132,39 @@ def wait_for_adopted(marker, starter):
     if os.waitstatus_to_exitcode(status) != 0:
         raise BenchError(f"{marker!r} exited with {os.waitstatus_to_exitcode(status)}")
     return Sample(ended - started, usage.ru_utime, usage.ru_stime, usage.ru_maxrss)
+
+
+def _wine_server_pid(prefix):
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/comm") as f:
+                if not f.read().startswith("wineserver"):
+                    continue
+            with open(f"/proc/{name}/environ", "rb") as f:
+                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
+                    return int(name)
+        except OSError:
+            continue
+    raise BenchError(f"no Wine server runs for {prefix}")
+
+
+def with_server_cpu(prefix, action):
+    """Runs action (which returns a Sample of a program under Wine) and adds to the Sample the CPU
+    time that the prefix's Wine server spent meanwhile: much of Wine's file and window work happens
+    there, outside the program's own rusage."""
+    pid = _wine_server_pid(prefix)
+    tick = os.sysconf("SC_CLK_TCK")
+
+    def cpu():
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / tick
+    before = cpu()
+    sample = action()
+    sample.server_cpu_s = cpu() - before
+    return sample
 
 
 def reap_orphans():

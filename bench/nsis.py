@@ -22,6 +22,7 @@ def stub_size(target):
 
 class NsisSetup:
     name = "NSIS"
+    extra_files = ("uninstall.exe",)  # installed besides the payload, in the target folder
 
     def __init__(self, tools, case_dir, payload, title, target="amd64-unicode"):
         self.tools = tools

@@ -23,6 +23,7 @@ HOLD_MIB_EACH = 128
 
 class OurSetup:
     name = "onesetup"
+    extra_files = ()  # installed besides the payload, in the target folder
 
     def __init__(self, tools, case_dir, payload, title):
         self.tools = tools

@@ -58,12 +58,16 @@ def print_report(r):
     _rows("Install under Wine (driven through its windows / silent /S), trees checked byte for byte",
           main["install"],
           (("wall time, start to exit", "wall_s", _seconds), ("throughput", "mib_per_s", _rate),
-           ("CPU time", "cpu_s", _seconds), ("peak memory", "max_rss_kb", _rss)))
+           ("CPU time", "cpu_s", _seconds), ("Wine server CPU time meanwhile", "server_cpu_s", _seconds),
+           ("peak memory", "max_rss_kb", _rss)))
 
     print("\nLimits of this machine (same payload)")
     lim = r["limits"]
     for label, key in (("plain copy (cp -r)", "plain_copy"), ("Win32 copy under Wine (xcopy)", "wine_copy")):
-        print(f"  {label:<30}{_seconds(lim[key]['wall_s']):>16}{_rate(lim[key]['mib_per_s']):>16}")
+        x = lim[key]
+        server = f", Wine server {_seconds(x['server_cpu_s'])}" if x["server_cpu_s"] is not None else ""
+        print(f"  {label:<30}{_seconds(x['wall_s']):>16}{_rate(x['mib_per_s']):>16}"
+              f"  (CPU {_seconds(x['cpu_s'])}{server})")
     inf = lim["inflate"]
     print(f"  {'zlib inflate, one thread':<30}{_seconds(inf['wall_s']):>16}{_rate(inf['mib_per_s']):>16}"
           f"  ({_mib(inf['inflated_bytes'])} of output)")
@@ -80,17 +84,17 @@ def print_report(r):
     _row("install of nothing, peak mem.", e["onesetup"]["max_rss_kb"], e["NSIS"]["max_rss_kb"], _rss)
 
     print("\nScaling: install of one file (wall time, throughput, peak memory)")
-    print(f"  {'size':>8}  {'runs':>4}{'onesetup':>34}{'NSIS':>34}{'time ratio':>12}")
+    print(f"  {'size':>8}{'onesetup':>36}{'NSIS':>36}{'time ratio':>12}")
     for point in r["scaling"]:
         cells = []
         for name in ("onesetup", "NSIS"):
             x = point["install"][name]
             cells.append(f"{_seconds(x['wall_s'])} {_rate(x['mib_per_s'])} {_rss(x['max_rss_kb'])}")
         ratio = point["install"]["onesetup"]["wall_s"] / point["install"]["NSIS"]["wall_s"]
-        print(f"  {point['size_mib']:>4} MiB  {point['runs']:>4}{cells[0]:>34}{cells[1]:>34}{ratio:>12.2f}")
+        print(f"  {point['size_mib']:>4} MiB{cells[0]:>36}{cells[1]:>36}{ratio:>12.2f}")
 
-    print("\nScaling: build of the same payloads (wall time, output size)")
+    print("\nScaling: build of the same payloads (wall time, output size; one run each)")
     for point in r["scaling"]:
         cells = [f"{_seconds(point['build'][n]['wall_s'])} {_mib(point['build'][n]['output_bytes'])}"
                  for n in ("onesetup", "NSIS")]
-        print(f"  {point['size_mib']:>4} MiB  {'1':>4}{cells[0]:>34}{cells[1]:>34}")
+        print(f"  {point['size_mib']:>4} MiB{cells[0]:>36}{cells[1]:>36}")
