@@ -8,11 +8,6 @@
 
 namespace {
 
-// Deflate cannot expand data more than about 1032:1; a declared content size beyond
-// that for the stored size is impossible and must not be allocated.
-constexpr int64_t kMaxInflateRatio = 1032;
-constexpr int64_t kInflateSlack = 1024;
-
 std::unique_ptr<unsigned char[]> Allocate(int64_t nBytes, const CString& strFor)
 {
     unsigned char* p = new (std::nothrow) unsigned char[nBytes > 0 ? static_cast<size_t>(nBytes) : 1];
@@ -21,24 +16,53 @@ std::unique_ptr<unsigned char[]> Allocate(int64_t nBytes, const CString& strFor)
     return std::unique_ptr<unsigned char[]>(p);
 }
 
+// Inflates chunk by chunk straight into the destination, so memory stays bounded whatever the
+// entry's size. A stream that fails, or yields more or less than the declared size, leaves the
+// destination cut back to where it stood: it receives nothing of a failed entry.
 bool ExtractCompressed(CFile& archive, CFile& dest, const ArchiveEntryHeader& header)
 {
     if (header.nUncompressedSize < 0)
         return false;
-    if (header.nUncompressedSize > header.nStoredSize * kMaxInflateRatio + kInflateSlack)
-        return false;
+    int64_t nStart = dest.GetPosition();
+    auto input = Allocate(kExtractChunkSize, archive.GetFilePath());
+    auto output = Allocate(kExtractChunkSize, dest.GetFilePath());
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK)
+        throw CMemoryException(archive.GetFilePath(), sizeof stream);
+    struct InflateEnd {
+        z_stream* p;
+        ~InflateEnd() { inflateEnd(p); }
+    } end{&stream};
 
-    auto input = Allocate(header.nStoredSize, archive.GetFilePath());
-    if (archive.Read(input.get(), static_cast<UINT>(header.nStoredSize)) != static_cast<UINT>(header.nStoredSize))
-        return false;
-    auto output = Allocate(header.nUncompressedSize, dest.GetFilePath());
-    uint32_t nLen = static_cast<uint32_t>(header.nUncompressedSize);
-    bool bInflated = UncompressBuffer(input.get(), static_cast<uint32_t>(header.nStoredSize), output.get(), &nLen);
-    input.reset();
-    if (!bInflated || nLen != static_cast<uint32_t>(header.nUncompressedSize))
-        return false;
-    dest.Write(output.get(), nLen);
-    return true;
+    int32_t nLeft = header.nStoredSize;
+    int64_t nProduced = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            UINT n = static_cast<UINT>(nLeft < kExtractChunkSize ? nLeft : kExtractChunkSize);
+            // The stored data ends before the stream does.
+            if (n == 0 || archive.Read(input.get(), n) != n)
+                break;
+            nLeft -= static_cast<int32_t>(n);
+            stream.next_in = input.get();
+            stream.avail_in = n;
+        }
+        stream.next_out = output.get();
+        stream.avail_out = kExtractChunkSize;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        // With fresh output space, only a lack of input may stop progress.
+        if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && stream.avail_in == 0))
+            break;
+        UINT nOut = kExtractChunkSize - stream.avail_out;
+        nProduced += nOut;
+        if (nProduced > header.nUncompressedSize)
+            break;
+        dest.Write(output.get(), nOut);
+    }
+    if (rc == Z_STREAM_END && nProduced == header.nUncompressedSize)
+        return true;
+    dest.SetLength(nStart);
+    return false;
 }
 
 bool ExtractStored(CFile& archive, CFile& dest, const ArchiveEntryHeader& header)

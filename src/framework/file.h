@@ -48,6 +48,8 @@ public:
     UINT Read(void* pBuffer, UINT nCount);
     // Writes all nCount bytes or throws.
     void Write(const void* pBuffer, UINT nCount);
+    // Cuts or extends the file to nLength bytes and moves the position there.
+    void SetLength(int64_t nLength);
     void Close();
     bool IsOpen() const;
     const CString& GetFilePath() const { return m_strFileName; }

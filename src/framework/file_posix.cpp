@@ -99,6 +99,13 @@ void CFile::Write(const void* pBuffer, UINT nCount)
     }
 }
 
+void CFile::SetLength(int64_t nLength)
+{
+    if (::ftruncate(m_fd, static_cast<off_t>(nLength)) != 0)
+        ThrowOsError(CFileException::writeError);
+    Seek(nLength, begin);
+}
+
 void CFile::Close()
 {
     if (m_fd >= 0) {

@@ -90,6 +90,13 @@ void CFile::Write(const void* pBuffer, UINT nCount)
         throw CFileException(CFileException::diskFull, m_strFileName, ERROR_DISK_FULL);
 }
 
+void CFile::SetLength(int64_t nLength)
+{
+    Seek(nLength, begin);
+    if (!SetEndOfFile(m_hFile))
+        ThrowOsError(CFileException::writeError);
+}
+
 void CFile::Close()
 {
     if (m_hFile != INVALID_HANDLE_VALUE) {

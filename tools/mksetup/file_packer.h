@@ -23,7 +23,7 @@ struct PackOptions {
     uint64_t nMemoryBudget = 512ull << 20;  // compressed bytes waiting to be written, at most
 };
 
-// Files larger than this are stored: the setup program inflates an entry in one piece in memory.
+// Files larger than this are stored: a compressed form is held in memory until it is written.
 constexpr uint64_t kMaxCompressedFileSize = 128ull << 20;
 
 // Packs every file and calls consume(i, packed) on the calling thread for i = 0, 1, ... in order,

@@ -139,3 +139,27 @@ TEST(UncompressBufferTest, LengthChangesOnlyOnSuccess)
                                   reinterpret_cast<unsigned char*>(&out[0]), &len));
     EXPECT_EQ(len, 2000u);
 }
+
+// A compressed entry whose content spans several chunks is written piece by piece; when its
+// length turns out wrong only after some pieces were written, they are taken back again.
+TEST(ExtractEntryTest, LargeCompressedEntriesAndLateFailures)
+{
+    ScratchFolder dir;
+    const std::string content = TextBytes(3 * kExtractChunkSize + 999, 5) + RandomBytes(kExtractChunkSize, 6);
+    const std::string packed = CompressBuffer(content.data(), content.size(), 6);
+    const int32_t size = static_cast<int32_t>(content.size());
+    struct Case { const char* name; int32_t declared; bool expected; std::string after; };
+    const Case cases[] = {
+        {"declared size right", size, true, "old" + content},
+        {"content longer than declared", size - 1, false, "old"},
+        {"content shorter than declared", size + 1, false, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWholeFile(dir / "archive.bin",
+                       HeaderBytes(kArchiveEntryMagic, 1, c.declared, static_cast<int32_t>(packed.size())) + packed);
+        WriteWholeFile(dir / "dest.bin", "old");
+        EXPECT_EQ(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), 0, true), c.expected);
+        EXPECT_TRUE(ReadWholeFile(dir / "dest.bin") == c.after);
+    }
+}
