@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <commctrl.h>
 #include <ole2.h>
 #include "app_state.h"
 #include "error_report.h"
@@ -52,6 +53,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return 1;
+    // Dialog templates may hold common controls (the progress bar): their classes must exist
+    // before any dialog is created.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
     // Start-up runs outside any window procedure: its exceptions end here, reported the same way.
     try {
         return pApp->InitInstance() ? pApp->Run() : pApp->ExitInstance();

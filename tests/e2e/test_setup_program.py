@@ -246,6 +246,7 @@ Offset={at}
         folder = to_windows(self.scratch) + "\\"
         code, out = Driven([
             f"start {to_windows(setup)}", "dialog 1002", "click 1",
+            "dialog 1503",  # the progress dialog stays up behind the volume prompt
             "dialog 1500", "text 1500 .\\setup2.vol",
             f"set 1500 {folder}setup3.vol", "click 1",
             "message 8114", "click 1", "gone",
