@@ -15,6 +15,7 @@
 //   nowindow SECONDS             no window of the program shows up during that time
 //   exit SECONDS                 the program ends within that time
 //   print CONTROL_ID             write the control's text to standard output
+//   elapsed                      write the milliseconds since the program was started
 //   sync PATH                    create PATH.ready, then wait until PATH.go exists (lets the
 //                                caller look at the screen at this point)
 #include <windows.h>
@@ -31,6 +32,7 @@ struct Run {
     PROCESS_INFORMATION process = {};
     HMODULE hStrings = nullptr;
     HWND hCurrent = nullptr;
+    LARGE_INTEGER started = {};
 };
 
 std::string Unescape(const std::string& text)
@@ -145,6 +147,7 @@ bool Step(Run& run, int nLine, const std::string& line)
         if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                             folder.empty() ? nullptr : folder.c_str(), &si, &run.process))
             return Fail(nLine, line, "CreateProcess error " + std::to_string(GetLastError()));
+        QueryPerformanceCounter(&run.started);
         run.hStrings = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         return true;
     }
@@ -159,6 +162,13 @@ bool Step(Run& run, int nLine, const std::string& line)
             return Fail(nLine, line, "the program has no string " + words[1]);
         run.hCurrent = WaitForWindow(run, 0xFFFF, text, 30000);
         return run.hCurrent ? true : Fail(nLine, line, std::string("no message box \"") + text + "\" within 30 s");
+    }
+    if (verb == "elapsed") {
+        LARGE_INTEGER now, frequency;
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        printf("elapsed %.1f ms\n", (now.QuadPart - run.started.QuadPart) * 1000.0 / frequency.QuadPart);
+        return true;
     }
     if (verb == "box") {
         run.hCurrent = WaitForWindow(run, 0xFFFF, "", 30000);
