@@ -49,6 +49,14 @@ def machine():
     }
 
 
+def revision():
+    """The commit measured, and whether the sources differed from it (others may edit this checkout)."""
+    def git(*args):
+        return subprocess.run(["git", "-C", ROOT, *args], capture_output=True, text=True).stdout.strip()
+    return {"commit": git("rev-parse", "--short", "HEAD"),
+            "uncommitted_source_changes": bool(git("status", "--porcelain", "--", "src", "tools"))}
+
+
 def repeat(what, runs, action):
     samples = []
     for i in range(runs):
@@ -180,6 +188,7 @@ def main():
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     results = {"date": datetime.datetime.now().astimezone().isoformat(timespec="seconds"),
+               "revision": revision(),
                "machine": machine(),
                "settings": {"runs": args.runs, "size_mib": args.size_mb,
                             "scaling_mib": [int(s) for s in args.scaling.split(",") if s],

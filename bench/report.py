@@ -45,6 +45,8 @@ def print_report(r):
     s = r["settings"]
     print(f"Machine: {m['cpu']}, {m['cores']} cores, {m['memory_gib']} GiB; Linux {m['kernel']}; {m['wine']}; "
           f"makensis {m['makensis']}")
+    rev = r["revision"]
+    print(f"Sources: commit {rev['commit']}" + (" with uncommitted changes" if rev["uncommitted_source_changes"] else ""))
     print(f"Load average at start {m['load_average_at_start'][0]:.2f}, at end {m['load_average_at_end'][0]:.2f}; "
           f"whole run {r['duration_s']:.0f} s. Ratio = onesetup / NSIS; figures are medians of {s['runs']} runs.")
     main = r["main"]
