@@ -55,29 +55,31 @@ int32_t ArchiveWriter::AppendEntry(const ArchiveEntryHeader& header, const void*
     return nOffset;
 }
 
-int32_t ArchiveWriter::AppendStored(const void* pData, size_t nSize)
+// The header of an entry with nContent bytes of content and nStored data bytes; the size fields
+// are signed 32-bit, so larger entries cannot be written.
+static ArchiveEntryHeader EntryHeader(bool bCompressed, uint64_t nContent, uint64_t nStored, const std::string& strName)
 {
-    if (nSize > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw ArchiveWriteError(m_path + ": entry larger than 2 GiB");
+    const uint64_t nLimit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (nContent > nLimit || nStored > nLimit)
+        throw ArchiveWriteError(strName + ": entry larger than 2 GiB");
     ArchiveEntryHeader header;
     header.dwMagic = kArchiveEntryMagic;
-    header.dwCompressed = 0;
-    header.nUncompressedSize = static_cast<int32_t>(nSize);
-    header.nStoredSize = static_cast<int32_t>(nSize);
-    return AppendEntry(header, pData, nSize);
+    header.dwCompressed = bCompressed ? 1 : 0;
+    header.nUncompressedSize = static_cast<int32_t>(nContent);
+    header.nStoredSize = static_cast<int32_t>(nStored);
+    return header;
+}
+
+int32_t ArchiveWriter::AppendStored(const void* pData, size_t nSize)
+{
+    return AppendEntry(EntryHeader(false, nSize, nSize, m_path), pData, nSize);
 }
 
 int32_t ArchiveWriter::AppendCompressed(const void* pData, size_t nSize, int nLevel)
 {
-    if (nSize > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw ArchiveWriteError(m_path + ": entry larger than 2 GiB");
+    EntryHeader(true, nSize, 0, m_path);  // refuse oversized content before compressing it
     std::string packed = CompressBuffer(pData, nSize, nLevel);
-    ArchiveEntryHeader header;
-    header.dwMagic = kArchiveEntryMagic;
-    header.dwCompressed = 1;
-    header.nUncompressedSize = static_cast<int32_t>(nSize);
-    header.nStoredSize = static_cast<int32_t>(packed.size());
-    return AppendEntry(header, packed.data(), packed.size());
+    return AppendEntry(EntryHeader(true, nSize, packed.size(), m_path), packed.data(), packed.size());
 }
 
 void ArchiveWriter::AppendRawFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName)
@@ -98,14 +100,7 @@ void ArchiveWriter::AppendRawFrom(FILE* pSource, uint64_t nSize, const std::stri
 
 int32_t ArchiveWriter::AppendStoredFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName)
 {
-    if (nSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-        throw ArchiveWriteError(strSourceName + ": entry larger than 2 GiB");
-    ArchiveEntryHeader header;
-    header.dwMagic = kArchiveEntryMagic;
-    header.dwCompressed = 0;
-    header.nUncompressedSize = static_cast<int32_t>(nSize);
-    header.nStoredSize = static_cast<int32_t>(nSize);
-    int32_t nOffset = AppendEntry(header, nullptr, 0);
+    int32_t nOffset = AppendEntry(EntryHeader(false, nSize, nSize, strSourceName), nullptr, 0);
     AppendRawFrom(pSource, nSize, strSourceName);
     return nOffset;
 }
