@@ -9,15 +9,13 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
 endif()
 
-set(PORTABLE_SOURCES
-    ${SRC}/framework/cstring.cpp ${SRC}/framework/exceptions.cpp ${SRC}/framework/file_posix.cpp
-    ${SRC}/framework/stdio_file.cpp ${SRC}/archive/extract_entry.cpp ${SRC}/archive/archive_writer.cpp)
-file(GLOB PORTABLE_EXTRA CONFIGURE_DEPENDS ${SRC}/archive/portable_*.cpp)
+include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
+list(APPEND PORTABLE_SOURCES ${SRC}/framework/file_posix.cpp)
 
 find_package(ZLIB REQUIRED)
 
 # The readers and the writer, optimised, for the builder.
-add_library(archive_host STATIC ${PORTABLE_SOURCES} ${PORTABLE_EXTRA})
+add_library(archive_host STATIC ${PORTABLE_SOURCES})
 target_include_directories(archive_host PUBLIC ${SRC})
 target_link_libraries(archive_host PUBLIC ZLIB::ZLIB)
 
@@ -36,7 +34,7 @@ endif()
 
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer, for the tests.
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-add_library(archive_sanitized STATIC ${PORTABLE_SOURCES} ${PORTABLE_EXTRA})
+add_library(archive_sanitized STATIC ${PORTABLE_SOURCES})
 target_include_directories(archive_sanitized PUBLIC ${SRC})
 target_compile_options(archive_sanitized PUBLIC ${SANITIZE} -g -O1)
 target_link_options(archive_sanitized PUBLIC ${SANITIZE})

@@ -9,31 +9,34 @@ set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -Wl,--gc-sections"
 add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601)
 
 set(SRC ${CMAKE_SOURCE_DIR}/src)
+include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
-     ${SRC}/framework/*.cpp ${SRC}/script/*.cpp ${SRC}/engine/*.cpp ${SRC}/archive/*.cpp ${SRC}/ui/*.cpp)
+     ${SRC}/framework/*.cpp ${SRC}/script/*.cpp ${SRC}/engine/*.cpp ${SRC}/ui/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+list(APPEND CORE_SOURCES ${PORTABLE_SOURCES})
+list(REMOVE_DUPLICATES CORE_SOURCES)
 
-# Everything but the program's entry point, shared by the program and its tests.
+# Everything but the programs' entry points, shared by the programs and their tests.
 add_library(setup_core STATIC ${CORE_SOURCES})
 target_include_directories(setup_core PUBLIC ${SRC})
 target_link_libraries(setup_core PUBLIC z ole32 uuid comctl32 comdlg32 shell32 gdi32 user32 advapi32)
 
-if(EXISTS ${SRC}/res/setup.rc)
-  set(SETUP_RESOURCES ${SRC}/res/setup.rc)
-endif()
-
+# The application shell without its one application object, so that tests can run the main
+# dialog and the backdrop in their own process.
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
-if(APP_SOURCES)
-  file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${SRC}/app/*.rc)
-  add_executable(setupstub WIN32 ${APP_SOURCES} ${APP_RESOURCES} ${SETUP_RESOURCES})
-  target_link_libraries(setupstub PRIVATE setup_core)
-  target_include_directories(setupstub PRIVATE ${SRC}/res)
-  target_link_options(setupstub PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
-  set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
-  add_custom_command(TARGET setupstub POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E echo "setupstub.exe: $<TARGET_FILE:setupstub>"
-    COMMAND stat -c "setupstub.exe size: %s bytes" $<TARGET_FILE:setupstub>)
-endif()
+list(FILTER APP_SOURCES EXCLUDE REGEX "/setup_main\\.cpp$")
+add_library(setup_app STATIC ${APP_SOURCES})
+target_link_libraries(setup_app PUBLIC setup_core)
+
+set(SETUP_RESOURCES ${SRC}/res/setup.rc)
+add_executable(setupstub WIN32 ${SRC}/app/setup_main.cpp ${SRC}/app/setupstub.rc ${SETUP_RESOURCES})
+target_link_libraries(setupstub PRIVATE setup_app)
+target_include_directories(setupstub PRIVATE ${SRC}/res)
+target_link_options(setupstub PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
+set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
+add_custom_command(TARGET setupstub POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E echo "setupstub.exe: $<TARGET_FILE:setupstub>"
+  COMMAND stat -c "setupstub.exe size: %s bytes" $<TARGET_FILE:setupstub>)
 
 file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
 if(UNINSTALL_SOURCES)

@@ -6,8 +6,7 @@
 #include "app_literals.h"
 #include "backdrop_wnd.h"
 #include "setup_dlg.h"
-
-CSetupApp theApp;
+#include "script/folders.h"
 
 BOOL CSetupApp::InitInstance()
 {
@@ -21,7 +20,7 @@ BOOL CSetupApp::InitInstance()
     CBackdropWnd backdrop(kAppName);
     m_pMainWnd = &backdrop;
     {
-        CSetupDlg dlg;
+        CSetupDlg dlg(GetModulePath());
         dlg.DoModal();
     }
     // The backdrop goes with this frame; nothing may reach it through the main window after.

@@ -7,10 +7,9 @@
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
 #include "res/resource.h"
-#include "script/folders.h"
 
-CSetupDlg::CSetupDlg(CWnd* pParent)
-    : CDialog(IDD_SETUP, pParent), m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_SETUP)))
+CSetupDlg::CSetupDlg(const CString& strArchive, CWnd* pParent)
+    : CDialog(IDD_SETUP, pParent), m_strArchive(strArchive), m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_SETUP)))
 {
 }
 
@@ -39,7 +38,7 @@ BOOL CSetupDlg::LoadAndShowScript()
 
     SetupSummary summary;
     CInstaller installer("");
-    if (!installer.LoadScript(GetModulePath(), &summary)) {
+    if (!installer.LoadScript(m_strArchive, &summary)) {
         AfxMessageBox(IDS_SCRIPT_UNUSABLE);
         PostQuitMessage(0);
         return FALSE;
@@ -58,7 +57,7 @@ void CSetupDlg::OnOK()
 {
     try {
         CInstaller installer("");
-        if (!installer.Install(GetModulePath(), ""))
+        if (!installer.Install(m_strArchive, ""))
             AfxMessageBox(IDS_INSTALL_INCOMPLETE);
     } catch (...) {
         // A run that ends in an exception (a full disk, an unreadable archive) has closed its

@@ -5,7 +5,8 @@
 
 class CSetupDlg : public CDialog {
 public:
-    explicit CSetupDlg(CWnd* pParent = nullptr);
+    // strArchive: the setup program's file, which carries the script and the data archive.
+    explicit CSetupDlg(const CString& strArchive, CWnd* pParent = nullptr);
     ~CSetupDlg() override = default;
 
 protected:
@@ -21,5 +22,6 @@ protected:
 private:
     BOOL LoadAndShowScript();
 
+    CString m_strArchive;
     HICON m_hIcon;
 };

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 #include <zlib.h>
-#include "../framework/file.h"
+#include "framework/file.h"
 
 namespace {
 

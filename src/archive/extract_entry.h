@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include "archive_format.h"
-#include "../framework/cstring.h"
+#include "framework/cstring.h"
 
 // Bytes of a stored entry copied per read and write.
 constexpr int32_t kExtractChunkSize = 1024000;

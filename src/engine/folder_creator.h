@@ -1,7 +1,7 @@
 // CFolderCreator: makes a folder exist, parents included, and tells whether a folder exists.
 #pragma once
 
-#include "../framework/cstring.h"
+#include "framework/cstring.h"
 
 class CFolderCreator {
 public:

@@ -4,8 +4,8 @@
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "shortcut.h"
-#include "../script/ini_file.h"
-#include "../script/script_layout.h"
+#include "script/ini_file.h"
+#include "script/script_layout.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "installer.h"
 
 #include "engine_literals.h"
-#include "../framework/file.h"
-#include "../script/folders.h"
-#include "../script/ini_file.h"
-#include "../script/script_layout.h"
+#include "framework/file.h"
+#include "script/folders.h"
+#include "script/ini_file.h"
+#include "script/script_layout.h"
 
 CString CInstaller::AssignLogFile()
 {

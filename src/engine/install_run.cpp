@@ -1,13 +1,13 @@
 // CInstaller::Install: the installation from the setup program's own file, start to end.
 #include "installer.h"
 
-#include "../framework/message_box.h"
-#include "../framework/wait_cursor.h"
-#include "../res/resource.h"
-#include "../script/folders.h"
-#include "../script/ini_file.h"
-#include "../script/script_layout.h"
-#include "../ui/install_progress_dlg.h"
+#include "framework/message_box.h"
+#include "framework/wait_cursor.h"
+#include "res/resource.h"
+#include "script/folders.h"
+#include "script/ini_file.h"
+#include "script/script_layout.h"
+#include "ui/install_progress_dlg.h"
 #include "engine_literals.h"
 #include "folder_creator.h"
 

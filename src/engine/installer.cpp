@@ -1,8 +1,8 @@
 // CInstaller's life (the working copy of the setup script it owns) and its entry numbering.
 #include "installer.h"
 
-#include "../script/ini_file.h"
-#include "../script/script_layout.h"
+#include "script/ini_file.h"
+#include "script/script_layout.h"
 
 CInstaller::CInstaller(const CString& strScriptPath)
     : m_strScriptPath(strScriptPath), m_pScript(nullptr), m_installedFiles(10)

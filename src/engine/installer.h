@@ -1,9 +1,9 @@
 // CInstaller: the installation engine. One object serves one load or one install run.
 #pragma once
 
-#include "../archive/archive_format.h"
-#include "../framework/cstring.h"
-#include "../framework/string_map.h"
+#include "archive/archive_format.h"
+#include "framework/cstring.h"
+#include "framework/string_map.h"
 
 class CIniFile;
 

@@ -3,10 +3,10 @@
 
 #include "engine_literals.h"
 #include "folder_creator.h"
-#include "../framework/file.h"
-#include "../script/folders.h"
-#include "../script/ini_file.h"
-#include "../script/script_layout.h"
+#include "framework/file.h"
+#include "script/folders.h"
+#include "script/ini_file.h"
+#include "script/script_layout.h"
 
 namespace {
 

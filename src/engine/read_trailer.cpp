@@ -1,7 +1,7 @@
 // CInstaller::ReadTrailer: the 24 bytes at the end of the archive file that locate its entries.
 #include "installer.h"
 
-#include "../framework/file.h"
+#include "framework/file.h"
 
 bool CInstaller::ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer)
 {

@@ -1,7 +1,7 @@
 // Shell shortcut files, and the two path functions shortcut names are made with.
 #pragma once
 
-#include "../framework/cstring.h"
+#include "framework/cstring.h"
 
 // Writes the shortcut file strLinkPath pointing to strTarget with the command-line
 // arguments strArguments; its description is the shortcut file's own name. Uses the shell's

@@ -4,9 +4,9 @@
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "shortcut.h"
-#include "../script/folders.h"
-#include "../script/ini_file.h"
-#include "../script/script_layout.h"
+#include "script/folders.h"
+#include "script/ini_file.h"
+#include "script/script_layout.h"
 
 void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
 {

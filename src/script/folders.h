@@ -1,7 +1,7 @@
 // Folder codes of the setup script and the machine's base folders.
 #pragma once
 
-#include "../framework/cstring.h"
+#include "framework/cstring.h"
 
 // Folder codes; any other value selects no base folder.
 constexpr int kFolderWindows = 1;

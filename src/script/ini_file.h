@@ -2,8 +2,8 @@
 // It caches nothing: every call goes to the file (through the system's profile cache).
 #pragma once
 
-#include "../framework/cstring.h"
-#include "../framework/object.h"
+#include "framework/cstring.h"
+#include "framework/object.h"
 
 class CIniFile : public CObject {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 #include "archive/archive_writer.h"
-#include "archive/portable_volume.h"
+#include "archive/volume.h"
 #include "framework/file.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_writer.h"
-#include "archive/portable_volume.h"
+#include "archive/volume.h"
 #include "engine/installer.h"
 #include "framework/resources.h"
 #include "framework/win_app.h"

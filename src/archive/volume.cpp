@@ -1,5 +1,5 @@
 // Recognising a continuation volume and copying its piece.
-#include "portable_volume.h"
+#include "volume.h"
 
 #include <limits>
 #include <memory>

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include "archive_format.h"
-#include "../framework/cstring.h"
-#include "../framework/file.h"
+#include "framework/cstring.h"
+#include "framework/file.h"
 
 // Bytes of a volume's piece copied per read and write: memory stays bounded whatever the
 // size of the volume.

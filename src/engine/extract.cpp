@@ -1,6 +1,6 @@
 // CInstaller::ExtractEntry: the engine's door to the archive reader.
-#include "../engine/installer.h"
-#include "extract_entry.h"
+#include "installer.h"
+#include "archive/extract_entry.h"
 
 bool CInstaller::ExtractEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend)
 {

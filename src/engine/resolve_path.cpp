@@ -1,6 +1,6 @@
 // CInstaller::ResolvePath: a folder code and a sub-path joined into a folder path.
-#include "../engine/installer.h"
-#include "folders.h"
+#include "installer.h"
+#include "script/folders.h"
 
 CString CInstaller::ResolvePath(int nFolderCode, const CString& strSubPath)
 {

@@ -1,13 +1,13 @@
 // CInstaller::ExtractSpanned and CheckVolume: the data archive from its first part and its
 // continuation volumes, each asked for in the volume prompt.
-#include "../engine/installer.h"
+#include "installer.h"
 
-#include "../framework/file.h"
-#include "../framework/message_box.h"
-#include "../res/resource.h"
-#include "../ui/volume_prompt_dlg.h"
-#include "portable_volume.h"
-#include "volume_literals.h"
+#include "framework/file.h"
+#include "framework/message_box.h"
+#include "res/resource.h"
+#include "ui/volume_prompt_dlg.h"
+#include "archive/volume.h"
+#include "archive/volume_literals.h"
 
 namespace {
 
