@@ -43,7 +43,7 @@ if(EXISTS ${SRC}/uninstall/uninstall_app.cpp)
   set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
   add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
   target_link_libraries(uninstall_core PUBLIC setup_core)
-  add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES})
+  add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc)
   target_link_libraries(uninst PRIVATE uninstall_core)
   target_include_directories(uninst PRIVATE ${SRC}/res)
   target_link_options(uninst PRIVATE -s)
@@ -70,7 +70,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests)
-# The uninstaller's tests run its removal logic in-process too, with its strings.
+# The uninstaller's tests run its removal logic in-process too, with its dialog and strings.
 if(TARGET uninstall_tests AND TARGET uninstall_core)
   target_link_libraries(uninstall_tests PRIVATE uninstall_core)
   target_sources(uninstall_tests PRIVATE ${UNINSTALL_RESOURCES})
