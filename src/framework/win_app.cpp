@@ -48,11 +48,12 @@ BOOL AfxOleInit()
     return SUCCEEDED(OleInitialize(nullptr));
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR pszCmdLine, int)
 {
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return 1;
+    pApp->m_lpCmdLine = pszCmdLine;
     // Dialog templates may hold common controls (the progress bar): their classes must exist
     // before any dialog is created.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};

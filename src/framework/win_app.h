@@ -30,6 +30,8 @@ public:
     const char* m_pszAppName;
     // The window that owns dialogs and message boxes that name no parent; not owned.
     CWnd* m_pMainWnd = nullptr;
+    // The command line after the program's name, as WinMain received it (NULL until then).
+    const char* m_lpCmdLine = nullptr;
 
 protected:
     int m_nQuitCode = 0;

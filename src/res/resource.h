@@ -1,4 +1,5 @@
-// Every resource id of the setup program: dialogs, their controls, the icon and the strings.
+// Every resource id of the setup program and the uninstaller: dialogs, their controls, the icons
+// and the strings.
 // Read by the resource compiler too, so plain #defines only.
 #pragma once
 
@@ -32,6 +33,58 @@
 #define IDS_STATUS_INSTALLING 8109
 #define IDS_INSTALL_FINISHED 8110
 #define IDS_WRONG_VOLUME 8114
+
+// --- The uninstaller (uninstall.rc) ---
+// Its numbers stay apart from the setup program's: a test program links both resource scripts,
+// and string ids share a string-table block with the fifteen ids around them (blocks of 16).
+
+#define IDI_UNINSTALL 129
+
+// The progress dialog shown while items are removed.
+#define IDD_UNINSTALL_PROGRESS 9100
+#define IDC_UNINSTALL_STATUS 1601
+#define IDC_UNINSTALL_BAR 1602
+
+// Message box caption: the application name.
+#define IDS_UNINSTALL_CAPTION 9001
+
+// Refusals: nothing is deleted after any of these.
+#define IDS_NO_LOG_GIVEN 9010
+#define IDS_LOG_MISSING 9011
+#define IDS_LOG_MISSING_HINT 9012
+#define IDS_LOG_FOREIGN 9013
+#define IDS_NOTHING_DELETED 9014
+
+// Confirmation.
+#define IDS_CONFIRM_FOLDER 9020
+#define IDS_CONFIRM_LOG 9021
+#define IDS_CONFIRM_QUESTION 9022
+
+// Progress status line, followed by the path being removed.
+#define IDS_PROGRESS_REMOVING 9030
+
+// Final summary.
+#define IDS_DONE 9040
+#define IDS_DONE_EXCEPT 9041
+#define IDS_REMOVED 9042
+#define IDS_NOTHING_REMOVED 9043
+#define IDS_ALREADY_GONE 9044
+#define IDS_LEFT 9045
+#define IDS_MORE_LEFT 9046
+#define IDS_ONE_FILE 9050
+#define IDS_MANY_FILES 9051
+#define IDS_ONE_SHORTCUT 9052
+#define IDS_MANY_SHORTCUTS 9053
+#define IDS_ONE_FOLDER 9054
+#define IDS_MANY_FOLDERS 9055
+#define IDS_AND_LOG 9056
+
+// Why an item was left in place.
+#define IDS_REASON_IN_USE 9060
+#define IDS_REASON_NOT_EMPTY 9061
+#define IDS_REASON_SELF 9063
+#define IDS_REASON_ACCESS_DENIED 9064
+#define IDS_REASON_OTHER 9065
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -6,7 +6,7 @@
 
 #include "protected_folders.h"
 #include "script/folders.h"
-#include "uninstall_resource.h"
+#include "res/resource.h"
 
 namespace {
 

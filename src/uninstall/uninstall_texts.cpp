@@ -3,9 +3,17 @@
 
 #include <windows.h>
 
-#include "uninstall_resource.h"
+#include "res/resource.h"
 
 namespace {
+
+// String nId of the program's string table (empty when there is none).
+CString Loaded(UINT nId)
+{
+    CString strText;
+    strText.LoadString(nId);
+    return strText;
+}
 
 // The final message lists at most this many left items, so that it fits on the screen.
 constexpr size_t kMaxLeftListed = 15;
@@ -13,13 +21,13 @@ constexpr size_t kMaxLeftListed = 15;
 CString Counted(int nCount, unsigned nOneId, unsigned nManyId)
 {
     CString strText;
-    strText.Format("%d %s", nCount, LoadText(nCount == 1 ? nOneId : nManyId).c_str());
+    strText.Format("%d %s", nCount, Loaded(nCount == 1 ? nOneId : nManyId).c_str());
     return strText;
 }
 
 CString ReasonText(const LeftItem& item)
 {
-    CString strReason = LoadText(item.nReasonId);
+    CString strReason = Loaded(item.nReasonId);
     if (item.nReasonId == IDS_REASON_OTHER) {
         CString strCode;
         strCode.Format(" %lu", static_cast<unsigned long>(item.dwError));
@@ -43,47 +51,50 @@ CString RemovedLine(const RemovalReport& report)
     if (report.nFoldersRemoved)
         add(Counted(report.nFoldersRemoved, IDS_ONE_FOLDER, IDS_MANY_FOLDERS));
     if (report.bLogRemoved)
-        add(LoadText(IDS_AND_LOG));
+        add(Loaded(IDS_AND_LOG));
     if (strList.IsEmpty())
-        return LoadText(IDS_NOTHING_REMOVED);
-    return LoadText(IDS_REMOVED) + " " + strList + ".";
+        return Loaded(IDS_NOTHING_REMOVED);
+    return Loaded(IDS_REMOVED) + " " + strList + ".";
 }
 
 }  // namespace
 
-CString LoadText(unsigned nId)
+CString RefusalText(UINT nReasonId, const CString& strPath, UINT nHintId)
 {
-    char buffer[1024] = "";
-    LoadStringA(GetModuleHandleA(nullptr), nId, buffer, sizeof buffer);
-    return buffer;
+    CString strText = Loaded(nReasonId);
+    if (!strPath.IsEmpty())
+        strText += "\n\n" + strPath;
+    if (nHintId)
+        strText += "\n\n" + Loaded(nHintId);
+    return strText + "\n\n" + Loaded(IDS_NOTHING_DELETED);
 }
 
 CString ConfirmationText(const CInstallLog& log)
 {
     if (log.GetFolders().empty())
-        return LoadText(IDS_CONFIRM_LOG) + "\n\n" + log.GetPath() + "\n\n" + LoadText(IDS_CONFIRM_QUESTION);
-    return LoadText(IDS_CONFIRM_FOLDER) + "\n\n" + log.GetFolders().front() + "\n\n" + LoadText(IDS_CONFIRM_QUESTION);
+        return Loaded(IDS_CONFIRM_LOG) + "\n\n" + log.GetPath() + "\n\n" + Loaded(IDS_CONFIRM_QUESTION);
+    return Loaded(IDS_CONFIRM_FOLDER) + "\n\n" + log.GetFolders().front() + "\n\n" + Loaded(IDS_CONFIRM_QUESTION);
 }
 
 CString SummaryText(const RemovalReport& report)
 {
-    CString strText = LoadText(report.left.empty() ? IDS_DONE : IDS_DONE_EXCEPT);
+    CString strText = Loaded(report.left.empty() ? IDS_DONE : IDS_DONE_EXCEPT);
     strText += "\n\n" + RemovedLine(report);
     if (report.nAlreadyGone) {
         CString strCount;
         strCount.Format(" %d.", report.nAlreadyGone);
-        strText += "\n" + LoadText(IDS_ALREADY_GONE) + strCount;
+        strText += "\n" + Loaded(IDS_ALREADY_GONE) + strCount;
     }
     if (report.left.empty())
         return strText;
 
-    strText += "\n\n" + LoadText(IDS_LEFT);
+    strText += "\n\n" + Loaded(IDS_LEFT);
     for (size_t i = 0; i < report.left.size() && i < kMaxLeftListed; ++i)
         strText += "\n" + report.left[i].strPath + "  (" + ReasonText(report.left[i]) + ")";
     if (report.left.size() > kMaxLeftListed) {
         CString strMore;
         strMore.Format("\n... %d ", static_cast<int>(report.left.size() - kMaxLeftListed));
-        strText += strMore + LoadText(IDS_MORE_LEFT);
+        strText += strMore + Loaded(IDS_MORE_LEFT);
     }
     return strText;
 }

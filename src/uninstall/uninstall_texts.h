@@ -1,12 +1,13 @@
-// The uninstaller's texts: string-table entries and the messages composed from them.
+// The uninstaller's messages, composed from its string-table entries.
 #pragma once
 
 #include "framework/cstring.h"
 #include "install_log.h"
 #include "removal.h"
 
-// A string-table entry of the program (empty when there is none).
-CString LoadText(unsigned nId);
+// Why nothing is removed: the reason (string nReasonId), the log's path unless empty, the hint
+// (string nHintId) unless 0, and that nothing was deleted.
+CString RefusalText(UINT nReasonId, const CString& strPath, UINT nHintId);
 
 // Names the program's folder (the first folder the log lists: the install run records the
 // destination folder first) or, without folders, the log.

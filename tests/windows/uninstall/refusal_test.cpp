@@ -4,7 +4,7 @@
 #include "installed_product.h"
 #include "test_files.h"
 #include "uninstall/exit_codes.h"
-#include "uninstall/uninstall_resource.h"
+#include "res/resource.h"
 #include "uninstaller_run.h"
 
 namespace {
