@@ -40,18 +40,16 @@ add_custom_command(TARGET setupstub POST_BUILD
 
 # The uninstaller: its removal logic, texts and progress dialog as a library that uninst.exe and
 # its test program link; the program itself is the application object and the resources.
-if(EXISTS ${SRC}/uninstall/uninstall_app.cpp)
-  file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
-  list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp)
-  set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
-  add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
-  target_link_libraries(uninstall_core PUBLIC setup_core)
-  add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc)
-  target_link_libraries(uninst PRIVATE uninstall_core)
-  target_include_directories(uninst PRIVATE ${SRC}/res)
-  target_link_options(uninst PRIVATE -s)
-  set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
-endif()
+file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
+list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp)
+set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
+add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
+target_link_libraries(uninstall_core PUBLIC setup_core)
+add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc)
+target_link_libraries(uninst PRIVATE uninstall_core)
+target_include_directories(uninst PRIVATE ${SRC}/res)
+target_link_options(uninst PRIVATE -s)
+set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 
 # --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
 add_executable(demo_app WIN32 ${CMAKE_SOURCE_DIR}/examples/demo/src/demo_app.cpp)
@@ -74,10 +72,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests)
 # The uninstaller's tests run its removal logic in-process too, with its dialog and strings.
-if(TARGET uninstall_tests AND TARGET uninstall_core)
-  target_link_libraries(uninstall_tests PRIVATE uninstall_core)
-  target_sources(uninstall_tests PRIVATE ${UNINSTALL_RESOURCES})
-endif()
+target_link_libraries(uninstall_tests PRIVATE uninstall_core)
+target_sources(uninstall_tests PRIVATE ${UNINSTALL_RESOURCES})
 
 # Programs the end-to-end tests use: a scripted user for the setup program's windows and a
 # program for the setup program to start.
