@@ -9,7 +9,6 @@
 
 #ifdef _WIN32
 #include <process.h>
-#define getpid _getpid
 #else
 #include <unistd.h>
 #endif
@@ -20,8 +19,10 @@ namespace {
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
+unsigned long ProcessId() { return static_cast<unsigned long>(_getpid()); }
 #else
 constexpr char kSeparator = '/';
+unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
 #endif
 
 }  // namespace
@@ -33,7 +34,7 @@ ScratchFolder::ScratchFolder()
     // The process id keeps test programs that run at the same time apart; the counter the
     // folders of one program. A name still taken (left by a killed run) is skipped.
     for (int nTries = 0; nTries < 10000; ++nTries) {
-        fs::path folder = temp / ("ostest_" + std::to_string(getpid()) + "_" + std::to_string(++s_nCounter));
+        fs::path folder = temp / ("ostest_" + std::to_string(ProcessId()) + "_" + std::to_string(++s_nCounter));
         std::error_code error;
         if (fs::create_directory(folder, error)) {
             m_path = folder.string() + kSeparator;
