@@ -17,19 +17,13 @@ fi
 scripts/build.sh
 
 # A prefix apart from the tests' one, so that neither sees the other's installs.
-source scripts/wine-env.sh
+source scripts/lib.sh
 export WINEPREFIX=$ONESETUP_BUILD_DIR/wineprefix-bench-$ONESETUP_WINDOWS_ARCH
 scripts/wine-prefix.sh
 
-n=90
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-cleanup() { "$WINESERVER" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-export DISPLAY=:$n
-for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+trap stop_session EXIT
+start_display
 # One warm Wine server, so that no measured process pays for starting it.
-"$WINESERVER" -p
+start_wine_server
 
 PYTHONDONTWRITEBYTECODE=1 python3 bench/benchmark.py "$@"

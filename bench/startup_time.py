@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 os.environ.setdefault("ONESETUP_BUILD_DIR", os.path.join(ROOT, "build"))
 arch = open(os.path.join(os.environ["ONESETUP_BUILD_DIR"], "windows-arch")).read().strip()
 os.environ.setdefault("ONESETUP_TEST_PROGRAMS", os.path.join(
@@ -20,7 +20,8 @@ os.environ.setdefault("ONESETUP_TEST_PROGRAMS", os.path.join(
 os.environ.setdefault("ONESETUP_E2E_PROGRAMS", os.path.join(
     os.environ["ONESETUP_BUILD_DIR"], "windows" if arch == "i686" else f"windows-{arch}", "e2e"))
 
-from wine_prefix import PROGRAMS, Driven, to_windows  # noqa: E402
+from scripted_user import Driven  # noqa: E402
+from wine_prefix import PROGRAMS, to_windows  # noqa: E402
 
 RUNS = 5
 

@@ -22,15 +22,13 @@ target_link_libraries(archive_host PUBLIC ZLIB::ZLIB)
 # The builder: its code in a library that the builder tests link too, main.cpp apart.
 file(GLOB BUILDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mksetup/*.cpp)
 list(FILTER BUILDER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
-if(BUILDER_SOURCES)
-  find_package(Threads REQUIRED)
-  add_library(mksetup_core STATIC ${BUILDER_SOURCES})
-  target_include_directories(mksetup_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
-  target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads)
-  add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/main.cpp)
-  target_link_libraries(mksetup PRIVATE mksetup_core)
-  set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})
-endif()
+find_package(Threads REQUIRED)
+add_library(mksetup_core STATIC ${BUILDER_SOURCES})
+target_include_directories(mksetup_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
+target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads)
+add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/main.cpp)
+target_link_libraries(mksetup PRIVATE mksetup_core)
+set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})
 
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer, for the tests.
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -42,6 +40,14 @@ target_link_libraries(archive_sanitized PUBLIC ZLIB::ZLIB)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(archive_sanitized PUBLIC -fsanitize=fuzzer-no-link)
 endif()
+
+# The test-support layer (tests/support: scratch folders, whole files, byte generators), built
+# with the sanitizers of the tests that link it.
+file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(test_support STATIC ${TEST_SUPPORT_SOURCES})
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_compile_options(test_support PUBLIC ${SANITIZE} -g -O1)
+target_link_options(test_support PUBLIC ${SANITIZE})
 
 add_subdirectory(tests/host)
 
@@ -85,6 +91,18 @@ else()
 endif()
 
 set(RUN_WINE ${CMAKE_SOURCE_DIR}/scripts/run-wine.sh)
+# Every test that runs Windows programs under Wine gets the folders of the build and of the
+# programs, the Python test support, and one lock: they share the one Wine prefix (the first
+# free setupN.log in its Windows folder, the products installed in it), so ctest -j must never
+# run two of them at once.
+set(WINE_TEST_ENVIRONMENT
+    "ONESETUP_BUILD_DIR=${CMAKE_BINARY_DIR}" "ONESETUP_OUT_DIR=${ONESETUP_OUT_DIR}"
+    "ONESETUP_TEST_PROGRAMS=${WINDOWS_TEST_PROGRAM_DIR}" "ONESETUP_E2E_PROGRAMS=${WINDOWS_TEST_BUILD_DIR}/e2e"
+    "PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/support" "PYTHONDONTWRITEBYTECODE=1" "MKSETUP=$<TARGET_FILE:mksetup>")
+function(add_wine_test_properties name timeout)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK wine_prefix
+                       ENVIRONMENT "${WINE_TEST_ENVIRONMENT}")
+endfunction()
 include(${CMAKE_SOURCE_DIR}/tests/windows/tests.cmake)
 file(GLOB E2E_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*/e2e.cmake)
 foreach(f ${E2E_CMAKE})

@@ -78,5 +78,6 @@ target_sources(uninstall_tests PRIVATE ${UNINSTALL_RESOURCES})
 # Programs the end-to-end tests use: a scripted user for the setup program's windows and a
 # program for the setup program to start.
 add_executable(e2e_driver ${CMAKE_SOURCE_DIR}/tests/e2e/programs/driver.cpp)
+target_link_libraries(e2e_driver PRIVATE test_support)  # the window helpers of tests/support/win32
 add_executable(e2e_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/marker.cpp)
 set_target_properties(e2e_driver e2e_marker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)

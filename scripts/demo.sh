@@ -9,7 +9,7 @@ cd "$root"
 
 scripts/bootstrap.sh
 scripts/build.sh
-source scripts/wine-env.sh  # ONESETUP_PROGRAMS: the Windows programs that Wine runs here
+source scripts/lib.sh  # ONESETUP_PROGRAMS: the Windows programs that Wine runs here
 
 out=$ONESETUP_OUT_DIR/demo
 stage=$out/project
@@ -38,42 +38,26 @@ data=$("$mksetup" list "$out/setup.exe" | sed -n 's/^file entries (offsets in th
 # A Wine prefix of its own, so the demo never mixes with the tests' prefix.
 export WINEPREFIX=$ONESETUP_BUILD_DIR/wineprefix-demo-$ONESETUP_WINDOWS_ARCH
 scripts/wine-prefix.sh
-xvfb_pid=
-cleanup() {
-  "$WINESERVER" -k 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  n=90
-  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=:$n
-  for _ in $(seq 50); do xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
-fi
-"$WINESERVER" -p
+trap stop_session EXIT
+[ -n "${DISPLAY:-}" ] || start_display
+start_wine_server
 
 # The scripted user: press OK on the main dialog, accept the proposed .\setup2.vol, confirm the
 # final message. It pauses once so that the screen can be captured with the dialog up.
-if [ "$ONESETUP_WINDOWS_ARCH" = i686 ]; then
-  driver=$ONESETUP_BUILD_DIR/windows/e2e/e2e_driver.exe
-else
-  driver=$ONESETUP_BUILD_DIR/windows-$ONESETUP_WINDOWS_ARCH/e2e/e2e_driver.exe
-fi
-windows_path() { echo "Z:${1//\//\\}"; }
+driver=$ONESETUP_E2E_PROGRAMS/e2e_driver.exe
 scratch=$(mktemp -d)
 shot=$out/screenshot.png
+idok=1  # Windows' own id of the OK button
 cat > "$scratch/steps.txt" <<STEPS
 start $(windows_path "$out/setup.exe")
-dialog 1002
+dialog $(resource_id IDC_INTRO_TEXT)
 sync $(windows_path "$scratch/shot")
-click 1
-dialog 1500
-click 1
+click $idok
+dialog $(resource_id IDC_VOLUME_PATH)
+click $idok
 gone
-message 8110
-click 1
+message $(resource_id IDS_INSTALL_FINISHED)
+click $idok
 exit 60
 STEPS
 touch "$scratch/before"

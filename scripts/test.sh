@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both flavours and runs every test.
+# Installs what is missing, builds both flavours and runs every test. Arguments go to CTest
+# (scripts/test.sh -R windows_engine). Without a test filter, the run also fails when the tests
+# registered are not exactly those of tests/expected-tests.txt.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -7,18 +9,25 @@ cd "$root"
 scripts/bootstrap.sh
 scripts/build.sh
 scripts/wine-prefix.sh
-source scripts/wine-env.sh
+source scripts/lib.sh
 
 # A private X display for the tests that open windows, and one warm Wine server.
-n=90
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-display=:$n
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-cleanup() { "$WINESERVER" -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-"$WINESERVER" -p
+trap stop_session EXIT
+start_display
+start_wine_server
 
-ctest --test-dir "$ONESETUP_BUILD_DIR" --output-on-failure "$@"
+status=0
+ctest --test-dir "$ONESETUP_BUILD_DIR" --output-on-failure --no-tests=error "$@" || status=$?
+
+filtered=no
+for arg in "$@"; do
+  case $arg in
+    -R|-E|-L|-LE|-I|-U|-FA|-FS|-FC|--rerun-failed|--tests-regex*|--exclude-regex*|--label-regex*|--label-exclude*|\
+    --tests-information*|--union|--fixture-exclude*|--exclude-fixture*|--tests-from-file*|--exclude-from-file*)
+      filtered=yes ;;
+  esac
+done
+if [ "$filtered" = no ]; then
+  scripts/check-test-list.sh "$ONESETUP_BUILD_DIR" || status=1
+fi
+exit $status

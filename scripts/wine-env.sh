@@ -16,9 +16,3 @@ export WINESERVER=/usr/bin/wineserver
 export WINEPREFIX=${WINEPREFIX:-$ONESETUP_BUILD_DIR/wineprefix-$ONESETUP_WINDOWS_ARCH}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}
-# Where the setup program and the uninstaller that run here live.
-if [ "$ONESETUP_WINDOWS_ARCH" = i686 ]; then
-  export ONESETUP_PROGRAMS=$ONESETUP_OUT_DIR
-else
-  export ONESETUP_PROGRAMS=$ONESETUP_BUILD_DIR/windows-$ONESETUP_WINDOWS_ARCH/out
-fi

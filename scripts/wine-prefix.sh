@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Creates the private 32-bit Wine prefix once; its user folders are plain folders inside
-# the prefix, so nothing a test does reaches the Linux home folder.
+# Creates the private Wine prefix; its user folders are plain folders inside the prefix, so
+# nothing a test does reaches the Linux home folder. A prefix made by another version of this
+# script or of wine-env.sh (its stamp holds their hash) is made afresh.
 set -euo pipefail
-source "$(dirname "$0")/wine-env.sh"
+scripts=$(cd "$(dirname "$0")" && pwd)
+source "$scripts/wine-env.sh"
 
-[ -f "$WINEPREFIX/.ready" ] && exit 0
+stamp=$WINEPREFIX/.onesetup-prefix
+recipe=$(cat "$scripts/wine-prefix.sh" "$scripts/wine-env.sh" | sha256sum | cut -d' ' -f1)
+[ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] && exit 0
 echo "wine-prefix: creating $WINEPREFIX"
+"$WINESERVER" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$(dirname "$WINEPREFIX")"
 "$WINE" wineboot.exe -i >/dev/null 2>&1 || true
@@ -19,4 +24,5 @@ for link in "$WINEPREFIX"/drive_c/users/*/*; do
     mkdir -p "$link"
   fi
 done
-touch "$WINEPREFIX/.ready"
+[ -d "$WINEPREFIX/drive_c/windows" ] || { echo "wine-prefix: $WINEPREFIX was not created" >&2; exit 1; }
+echo "$recipe" > "$stamp"

@@ -1,24 +1,19 @@
 # Builder tests: its pieces (sanitized, linked with the builder's own sources) and the real
 # out/mksetup run on real files. Included by cmake/host.cmake.
-if(TARGET mksetup_core)
-  add_library(mksetup_sanitized STATIC ${BUILDER_SOURCES})
-  target_include_directories(mksetup_sanitized PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
-  target_link_libraries(mksetup_sanitized PUBLIC archive_sanitized Threads::Threads)
+add_library(mksetup_sanitized STATIC ${BUILDER_SOURCES})
+target_include_directories(mksetup_sanitized PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
+target_link_libraries(mksetup_sanitized PUBLIC archive_sanitized Threads::Threads)
 
-  file(GLOB BUILDER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/builder/*.cpp)
-  add_executable(builder_tests ${BUILDER_TEST_SOURCES})
-  target_link_libraries(builder_tests PRIVATE mksetup_sanitized gtest_main)
-  add_dependencies(builder_tests mksetup)
-  add_test(NAME builder_tests COMMAND builder_tests)
-  set_tests_properties(builder_tests PROPERTIES TIMEOUT 600 ENVIRONMENT "MKSETUP=$<TARGET_FILE:mksetup>")
-endif()
+file(GLOB BUILDER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/builder/*.cpp)
+add_executable(builder_tests ${BUILDER_TEST_SOURCES})
+target_link_libraries(builder_tests PRIVATE mksetup_sanitized test_support gtest_main)
+add_dependencies(builder_tests mksetup)
+add_test(NAME builder_tests COMMAND builder_tests)
+set_tests_properties(builder_tests PROPERTIES TIMEOUT 600 ENVIRONMENT "MKSETUP=$<TARGET_FILE:mksetup>")
 
 # Setup programs that mksetup built, installed under Wine through their windows by the scripted
-# user of tests/e2e, compared byte for byte with their source trees.
-if(TARGET mksetup_core AND EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/wine_prefix.py)
-  add_test(NAME builder_install_wine
-           COMMAND python3 -m unittest -v test_install_wine
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/builder)
-  set_tests_properties(builder_install_wine PROPERTIES TIMEOUT 900
-    ENVIRONMENT "PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/e2e;MKSETUP=$<TARGET_FILE:mksetup>;ONESETUP_BUILD_DIR=${CMAKE_BINARY_DIR};ONESETUP_OUT_DIR=${ONESETUP_OUT_DIR};ONESETUP_TEST_PROGRAMS=${WINDOWS_TEST_PROGRAM_DIR};ONESETUP_E2E_PROGRAMS=${WINDOWS_TEST_BUILD_DIR}/e2e")
-endif()
+# user (tests/support), compared byte for byte with their source trees.
+add_test(NAME builder_install_wine
+         COMMAND python3 -m unittest -v test_install_wine
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/builder)
+add_wine_test_properties(builder_install_wine 900)

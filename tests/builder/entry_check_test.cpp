@@ -4,7 +4,8 @@
 #include "archive/archive_writer.h"
 #include "archive/extract_entry.h"
 #include "entry_check.h"
-#include "scratch.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(EntryCheck, AgreesWithTheSetupProgramsReader)
         {"corrupt stream", Header(1, nText, nStream), "garbage!" + stream.substr(8), "corrupt"},
         {"stored sizes differ", Header(0, 5, 3), "abc", "declares 5"},
     };
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const Case& c : cases) {
         std::string archive = dir / "a.bin", dest = dir / "out.bin";
         ArchiveWriter writer;
@@ -71,7 +72,7 @@ TEST(EntryCheck, AgreesWithTheSetupProgramsReader)
 
 TEST(EntryCheck, DataPastTheEndAndOffsetsOutside)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::string archive = dir / "a.bin";
     ArchiveWriter writer;
     writer.Open(archive);
@@ -86,7 +87,7 @@ TEST(EntryCheck, DataPastTheEndAndOffsetsOutside)
 
 TEST(EntryCheck, SpannedSourceReadsAcrossPieces)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     FileSource a(dir.Write("a", "xxHELLOyy")), b(dir.Write("b", "WORLD!"));
     SpannedSource data;
     data.AddPiece(&a, 2, 5);

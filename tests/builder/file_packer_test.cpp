@@ -5,7 +5,8 @@
 #include <zlib.h>
 #include "errors.h"
 #include "file_packer.h"
-#include "scratch.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ SourceFile Source(const std::string& path, const std::string& bytes, bool bCompr
 
 TEST(FilePacker, CompressesOnlyWhatShrinksAndKeepsOrder)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::vector<std::string> contents;
     std::vector<SourceFile> files;
     std::vector<bool> expectCompressed;
     for (int i = 0; i < 24; ++i) {
         // Every third file is noise, every fifth has compression switched off, one is empty.
-        std::string bytes = i == 7 ? std::string() : i % 3 == 0 ? NoiseBytes(5000 + i, i) : TextBytes(20000 + 97 * i, i);
+        std::string bytes = i == 7 ? std::string() : i % 3 == 0 ? RandomBytes(5000 + i, i) : TextBytes(20000 + 97 * i, i);
         bool bCompress = i % 5 != 0;
         contents.push_back(bytes);
         files.push_back(Source(dir.Write("f" + std::to_string(i), bytes), bytes, bCompress));
@@ -66,17 +67,23 @@ TEST(FilePacker, CompressesOnlyWhatShrinksAndKeepsOrder)
 
 TEST(FilePacker, LevelZeroStoresEverything)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::string text = TextBytes(50000);
     std::vector<SourceFile> files = {Source(dir.Write("t", text), text)};
     PackOptions options;
     options.nLevel = 0;
-    PackFiles(files, options, [](size_t, PackedFile& packed) { EXPECT_TRUE(packed.IsStored()); });
+    int nDelivered = 0;
+    PackFiles(files, options, [&](size_t, PackedFile& packed) {
+        ++nDelivered;
+        EXPECT_TRUE(packed.IsStored());
+        EXPECT_EQ(packed.header.nStoredSize, int32_t(text.size()));
+    });
+    EXPECT_EQ(nDelivered, 1);
 }
 
 TEST(FilePacker, SourceThatVanishedOrChangedIsNamed)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::string text = TextBytes(50000);
     std::vector<SourceFile> files = {Source(dir.Write("a", text), text), Source(dir.Write("gone", text), text),
                                      Source(dir.Write("shrunk", text), text)};
@@ -95,7 +102,7 @@ TEST(FilePacker, SourceThatVanishedOrChangedIsNamed)
 
 TEST(FilePacker, PackBufferStoresWhatDoesNotShrink)
 {
-    std::string text = TextBytes(4000), noise = NoiseBytes(4000);
+    std::string text = TextBytes(4000), noise = RandomBytes(4000);
     PackedFile a = PackBuffer(text, 9), b = PackBuffer(noise, 9), c = PackBuffer(text, 0), d = PackBuffer("", 9);
     EXPECT_FALSE(a.IsStored());
     EXPECT_EQ(Inflate(a.data, text.size()), text);

@@ -6,7 +6,7 @@
 #include "archive/archive_format.h"
 #include "archive/extract_entry.h"
 #include "ini_document.h"
-#include "scratch.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -24,7 +24,7 @@ bool ReadTail(const std::string& path, unsigned char (&bytes)[N])
 
 }  // namespace
 
-std::map<std::string, std::string> ExtractInstalledFiles(const std::string& setupPath, const std::string& workDir)
+std::map<std::string, std::string> ExtractInstalledFiles(const std::string& setupPath, const ScratchFolder& work)
 {
     std::map<std::string, std::string> installed;
     unsigned char tail[kArchiveTrailerSize];
@@ -32,7 +32,7 @@ std::map<std::string, std::string> ExtractInstalledFiles(const std::string& setu
     ArchiveTrailer trailer = DecodeArchiveTrailer(tail);
     EXPECT_EQ(trailer.dwMagic, kArchiveTrailerMagic);
 
-    std::string script = workDir + "/setup.ini", data = workDir + "/data.arc";
+    std::string script = work / "setup.ini", data = work / "data.arc";
     EXPECT_TRUE(ExtractArchiveEntry(setupPath.c_str(), script.c_str(), trailer.nScriptOffset, false));
     EXPECT_TRUE(ExtractArchiveEntry(setupPath.c_str(), data.c_str(), trailer.nSpannedOffset, true));
     for (int32_t k = 1; k < trailer.nSpannedParts; ++k) {
@@ -56,7 +56,7 @@ std::map<std::string, std::string> ExtractInstalledFiles(const std::string& setu
             continue;
         std::string path = s->Find("Path") ? s->Find("Path")->value + "\\" : "";
         std::string name = path + s->Find("File")->value;
-        std::string dest = workDir + "/file" + std::to_string(i);
+        std::string dest = work / ("file" + std::to_string(i));
         EXPECT_TRUE(ExtractArchiveEntry(data.c_str(), dest.c_str(), std::stoi(s->Find("Offset")->value), false)) << name;
         installed[name] = ReadFileBytes(dest);
         fs::remove(dest);

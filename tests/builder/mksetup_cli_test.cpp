@@ -6,7 +6,9 @@
 #include <fstream>
 #include <unistd.h>
 #include "installed_tree.h"
-#include "scratch.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
+#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -18,13 +20,13 @@ class Publisher {
 public:
     Publisher()
     {
-        dir.Write("stub.exe", "MZ" + NoiseBytes(3000, 7));  // 3002 bytes: the script entry follows
+        dir.Write("stub.exe", "MZ" + RandomBytes(3000, 7));  // 3002 bytes: the script entry follows
         dir.Write("uninst.exe", "MZ" + TextBytes(5000, 3));
-        dir.Write("app/Acme.exe", "MZ" + NoiseBytes(150000, 1));
+        dir.Write("app/Acme.exe", "MZ" + RandomBytes(150000, 1));
         dir.Write("app/readme.txt", TextBytes(120000, 2));
         dir.Write("app/empty.txt", "");
-        dir.Write("app/data/levels/one.dat", TextBytes(70000, 4) + NoiseBytes(30000, 4));
-        dir.Write("app/data/two.dat", NoiseBytes(1, 5));
+        dir.Write("app/data/levels/one.dat", TextBytes(70000, 4) + RandomBytes(30000, 4));
+        dir.Write("app/data/two.dat", RandomBytes(1, 5));
         fs::create_directories(dir / "out");
     }
 
@@ -43,7 +45,7 @@ public:
         return RunMksetup(args, dir.Path());
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
 };
 
 }  // namespace
@@ -80,8 +82,8 @@ TEST_P(MksetupBuild, ListsVerifiesAndCarriesTheSourceTreeExactly)
                              "Target=Acme.exe", "Welcome\\nto Acme", "Entries=6"})
         EXPECT_NE(list.out.find(text), std::string::npos) << text << " missing in\n" << list.out;
 
-    ScratchDir work;
-    EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work.Path()), ReadTree(pub.dir / "app", "Acme\\"));
+    ScratchFolder work;
+    EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work), ReadTree(pub.dir / "app", "Acme\\"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MksetupBuild, ::testing::Values(
@@ -171,7 +173,7 @@ TEST(Mksetup, RejectsFileBeyondTheSizeFields)
 
 struct Damage {
     const char* name;
-    void (*apply)(const ScratchDir& dir);
+    void (*apply)(const ScratchFolder& dir);
     const char* problem;
 };
 
@@ -198,23 +200,23 @@ void Flip(const std::string& path, long nAt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MksetupVerify, ::testing::Values(
-    Damage{"MissingVolume", [](const ScratchDir& d) { fs::remove(d / "out/setup3.vol"); }, "setup3.vol: missing"},
+    Damage{"MissingVolume", [](const ScratchFolder& d) { fs::remove(d / "out/setup3.vol"); }, "setup3.vol: missing"},
     Damage{"SwappedVolumes",
-           [](const ScratchDir& d) {
+           [](const ScratchFolder& d) {
                fs::rename(d / "out/setup2.vol", d / "out/x");
                fs::rename(d / "out/setup3.vol", d / "out/setup2.vol");
                fs::rename(d / "out/x", d / "out/setup3.vol");
            },
            "setup2.vol: it is volume 3, not 2"},
     Damage{"TruncatedLastVolume",
-           [](const ScratchDir& d) {
+           [](const ScratchFolder& d) {
                std::string last = d / "out/setup3.vol";
                std::string bytes = ReadFileBytes(last);
                std::ofstream(last, std::ios::binary) << bytes.substr(0, 1000) + bytes.substr(bytes.size() - 8);
            },
            "Entry"},
-    Damage{"CorruptScript", [](const ScratchDir& d) { Flip(d / "out/setup.exe", 3002 + 16 + 50); }, "setup script: "},
-    Damage{"CorruptFileInVolume", [](const ScratchDir& d) { Flip(d / "out/setup3.vol", -5000); }, "Entry"}),
+    Damage{"CorruptScript", [](const ScratchFolder& d) { Flip(d / "out/setup.exe", 3002 + 16 + 50); }, "setup script: "},
+    Damage{"CorruptFileInVolume", [](const ScratchFolder& d) { Flip(d / "out/setup3.vol", -5000); }, "Entry"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(Mksetup, InitWritesAProjectThatBuilds)
@@ -232,13 +234,13 @@ TEST(Mksetup, InitWritesAProjectThatBuilds)
                                 "--uninstaller", "uninst.exe", "-q"}, pub.dir.Path());
     ASSERT_EQ(build.exitCode, 0) << build.err;
     EXPECT_EQ(RunMksetup({"verify", "out/setup.exe"}, pub.dir.Path()).exitCode, 0);
-    ScratchDir work;
-    EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work.Path()), ReadTree(pub.dir / "app", "Acme\\"));
+    ScratchFolder work;
+    EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work), ReadTree(pub.dir / "app", "Acme\\"));
 }
 
 TEST(Mksetup, HelpAndVersion)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     struct Case { std::vector<std::string> args; const char* text; };
     for (const Case& c : {Case{{"--help"}, "usage: mksetup COMMAND"}, Case{{"--version"}, "mksetup 1."},
                           Case{{"build", "--help"}, "usage: mksetup build"}, Case{{"list", "--help"}, "usage: mksetup list"},

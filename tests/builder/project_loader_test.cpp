@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include "errors.h"
 #include "project.h"
-#include "scratch.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string Keys(const ScriptEntry& e)
 
 TEST(ProjectLoader, ExpandsSourceDirAndKeepsEntryOrder)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     dir.Write("app/b.txt", "b");
     dir.Write("app/a.exe", "a");
     dir.Write("app/sub/deep/c.dat", "cc");
@@ -76,7 +76,7 @@ TEST(ProjectLoader, ExpandsSourceDirAndKeepsEntryOrder)
 
 TEST(ProjectLoader, BuilderSettingsAndIntroFile)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     dir.Write("f.bin", "x");
     dir.Write("intro.txt", "First line\r\nSecond line\n\n");
     std::string project = dir.Write("p.ini",
@@ -108,7 +108,7 @@ class ProjectLoaderRejects : public ::testing::TestWithParam<BadProject> {};
 TEST_P(ProjectLoaderRejects, NamingFileLineAndCause)
 {
     const BadProject& bad = GetParam();
-    ScratchDir dir;
+    ScratchFolder dir;
     dir.Write("there.exe", "x");
     dir.Write("tree/one.txt", "1");
     std::string project = dir.Write("p.ini", std::string("[Setup]\nTargetFolder=3\n") + bad.text);
@@ -170,22 +170,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectLoaderRejects, ::testing::Values(
 
 TEST(ProjectLoader, RejectsUnusableSetupSection)
 {
-    ScratchDir dir;
-    for (const char* text : {"[Other]\nx=1\n", "[Setup]\nTitle=No target\n", "[Setup]\nTargetFolder=9\n",
-                             "[Setup]\nTargetFolder=C:\\\n", "[Setup]\nTargetFolder=3\nUninstallFolder=-1\n"}) {
-        std::string project = dir.Write("p.ini", text);
+    struct Case {
+        const char* text;
+        const char* message;  // after the file name
+    };
+    const Case cases[] = {
+        {"[Other]\nx=1\n", ": no [Setup] section"},
+        {"[Setup]\nTitle=No target\n", ":1: TargetFolder= is required"},
+        {"[Setup]\nTargetFolder=9\n", ":2: TargetFolder=9 is out of range (0 to 7)"},
+        {"[Setup]\nTargetFolder=C:\\\n", ":2: TargetFolder must be a number, not 'C:\\'"},
+        {"[Setup]\nTargetFolder=3\nUninstallFolder=-1\n", ":3: UninstallFolder=-1 is out of range (0 to 7)"},
+    };
+    ScratchFolder dir;
+    for (const Case& c : cases) {
+        std::string project = dir.Write("p.ini", c.text);
         try {
             LoadProject(project, nullptr);
-            FAIL() << "accepted " << text;
+            ADD_FAILURE() << "accepted " << c.text;
         } catch (const InputError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(project + ":", 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(project + c.message, 0), 0u) << e.what();
         }
     }
 }
 
 TEST(ProjectLoader, RejectsFileLargerThanTheSizeFieldsAllow)
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     // Sparse: takes no disk space, yet is one byte beyond what a signed 32-bit size holds.
     std::string big = dir / "big.bin";
     dir.Write("big.bin", "");

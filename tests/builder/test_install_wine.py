@@ -8,12 +8,14 @@ import subprocess
 import tempfile
 import unittest
 
-from install_checks import write
-from wine_prefix import PREFIX, PROGRAMS, Driven, to_windows, wine_path_of
+from install_checks import InstallationCleanup, write
+from resource_ids import IDOK, SETUP
+from scripted_user import Driven
+from wine_prefix import PREFIX, PROGRAM_FILES, PROGRAMS, built, to_windows, wine_path_of
 
 MKSETUP = os.environ["MKSETUP"]
-STUB = os.path.join(PROGRAMS, "setupstub.exe")
-UNINSTALLER = os.path.join(PROGRAMS, "uninst.exe")
+STUB = built(PROGRAMS, "setupstub.exe")
+UNINSTALLER = built(PROGRAMS, "uninst.exe")
 
 
 def tree(root):
@@ -35,6 +37,8 @@ class InstallBuiltSetupTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="onesetup-builder-e2e-")
         self.product = f"Built {os.getpid()}-{random.randrange(10**6)}"
+        self.installed = InstallationCleanup()
+        self.installed.remove_tree(PROGRAM_FILES + self.product)
         rnd = random.Random(11)
         app = os.path.join(self.scratch, "app")
         write(os.path.join(app, "Tool.exe"), b"MZ" + rnd.randbytes(900000))
@@ -48,11 +52,12 @@ class InstallBuiltSetupTest(unittest.TestCase):
             f"[Entry1]\nKind=2\nFolder=7\nPath={self.product}\nShortcut=Tool\nTarget=Tool.exe\n").encode())
 
     def tearDown(self):
+        self.installed.clean()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def build_and_install(self, *options):
-        built = mksetup("build", "p.ini", "-o", "setup.exe", "--stub", STUB, "-q", *options, cwd=self.scratch)
-        self.assertEqual(built.returncode, 0, built.stderr)
+        packed = mksetup("build", "p.ini", "-o", "setup.exe", "--stub", STUB, "-q", *options, cwd=self.scratch)
+        self.assertEqual(packed.returncode, 0, packed.stderr)
         verified = mksetup("verify", "setup.exe", cwd=self.scratch)
         self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
         listed = mksetup("list", "setup.exe", cwd=self.scratch)
@@ -60,17 +65,19 @@ class InstallBuiltSetupTest(unittest.TestCase):
         self.assertIn("Target=Tool.exe", listed.stdout)
 
         volumes = len(glob.glob(os.path.join(self.scratch, "setup*.vol")))
-        steps = [f"start {to_windows(os.path.join(self.scratch, 'setup.exe'))}", "dialog 1002", "click 1"]
+        steps = [f"start {to_windows(os.path.join(self.scratch, 'setup.exe'))}", f"dialog {SETUP.IDC_INTRO_TEXT}",
+                 f"click {IDOK}"]
         for number in range(2, volumes + 2):
             # The prompt proposes setupN.vol in the program's folder: OK is enough.
-            steps += ["dialog 1500", f"text 1500 .\\setup{number}.vol", "click 1", "gone"]
-        steps += ["message 8110", "click 1", "exit 30"]
+            steps += [f"dialog {SETUP.IDC_VOLUME_PATH}", f"text {SETUP.IDC_VOLUME_PATH} .\\setup{number}.vol",
+                      f"click {IDOK}", "gone"]
+        steps += [f"message {SETUP.IDS_INSTALL_FINISHED}", f"click {IDOK}", "exit 30"]
         code, out = Driven(steps, timeout=180).run()
         self.assertEqual(code, 0, out)
         return volumes
 
     def assert_installed_exactly(self):
-        installed = wine_path_of(f"C:\\Program Files\\{self.product}")
+        installed = wine_path_of(PROGRAM_FILES + self.product)
         self.assertEqual(tree(installed), tree(os.path.join(self.scratch, "app")))
         # Found by the product's unique folder name: other tests move the user folders around.
         shortcuts = glob.glob(os.path.join(PREFIX, "drive_c", "**", glob.escape(self.product), "Tool.lnk"),

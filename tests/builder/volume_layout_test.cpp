@@ -28,7 +28,8 @@ TEST(VolumeLayout, RefusesWhatTheFormatCannotHold)
 {
     EXPECT_THROW(CutDataArchive(100, 1025, 1024), InputError);             // the stub alone is too big
     EXPECT_THROW(CutDataArchive(0x7FFFFFFF, 1, 0), InputError);           // one file beyond 32-bit offsets
-    EXPECT_NO_THROW(CutDataArchive(0x7FFFFFFF - 100, 100, 0));
+    // The largest one file: every byte up to the last 32-bit offset.
+    EXPECT_EQ(CutDataArchive(0x7FFFFFFF - 100, 100, 0), std::vector<uint64_t>{0x7FFFFFFF - 100});
 }
 
 TEST(VolumeLayout, VolumeNames)

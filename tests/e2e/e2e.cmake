@@ -2,5 +2,4 @@
 add_test(NAME e2e_setup_program
          COMMAND python3 -m unittest -v test_setup_program
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
-set_tests_properties(e2e_setup_program PROPERTIES TIMEOUT 900
-    ENVIRONMENT "ONESETUP_BUILD_DIR=${CMAKE_BINARY_DIR};ONESETUP_OUT_DIR=${ONESETUP_OUT_DIR};ONESETUP_TEST_PROGRAMS=${WINDOWS_TEST_PROGRAM_DIR};ONESETUP_E2E_PROGRAMS=${WINDOWS_TEST_BUILD_DIR}/e2e")
+add_wine_test_properties(e2e_setup_program 900)

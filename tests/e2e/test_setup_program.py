@@ -10,28 +10,30 @@ import unittest
 
 import setup_fixture
 from setup_fixture import DataArchive
-from install_checks import lnkinfo, logs, read, read_log
-from wine_prefix import (E2E_PROGRAMS, PREFIX, PROGRAMS, WINDOWS, Driven, screenshot, shell_folder, to_windows,
-                         wine_path_of)
-
-PROGRAM_FILES = "C:\\Program Files\\"
+from install_checks import InstallationCleanup, lnkinfo, read, read_log
+from resource_ids import IDCANCEL, IDOK, SETUP
+from scripted_user import Driven, screenshot
+from wine_prefix import E2E_PROGRAMS, PREFIX, PROGRAM_FILES, PROGRAMS, WINDOWS, built, shell_folder, to_windows, \
+    wine_path_of
 
 
 class SetupProgramTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="onesetup-e2e-")
-        self.stub = read(os.path.join(PROGRAMS, "setupstub.exe"))
-        self.uninstaller = read(os.path.join(PROGRAMS, "uninst.exe")) if os.path.exists(
-            os.path.join(PROGRAMS, "uninst.exe")) else b"uninstaller stand-in"
-        self.marker = read(os.path.join(E2E_PROGRAMS, "e2e_marker.exe"))
-        self.logs_before = logs()
+        self.stub = read(built(PROGRAMS, "setupstub.exe"))
+        self.uninstaller = read(built(PROGRAMS, "uninst.exe"))
+        self.marker = read(built(E2E_PROGRAMS, "e2e_marker.exe"))
+        self.installed = InstallationCleanup()
 
     def tearDown(self):
+        self.installed.clean()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def unique(self, name):
-        """A product name no earlier test installed."""
-        return f"{name} {os.getpid()}-{random.randrange(10**6)}"
+        """A product name no earlier test installed; its folder under Program Files goes in tearDown."""
+        product = f"{name} {os.getpid()}-{random.randrange(10**6)}"
+        self.installed.remove_tree(PROGRAM_FILES + product)
+        return product
 
     def build(self, script, data=b"", intro="Welcome.", volume_sizes=()):
         path = os.path.join(self.scratch, "setup.exe")
@@ -39,7 +41,7 @@ class SetupProgramTest(unittest.TestCase):
         return path
 
     def new_logs(self):
-        return sorted(logs() - self.logs_before)
+        return self.installed.new_logs()
 
     # --- the main path ---------------------------------------------------------------
 
@@ -108,12 +110,12 @@ Target=readme.txt
         setup = self.build(script, data.bytes, intro="First line\\nSecond line")
         code, out = Driven([
             f"start {to_windows(setup)}",
-            "dialog 1002",
+            f"dialog {SETUP.IDC_INTRO_TEXT}",
             f"caption {product}",
-            "text 1002 First line\\nSecond line",
-            "click 1",
-            "message 8110",
-            "click 1",
+            f"text {SETUP.IDC_INTRO_TEXT} First line\\nSecond line",
+            f"click {IDOK}",
+            f"message {SETUP.IDS_INSTALL_FINISHED}",
+            f"click {IDOK}",
             "exit 30",
         ]).run()
         self.assertEqual(code, 0, out)
@@ -160,17 +162,19 @@ Target=readme.txt
         at = data.add(b"content")
         setup = self.build(f"[Setup]\nTitle={product}\nTargetFolder=3\nTargetPath={product}\nEntries=1\n"
                            f"[Entry0]\nKind=1\nFolder=3\nPath={product}\nFile=a.txt\nOffset={at}\n", data.bytes)
-        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 2", "exit 10"]).run()
+        code, out = Driven([f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDCANCEL}",
+                            "exit 10"]).run()
         self.assertEqual(code, 0, out)
         self.assertFalse(os.path.exists(wine_path_of(PROGRAM_FILES + product)))
         self.assertEqual(self.new_logs(), [])
 
-    def test_unusable_script_shows_103_and_ends(self):
+    def test_unusable_script_shows_its_message_and_ends(self):
         setup = self.build("[Setup]\nTitle=No destination\n")
-        code, out = Driven([f"start {to_windows(setup)}", "message 103", "click 1", "exit 10"]).run()
+        code, out = Driven([f"start {to_windows(setup)}", f"message {SETUP.IDS_SCRIPT_UNUSABLE}", f"click {IDOK}",
+                            "exit 10"]).run()
         self.assertEqual(code, 0, out)
 
-    def test_failing_entry_shows_104_after_earlier_entries(self):
+    def test_failing_entry_shows_the_incomplete_message_after_earlier_entries(self):
         product = self.unique("Half")
         data = DataArchive()
         at = data.add(b"first file")
@@ -197,17 +201,18 @@ Path={product}
 File=never.txt
 Offset={at}
 """, data.bytes)
-        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 1", "message 104", "click 1",
-                            "exit 10"]).run()
+        code, out = Driven([f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}",
+                            f"message {SETUP.IDS_INSTALL_INCOMPLETE}", f"click {IDOK}", "exit 10"]).run()
         self.assertEqual(code, 0, out)
         dest = PROGRAM_FILES + product + "\\"
         self.assertEqual(read(wine_path_of(dest + "first.txt")), b"first file")
         self.assertFalse(os.path.exists(wine_path_of(dest + "never.txt")))
 
-    def test_destination_that_cannot_be_made_shows_81_then_104(self):
+    def test_destination_that_cannot_be_made_shows_its_message_then_the_incomplete_one(self):
         setup = self.build("[Setup]\nTitle=Nowhere\nTargetFolder=0\nTargetPath=Q:\\no drive\\here\nEntries=0\n")
-        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 1", "message 81", "click 1",
-                            "gone", "message 104", "click 1", "exit 10"]).run()
+        code, out = Driven([f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}",
+                            f"message {SETUP.IDS_CANNOT_CREATE_FOLDER}", f"click {IDOK}", "gone",
+                            f"message {SETUP.IDS_INSTALL_INCOMPLETE}", f"click {IDOK}", "exit 10"]).run()
         self.assertEqual(code, 0, out)
         self.assertEqual(self.new_logs(), [], "no record was written before the failure")
 
@@ -218,8 +223,8 @@ Offset={at}
         data.add(b"content")
         setup = self.build(f"[Setup]\nTitle={product}\nTargetFolder=3\nTargetPath={product}\nEntries=1\n"
                            f"[Entry0]\nKind=1\nFolder=3\nPath={product}\nFile=a.txt\nOffset=-8\n", data.bytes)
-        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "click 1", "box", "click 1",
-                            "exit 10"]).run()
+        code, out = Driven([f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}", "box",
+                            f"click {IDOK}", "exit 10"]).run()
         self.assertEqual(code, 0, out)
         self.assertIn("data.arc", out, "the message names the file")
         self.assertIn("seek", out.lower(), "and the cause")
@@ -229,7 +234,7 @@ Offset={at}
         with open(setup, "r+b") as f:  # the trailer's script offset becomes negative
             f.seek(-16, os.SEEK_END)
             f.write((-100).to_bytes(4, "little", signed=True))
-        code, out = Driven([f"start {to_windows(setup)}", "box", "click 1", "exit 10"]).run()
+        code, out = Driven([f"start {to_windows(setup)}", "box", f"click {IDOK}", "exit 10"]).run()
         self.assertEqual(code, 0, out)
         self.assertIn("setup.exe", out)
 
@@ -245,14 +250,14 @@ Offset={at}
                            data.bytes, volume_sizes=(100000, 120000))
         folder = to_windows(self.scratch) + "\\"
         code, out = Driven([
-            f"start {to_windows(setup)}", "dialog 1002", "click 1",
-            "dialog 1503",  # the progress dialog stays up behind the volume prompt
-            "dialog 1500", "text 1500 .\\setup2.vol",
-            f"set 1500 {folder}setup3.vol", "click 1",
-            "message 8114", "click 1", "gone",
-            "dialog 1500", "text 1500 .\\setup2.vol", "click 1", "gone",
-            "dialog 1500", "text 1500 .\\setup3.vol", "click 1", "gone",
-            "message 8110", "click 1", "exit 20",
+            f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}",
+            f"dialog {SETUP.IDC_PROGRESS_BAR}",  # the progress dialog stays up behind the volume prompt
+            f"dialog {SETUP.IDC_VOLUME_PATH}", f"text {SETUP.IDC_VOLUME_PATH} .\\setup2.vol",
+            f"set {SETUP.IDC_VOLUME_PATH} {folder}setup3.vol", f"click {IDOK}",
+            f"message {SETUP.IDS_WRONG_VOLUME}", f"click {IDOK}", "gone",
+            f"dialog {SETUP.IDC_VOLUME_PATH}", f"text {SETUP.IDC_VOLUME_PATH} .\\setup2.vol", f"click {IDOK}", "gone",
+            f"dialog {SETUP.IDC_VOLUME_PATH}", f"text {SETUP.IDC_VOLUME_PATH} .\\setup3.vol", f"click {IDOK}", "gone",
+            f"message {SETUP.IDS_INSTALL_FINISHED}", f"click {IDOK}", "exit 20",
         ]).run()
         self.assertEqual(code, 0, out)
         self.assertEqual(read(wine_path_of(PROGRAM_FILES + product + "\\spanned.bin")), content)
@@ -263,9 +268,11 @@ Offset={at}
         product = self.unique("Backdrop")
         setup = self.build(f"[Setup]\nTitle={product}\nTargetFolder=3\nTargetPath={product}\nEntries=0\n")
         shot = os.path.join(self.scratch, "screen.png")
-        code, out = Driven([f"start {to_windows(setup)}", "dialog 1002", "sync shot", "click 2", "exit 10"],
-                           on_sync={"shot": lambda: screenshot(shot)}).run()
+        user = Driven([f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", "sync shot",
+                       f"click {IDCANCEL}", "exit 10"], on_sync={"shot": lambda: screenshot(shot)})
+        code, out = user.run()
         self.assertEqual(code, 0, out)
+        self.assertEqual(user.synced, {"shot"}, "the screen was taken while the dialog was up")
         pixels = subprocess.run(["convert", shot, "-crop", "1x768+5+0", "txt:-"], capture_output=True, text=True,
                                 check=True).stdout
         rows = {}

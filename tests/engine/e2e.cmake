@@ -2,5 +2,4 @@
 add_test(NAME engine_shortcut_lnkinfo
          COMMAND ${CMAKE_SOURCE_DIR}/tests/engine/lnkinfo_check.sh ${RUN_WINE}
                  ${WINDOWS_TEST_BUILD_DIR}/tests/engine_tests.exe)
-set_tests_properties(engine_shortcut_lnkinfo PROPERTIES TIMEOUT 300
-    ENVIRONMENT "ONESETUP_BUILD_DIR=${CMAKE_BINARY_DIR};ONESETUP_OUT_DIR=${ONESETUP_OUT_DIR}")
+add_wine_test_properties(engine_shortcut_lnkinfo 300)

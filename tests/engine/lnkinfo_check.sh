@@ -3,13 +3,14 @@
 # others: the engine test program saves it into a folder here, lnkinfo reads it on the host.
 # Usage: lnkinfo_check.sh RUN_WINE ENGINE_TESTS_EXE
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
 run_wine=$1
 engine_tests=$2
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-# Wine sees the host's root folder as drive Z:.
-export ONESETUP_LNK_EXPORT_DIR="Z:${folder//\//\\}"
+ONESETUP_LNK_EXPORT_DIR=$(windows_path "$folder")
+export ONESETUP_LNK_EXPORT_DIR
 "$run_wine" "$engine_tests" --gtest_filter=CreateShortcut.FileForHostReader > "$folder/run.log" 2>&1 || {
   cat "$folder/run.log"; echo "lnkinfo_check: the engine test program failed"; exit 1; }
 

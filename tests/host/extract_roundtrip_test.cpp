@@ -1,47 +1,18 @@
 // The writer and the reader agree, and the reader refuses what is broken (native, sanitized).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include "archive/archive_writer.h"
 #include "archive/extract_entry.h"
+#include "support/file_bytes.h"
 #include "framework/file.h"
-
-namespace {
-
-std::string Temp(const std::string& name)
-{
-    return ::testing::TempDir() + "onesetup_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Sample(size_t n)
-{
-    std::string s;
-    for (size_t i = 0; s.size() < n; ++i)
-        s += "sample line " + std::to_string(i * 7919 % 1000) + "\n";
-    s.resize(n);
-    return s;
-}
-
-}  // namespace
+#include "support/scratch_folder.h"
 
 TEST(ExtractRoundTrip, StoredAndCompressedEntriesBetweenOtherData)
 {
-    std::string archive = Temp("rt.bin"), dest = Temp("rt.out");
-    std::string a = Sample(3000000), b = Sample(12345);
+    ScratchFolder dir;
+    std::string archive = dir / "rt.bin", dest = dir / "rt.out";
+    std::string a = TextBytes(3000000, 1), b = TextBytes(12345, 2);
     ArchiveWriter writer;
     writer.Open(archive);
     writer.AppendRaw("stub bytes", 10);
@@ -51,11 +22,9 @@ TEST(ExtractRoundTrip, StoredAndCompressedEntriesBetweenOtherData)
     writer.Close();
 
     ASSERT_TRUE(ExtractArchiveEntry(archive.c_str(), dest.c_str(), offA, false));
-    EXPECT_EQ(ReadAll(dest), a);
+    EXPECT_EQ(ReadFileBytes(dest), a);
     ASSERT_TRUE(ExtractArchiveEntry(archive.c_str(), dest.c_str(), offB, true));
-    EXPECT_EQ(ReadAll(dest), a + b);
-    std::remove(archive.c_str());
-    std::remove(dest.c_str());
+    EXPECT_EQ(ReadFileBytes(dest), a + b);
 }
 
 // Headers whose sizes lie: the reader must fail cleanly, without huge allocations and
@@ -75,7 +44,8 @@ TEST(ExtractRoundTrip, ImpossibleSizesFailWithoutOutput)
         {"negative uncompressed size", 1, -5, 4},
         {"uncompressed size no stream can reach", 1, 0x7FFFFFFF, 4},
     };
-    std::string archive = Temp("bad.bin"), dest = Temp("bad.out");
+    ScratchFolder dir;
+    std::string archive = dir / "bad.bin", dest = dir / "bad.out";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ArchiveWriter writer;
@@ -83,17 +53,16 @@ TEST(ExtractRoundTrip, ImpossibleSizesFailWithoutOutput)
         ArchiveEntryHeader header{kArchiveEntryMagic, c.compressed, c.uncompressed, c.stored};
         writer.AppendEntry(header, "abcd", 4);
         writer.Close();
-        WriteAll(dest, "old");
+        WriteFileBytes(dest, "old");
         EXPECT_FALSE(ExtractArchiveEntry(archive.c_str(), dest.c_str(), 0, true));
-        EXPECT_EQ(ReadAll(dest), "old");
+        EXPECT_EQ(ReadFileBytes(dest), "old");
     }
-    std::remove(archive.c_str());
-    std::remove(dest.c_str());
 }
 
 TEST(ExtractRoundTrip, NegativeOffsetRaisesFileError)
 {
-    std::string archive = Temp("neg.bin"), dest = Temp("neg.out");
+    ScratchFolder dir;
+    std::string archive = dir / "neg.bin", dest = dir / "neg.out";
     ArchiveWriter writer;
     writer.Open(archive);
     writer.AppendStored("x", 1);
@@ -105,8 +74,6 @@ TEST(ExtractRoundTrip, NegativeOffsetRaisesFileError)
         EXPECT_EQ(e.m_cause, CFileException::badSeek);
         EXPECT_NE(e.GetErrorMessage().Find(archive.c_str()), -1) << e.what();
     }
-    std::remove(archive.c_str());
-    std::remove(dest.c_str());
 }
 
 TEST(ArchiveFormat, FieldsAreLittleEndianWhateverTheHost)

@@ -5,11 +5,7 @@
 #include "archive/extract_entry.h"
 #include "framework/file.h"
 #include "fuzz_input.h"
-
-static std::string ScratchPath(const char* name)
-{
-    return "/tmp/onesetup_fuzz_" + std::to_string(getpid()) + "_" + name;
-}
+#include "support/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     int32_t nOffset = static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | uint32_t(data[3]) << 24);
     bool bAppend = data[4] & 1;
-    static const std::string archive = ScratchPath("archive");
-    static const std::string dest = ScratchPath("dest");
+    // One folder for the whole run, removed when the fuzzer exits.
+    static const ScratchFolder s_folder;
+    static const std::string archive = s_folder / "archive";
+    static const std::string dest = s_folder / "dest";
     FILE* f = fopen(archive.c_str(), "wb");
     fwrite(data + kFuzzPrefixSize, 1, size - kFuzzPrefixSize, f);
     fclose(f);

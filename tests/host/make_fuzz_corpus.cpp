@@ -3,13 +3,8 @@
 #include <fstream>
 #include <string>
 #include "archive/archive_writer.h"
+#include "support/file_bytes.h"
 #include "fuzz_input.h"
-
-static std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int main(int argc, char** argv)
 {
@@ -32,7 +27,7 @@ int main(int argc, char** argv)
                                    : writer.AppendStored(text.data(), size);
             writer.Close();
             std::ofstream out(dir + "/seed" + std::to_string(n++), std::ios::binary);
-            out << MakeFuzzInput(offset, n % 2 == 0, ReadAll(archive));
+            out << MakeFuzzInput(offset, n % 2 == 0, ReadFileBytes(archive));
             std::remove(archive.c_str());
         }
     }

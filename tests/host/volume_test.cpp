@@ -3,28 +3,13 @@
 
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include "archive/archive_writer.h"
 #include "archive/volume.h"
+#include "support/file_bytes.h"
 #include "framework/file.h"
+#include "support/scratch_folder.h"
 
 namespace {
-
-std::string TempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "onesetup_volume_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string TrailerBytes(int32_t nIndex, uint32_t dwMagic)
 {
@@ -56,21 +41,21 @@ TEST(VolumeCheck, AcceptsOnlyTheAskedVolume)
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = TempPath("check.vol");
-        unlink(path.c_str());
+        ScratchFolder dir;
+        std::string path = dir / "check.vol";
         if (c.bCreate)
-            WriteAll(path, c.content);
+            WriteFileBytes(path, c.content);
         int32_t nPayload = -77;
         EXPECT_EQ(CheckVolumeFile(path.c_str(), c.nAskedIndex, &nPayload), c.bExpected);
         EXPECT_EQ(nPayload, c.bExpected ? c.nPayload : -77);  // untouched on failure
-        unlink(path.c_str());
     }
 }
 
 TEST(VolumeCheck, APieceTooLongForA32BitSizeIsRefused)
 {
     // A sparse file of 2 GiB + 8 bytes: the piece is one byte longer than the largest int32.
-    std::string path = TempPath("huge.vol");
+    ScratchFolder dir;
+    std::string path = dir / "huge.vol";
     {
         std::ofstream out(path, std::ios::binary);
         out.seekp(int64_t{0x80000000LL});
@@ -79,21 +64,21 @@ TEST(VolumeCheck, APieceTooLongForA32BitSizeIsRefused)
     int32_t nPayload = -77;
     EXPECT_FALSE(CheckVolumeFile(path.c_str(), 1, &nPayload));
     EXPECT_EQ(nPayload, -77);
-    unlink(path.c_str());
 }
 
 TEST(VolumeCopy, PiecesOfEverySizeAroundTheChunkArriveWhole)
 {
     const int32_t kChunk = 7;
-    std::string source = TempPath("source.vol");
-    std::string dest = TempPath("dest.arc");
+    ScratchFolder dir;
+    std::string source = dir / "source.vol";
+    std::string dest = dir / "dest.arc";
     for (int64_t nSize : {0, 1, 6, 7, 8, 14, 15, 50}) {
         SCOPED_TRACE(nSize);
         std::string piece;
         for (int64_t i = 0; i < nSize; ++i)
             piece += static_cast<char>('a' + i % 26);
         WriteVolumeFile(source, piece.data(), piece.size(), 1);
-        WriteAll(dest, "old|");
+        WriteFileBytes(dest, "old|");
         {
             CFile volume;
             CFile out;
@@ -102,18 +87,17 @@ TEST(VolumeCopy, PiecesOfEverySizeAroundTheChunkArriveWhole)
             out.SeekToEnd();
             EXPECT_TRUE(CopyVolumePiece(volume, out, nSize, kChunk));
         }
-        EXPECT_EQ(ReadAll(dest), "old|" + piece);
+        EXPECT_EQ(ReadFileBytes(dest), "old|" + piece);
     }
-    unlink(source.c_str());
-    unlink(dest.c_str());
 }
 
 TEST(VolumeCopy, AVolumeShorterThanThePieceFailsWithOnlyReadBytesWritten)
 {
-    std::string source = TempPath("short.vol");
-    std::string dest = TempPath("short.arc");
-    WriteAll(source, "0123456789");
-    WriteAll(dest, "");
+    ScratchFolder dir;
+    std::string source = dir / "short.vol";
+    std::string dest = dir / "short.arc";
+    WriteFileBytes(source, "0123456789");
+    WriteFileBytes(dest, "");
     {
         CFile volume;
         CFile out;
@@ -121,9 +105,7 @@ TEST(VolumeCopy, AVolumeShorterThanThePieceFailsWithOnlyReadBytesWritten)
         ASSERT_TRUE(out.Open(dest.c_str(), CFile::modeCreate | CFile::modeWrite));
         EXPECT_FALSE(CopyVolumePiece(volume, out, 12, 4));
     }
-    EXPECT_EQ(ReadAll(dest), "01234567");  // two whole chunks; the third could not be read
-    unlink(source.c_str());
-    unlink(dest.c_str());
+    EXPECT_EQ(ReadFileBytes(dest), "01234567");  // two whole chunks; the third could not be read
 }
 
 }  // namespace

@@ -7,20 +7,22 @@ import subprocess
 import tempfile
 import unittest
 
-from install_checks import lnkinfo, logs, read_log, write
-from wine_prefix import PROGRAMS, WINDOWS, Driven, to_windows, wine_path_of
+from install_checks import InstallationCleanup, lnkinfo, read_log, write
+from resource_ids import IDOK, IDYES, MESSAGE_BOX_TEXT, SETUP
+from scripted_user import Driven
+from wine_prefix import PROGRAM_FILES, PROGRAMS, WINDOWS, built, to_windows, wine_path_of
 
 MKSETUP = os.environ["MKSETUP"]
-STUB = os.path.join(PROGRAMS, "setupstub.exe")
-UNINSTALLER = os.path.join(PROGRAMS, "uninst.exe")
-IDYES = 6
-IDOK = 1
+STUB = built(PROGRAMS, "setupstub.exe")
+UNINSTALLER = built(PROGRAMS, "uninst.exe")
 
 
 class RoundTripTest(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="onesetup-uninstall-")
         self.product = f"Round Trip {os.getpid()}-{random.randrange(10**6)}"
+        self.installed = InstallationCleanup()
+        self.installed.remove_tree(PROGRAM_FILES + self.product)
         app = os.path.join(self.scratch, "app")
         write(os.path.join(app, "Tool.exe"), b"MZ" + bytes(3000))
         write(os.path.join(app, "readme.txt"), b"read me\r\n" * 50)
@@ -32,25 +34,25 @@ class RoundTripTest(unittest.TestCase):
             f"[Entry1]\nKind=2\nFolder=7\nPath={self.product}\nShortcut=Tool\nTarget=Tool.exe\n").encode())
 
     def tearDown(self):
+        self.installed.clean()
         shutil.rmtree(self.scratch, ignore_errors=True)
-        shutil.rmtree(wine_path_of(f"C:\\Program Files\\{self.product}"), ignore_errors=True)
 
     def install(self):
-        built = subprocess.run([MKSETUP, "build", "p.ini", "-o", "setup.exe", "--stub", STUB, "--uninstaller",
+        packed = subprocess.run([MKSETUP, "build", "p.ini", "-o", "setup.exe", "--stub", STUB, "--uninstaller",
                                 UNINSTALLER, "-q"], cwd=self.scratch, capture_output=True, text=True)
-        self.assertEqual(built.returncode, 0, built.stderr)
-        before = logs()
-        code, out = Driven([f"start {to_windows(os.path.join(self.scratch, 'setup.exe'))}", "dialog 1002",
-                            "click 1", "message 8110", "click 1", "exit 30"]).run()
+        self.assertEqual(packed.returncode, 0, packed.stderr)
+        code, out = Driven([f"start {to_windows(os.path.join(self.scratch, 'setup.exe'))}",
+                            f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}", f"message {SETUP.IDS_INSTALL_FINISHED}",
+                            f"click {IDOK}", "exit 30"]).run()
         self.assertEqual(code, 0, out)
-        new_logs = logs() - before
+        new_logs = self.installed.new_logs()
         self.assertEqual(len(new_logs), 1, new_logs)
-        return new_logs.pop()
+        return new_logs[0]
 
     def test_the_uninstall_shortcut_removes_what_the_setup_program_installed(self):
         log_path = self.install()
         log = read_log(log_path)
-        destination = f"C:\\Program Files\\{self.product}\\"
+        destination = PROGRAM_FILES + self.product + "\\"
         self.assertEqual(next(iter(log["Folders"])).lower(), destination.lower())
         uninstall = [s for s in log["Shortcuts"] if s.endswith(f"\\Uninstall {self.product}.lnk")]
         self.assertEqual(len(uninstall), 1, log["Shortcuts"])
@@ -62,8 +64,9 @@ class RoundTripTest(unittest.TestCase):
         target, arguments = link["Local path"], link["Command line arguments"]
         self.assertEqual(target.lower(), to_windows(os.path.join(WINDOWS, "uninst.exe")).lower())
         code, out = Driven([f"start {target} {arguments}",
-                            "dialog 65535", "print 65535", f"click {IDYES}", "gone",
-                            "dialog 65535", "print 65535", f"click {IDOK}", "exit 30"]).run()
+                            f"dialog {MESSAGE_BOX_TEXT}", f"print {MESSAGE_BOX_TEXT}", f"click {IDYES}", "gone",
+                            f"dialog {MESSAGE_BOX_TEXT}", f"print {MESSAGE_BOX_TEXT}", f"click {IDOK}",
+                            "exit 30"]).run()
         self.assertEqual(code, 0, out)
         self.assertIn(destination, out)
         self.assertIn("exit code 0", out)

@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/win32/control_access.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ std::string Unescape(const std::string& text)
         }
     }
     return out;
-}
-
-std::string WindowText(HWND hWnd)
-{
-    char buffer[4096] = "";
-    SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
-                        nullptr);
-    return buffer;
 }
 
 struct FindRequest {
@@ -237,7 +230,7 @@ bool Step(Run& run, int nLine, const std::string& line)
         return true;
     }
     if (verb == "click") {
-        PostMessageA(run.hCurrent, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(hControl));
+        PressButton(run.hCurrent, nId);
         return true;
     }
     return Fail(nLine, line, "unknown step");

@@ -7,7 +7,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include "engine/com_ptr.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
 
 ScriptedInstaller::ScriptedInstaller(const std::string& mainLines)
     : script(scratch / "setup.ini"), log(scratch / "setup0.log"), installer(script.c_str())
@@ -18,7 +18,7 @@ ScriptedInstaller::ScriptedInstaller(const std::string& mainLines)
 
 void ScriptedInstaller::WriteScript(const std::string& mainLines)
 {
-    WriteWholeFile(script, "[Setup]\r\nLogFile=" + log + "\r\n" + mainLines);
+    WriteFileBytes(script, "[Setup]\r\nLogFile=" + log + "\r\n" + mainLines);
 }
 
 std::string Substitute(std::string text, const std::vector<std::pair<std::string, std::string>>& replacements)
@@ -35,7 +35,7 @@ std::vector<std::string> ReadIniLines(const std::string& path)
     std::vector<std::string> lines;
     if (!FileExists(path))
         return lines;
-    std::string content = ReadWholeFile(path);
+    std::string content = ReadFileBytes(path);
     std::string section;
     size_t start = 0;
     while (start < content.size()) {

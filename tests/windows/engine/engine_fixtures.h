@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/installer.h"
-#include "test_files.h"
+#include "support/scratch_folder.h"
 
 // An installer whose state the tests may look at.
 class TestInstaller : public CInstaller {

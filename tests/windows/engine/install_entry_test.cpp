@@ -3,7 +3,8 @@
 #include <map>
 #include "archive/archive_writer.h"
 #include "engine_fixtures.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void RunCase(const EntryCase& c)
     for (const auto& [path, content] : c.files) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(FileExists(expand(path)));
-        EXPECT_EQ(ReadWholeFile(expand(path)), content == 'A' ? kContentA : content == 'B' ? kContentB : "");
+        EXPECT_EQ(ReadFileBytes(expand(path)), content == 'A' ? kContentA : content == 'B' ? kContentB : "");
     }
     for (const std::string& path : c.absent)
         EXPECT_EQ(GetFileAttributesA(expand(path).c_str()), INVALID_FILE_ATTRIBUTES) << path;

@@ -5,7 +5,7 @@
 #include "script/ini_file.h"
 #include "script/script_layout.h"
 #include "engine_fixtures.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(AssignLogFile, TakesTheFirstNameThatNoFileOrFolderHoldsAndCreatesNothing)
     TestInstaller& installer = fixture.installer;
 
     int k = FirstFreeLogNumber();
-    WriteWholeFile(LogName(k), "[Files]\r\n");
+    WriteFileBytes(LogName(k), "[Files]\r\n");
     ASSERT_TRUE(CreateDirectoryA(LogName(k + 1).c_str(), nullptr));
 
     CString chosen = installer.AssignLogFile();
@@ -94,14 +94,14 @@ TEST(RecordInstalledItem, WithoutAssignedLogNothingIsWrittenAnywhere)
 {
     ScriptedInstaller fixture;
     TestInstaller& installer = fixture.installer;
-    WriteWholeFile(fixture.script, "[Setup]\r\nTitle=Acme\r\n");
+    WriteFileBytes(fixture.script, "[Setup]\r\nTitle=Acme\r\n");
 
     std::string winIni = std::string(GetWindowsFolder().c_str()) + "win.ini";
-    std::string before = FileExists(winIni) ? ReadWholeFile(winIni) : "";
+    std::string before = FileExists(winIni) ? ReadFileBytes(winIni) : "";
     installer.RecordInstalledItem(kLogKindFolder, "C:\\Program Files\\Acme\\");
     installer.RecordInstalledItem(kLogKindFile, "acme.exe");
 
-    std::string after = FileExists(winIni) ? ReadWholeFile(winIni) : "";
+    std::string after = FileExists(winIni) ? ReadFileBytes(winIni) : "";
     EXPECT_EQ(after, before);
     // Nor in a file that the profile functions place in the Windows folder by its bare name.
     EXPECT_FALSE(FileExists(std::string(GetWindowsFolder().c_str()) + kDefaultLogPath));

@@ -5,7 +5,8 @@
 #include "framework/exceptions.h"
 #include "script/folders.h"
 #include "engine_fixtures.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
     // Exactly 24 bytes with the magic: present, whatever the offsets say.
     written.dwMagic = kArchiveTrailerMagic;
     EncodeArchiveTrailer(written, bytes);
-    WriteWholeFile(scratch / "good.exe", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    WriteFileBytes(scratch / "good.exe", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
     CInstaller installer("");
     ArchiveTrailer read;
     EXPECT_TRUE(installer.ReadTrailer((scratch / "good.exe").c_str(), &read));
@@ -99,7 +100,7 @@ TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
 
     written.dwMagic = kArchiveTrailerMagic + 1;
     EncodeArchiveTrailer(written, bytes);
-    WriteWholeFile(scratch / "bad.exe", "prefix" + std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    WriteFileBytes(scratch / "bad.exe", "prefix" + std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
     ArchiveTrailer wrong;
     EXPECT_FALSE(installer.ReadTrailer((scratch / "bad.exe").c_str(), &wrong));
     EXPECT_EQ(wrong.nScriptOffset, 3);
@@ -115,7 +116,7 @@ TEST(LoadScript, ArchiveTooShortOrMissingCreatesNothing)
     // The last four of 23 bytes are the trailer magic; the file is still too short.
     std::string shortFile(19, 'x');
     shortFile += std::string("\x42\x3A\x02\x00", 4);
-    WriteWholeFile(scratch / "short.exe", shortFile);
+    WriteFileBytes(scratch / "short.exe", shortFile);
 
     for (const char* name : {"short.exe", "missing.exe"}) {
         SCOPED_TRACE(name);
@@ -216,14 +217,14 @@ TEST(InstallerObject, OwnsItsWorkingCopyAndNumbersEntriesFromOne)
 {
     ScratchFolder scratch;
     std::string script = scratch / "setup.ini";
-    WriteWholeFile(script, "left from an earlier run");
+    WriteFileBytes(script, "left from an earlier run");
     {
         TestInstaller installer(script.c_str());
         // The constructor starts from no working copy at all.
         EXPECT_FALSE(FileExists(script));
         ASSERT_NE(installer.m_pScript, nullptr);
         EXPECT_EQ(installer.GetEntryCount(), 0);
-        WriteWholeFile(script, "[Setup]\r\nEntries=12\r\n");
+        WriteFileBytes(script, "[Setup]\r\nEntries=12\r\n");
         EXPECT_EQ(installer.GetEntryCount(), 12);
         EXPECT_EQ(installer.GetEntrySection(1), "Entry0");
         EXPECT_EQ(installer.GetEntrySection(12), "Entry11");

@@ -4,7 +4,8 @@
 #include <thread>
 #include "engine/shortcut.h"
 #include "engine_fixtures.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 TEST(PathFunctions, FileNameAndTitle)
 {

@@ -5,7 +5,8 @@
 #include "archive/extract_entry.h"
 #include "engine/installer.h"
 #include "framework/file.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -69,12 +70,12 @@ TEST(ExtractEntryTest, Cases)
     CInstaller installer("");
     for (const ExtractCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        WriteWholeFile(dir / "archive.bin", c.archive);
-        WriteWholeFile(dir / "dest.bin", "old");
+        WriteFileBytes(dir / "archive.bin", c.archive);
+        WriteFileBytes(dir / "dest.bin", "old");
         bool result = installer.ExtractEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), c.offset,
                                              c.append);
         EXPECT_EQ(result, c.expected);
-        EXPECT_EQ(ReadWholeFile(dir / "dest.bin"), c.destAfter);
+        EXPECT_EQ(ReadFileBytes(dir / "dest.bin"), c.destAfter);
     }
 }
 
@@ -91,14 +92,14 @@ TEST(ExtractEntryTest, StoredEntriesAroundTheChunkSize)
         writer.WriteTrailer(ArchiveTrailer{});
         writer.Close();
         EXPECT_TRUE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), offset, false));
-        EXPECT_TRUE(ReadWholeFile(dir / "dest.bin") == content);
+        EXPECT_TRUE(ReadFileBytes(dir / "dest.bin") == content);
     }
 }
 
 TEST(ExtractEntryTest, FilesThatCannotBeOpenedGiveFalse)
 {
     ScratchFolder dir;
-    WriteWholeFile(dir / "archive.bin", HeaderBytes(kArchiveEntryMagic, 0, 1, 1) + "x");
+    WriteFileBytes(dir / "archive.bin", HeaderBytes(kArchiveEntryMagic, 0, 1, 1) + "x");
     EXPECT_FALSE(ExtractArchiveEntry((dir / "missing.bin").c_str(), (dir / "dest.bin").c_str(), 0, false));
     EXPECT_FALSE(FileExists(dir / "dest.bin")) << "the destination must not be touched";
     EXPECT_FALSE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "no folder\\dest.bin").c_str(), 0, false));
@@ -107,7 +108,7 @@ TEST(ExtractEntryTest, FilesThatCannotBeOpenedGiveFalse)
 TEST(ExtractEntryTest, ANegativeOffsetThrowsAFileErrorNamingTheArchive)
 {
     ScratchFolder dir;
-    WriteWholeFile(dir / "archive.bin", HeaderBytes(kArchiveEntryMagic, 0, 1, 1) + "x");
+    WriteFileBytes(dir / "archive.bin", HeaderBytes(kArchiveEntryMagic, 0, 1, 1) + "x");
     try {
         ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), -1, false);
         FAIL() << "no exception";
@@ -156,10 +157,10 @@ TEST(ExtractEntryTest, LargeCompressedEntriesAndLateFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteWholeFile(dir / "archive.bin",
+        WriteFileBytes(dir / "archive.bin",
                        HeaderBytes(kArchiveEntryMagic, 1, c.declared, static_cast<int32_t>(packed.size())) + packed);
-        WriteWholeFile(dir / "dest.bin", "old");
+        WriteFileBytes(dir / "dest.bin", "old");
         EXPECT_EQ(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), 0, true), c.expected);
-        EXPECT_TRUE(ReadWholeFile(dir / "dest.bin") == c.after);
+        EXPECT_TRUE(ReadFileBytes(dir / "dest.bin") == c.after);
     }
 }

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "script/ini_file.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 TEST(IniFileTest, StringsNumbersAndDefaults)
 {
     ScratchFolder dir;
     const std::string path = dir / "script.ini";
-    WriteWholeFile(path, "[Main]\r\nName=Acme Editor\r\nMinus=-1\r\nLong=" + std::string(600, 'x') + "\r\n");
+    WriteFileBytes(path, "[Main]\r\nName=Acme Editor\r\nMinus=-1\r\nLong=" + std::string(600, 'x') + "\r\n");
     CIniFile ini(path.c_str());
 
     EXPECT_EQ(ini.GetString("Main", "Name", "dflt"), "Acme Editor");
@@ -34,7 +35,7 @@ TEST(IniFileTest, WritesCreateAndReplace)
         EXPECT_EQ(ini.GetString("Setup", "Value", ""), "second");
     }
     // After the accessor is gone the text is on disk for any reader.
-    std::string text = ReadWholeFile(path);
+    std::string text = ReadFileBytes(path);
     EXPECT_NE(text.find("[Setup]"), std::string::npos) << text;
     EXPECT_NE(text.find("Value=second"), std::string::npos) << text;
     EXPECT_EQ(text.find("first"), std::string::npos) << text;
@@ -44,7 +45,7 @@ TEST(IniFileTest, RangesAndBooleans)
 {
     ScratchFolder dir;
     const std::string path = dir / "values.ini";
-    WriteWholeFile(path, "[S]\r\nLow=-20\r\nHigh=900\r\nMid=4\r\nFive=5\r\nMinusThree=-3\r\nZero=0\r\nOne=1\r\n");
+    WriteFileBytes(path, "[S]\r\nLow=-20\r\nHigh=900\r\nMid=4\r\nFive=5\r\nMinusThree=-3\r\nZero=0\r\nOne=1\r\n");
     CIniFile ini(path.c_str());
 
     struct RangeCase { const char* key; int min, max, expected; };
@@ -77,5 +78,5 @@ TEST(IniFileTest, DestroyingFlushesEvenWithoutWrites)
     CIniFile writer(path.c_str());
     writer.WriteString("S", "K", "V");
     { CIniFile reader(path.c_str()); }
-    EXPECT_NE(ReadWholeFile(path).find("K=V"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(path).find("K=V"), std::string::npos);
 }

@@ -3,7 +3,7 @@
 
 #include "engine/installer.h"
 #include "script/folders.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/dialog.h"
-#include "modal_driver.h"
+#include "support/win32/modal_driver.h"
 #include "res/resource.h"
 #include "screenshot.h"
 #include "ui/install_progress_dlg.h"

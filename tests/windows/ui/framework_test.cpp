@@ -10,7 +10,7 @@
 #include "framework/resources.h"
 #include "framework/wait_cursor.h"
 #include "framework/win_app.h"
-#include "modal_driver.h"
+#include "support/win32/modal_driver.h"
 #include "res/resource.h"
 #include "ui_test_support.h"
 

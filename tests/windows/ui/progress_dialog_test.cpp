@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/win_app.h"
-#include "modal_driver.h"
+#include "support/win32/modal_driver.h"
 #include "res/resource.h"
 #include "ui/install_progress_dlg.h"
 #include "ui_test_support.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 #include <zlib.h>
-#include "test_files.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -101,5 +101,5 @@ void SaveWindowScreenshot(HWND hWnd, const std::string& path)
     DeleteDC(hMemory);
     ReleaseDC(nullptr, hScreen);
 
-    WriteWholeFile(path, EncodePng(width, height, rgb));
+    WriteFileBytes(path, EncodePng(width, height, rgb));
 }

@@ -7,9 +7,10 @@
 #include "engine/installer.h"
 #include "framework/resources.h"
 #include "framework/win_app.h"
-#include "modal_driver.h"
+#include "support/win32/modal_driver.h"
 #include "res/resource.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(SpannedExtraction, WithoutContinuationVolumesNoPromptIsShown)
         EXPECT_EQ(fixture.Run(), c.bExpected);
         EXPECT_TRUE(user.Seen().empty());
         if (c.bExpected) {
-            EXPECT_EQ(ReadWholeFile(fixture.dest), "the only piece");
+            EXPECT_EQ(ReadFileBytes(fixture.dest), "the only piece");
         }
     }
 }
@@ -108,11 +109,11 @@ TEST(SpannedExtraction, PiecesAreJoinedByteForByteOverAnOldFile)
 {
     // The middle piece spans several copy chunks; the first part is compressed.
     SpannedFixture fixture({TextBytes(3000, 5), RandomBytes(2 * kVolumeCopyChunkSize + 777, 9), "tail"}, true);
-    WriteWholeFile(fixture.dest, "stale content that must not survive");
+    WriteFileBytes(fixture.dest, "stale content that must not survive");
     CurrentFolder here(fixture.folder.Path());  // the suggestion .\setup2.vol is found by just OK
     ModalDriver user({Press(IDOK), TypeAndPress(IDC_VOLUME_PATH, fixture.Volume(2), IDOK)});
     EXPECT_TRUE(fixture.Run());
-    EXPECT_TRUE(ReadWholeFile(fixture.dest) == fixture.Joined(3));
+    EXPECT_TRUE(ReadFileBytes(fixture.dest) == fixture.Joined(3));
     ASSERT_EQ(user.Seen().size(), 2u);
     EXPECT_EQ(user.Seen()[0].volumePath, ".\\setup2.vol");
     EXPECT_EQ(user.Seen()[0].volumePrompt, ResourceString(IDS_VOLUME_PROMPT) + " 2.");
@@ -126,7 +127,7 @@ TEST(SpannedExtraction, AVolumeOfOnlyItsTrailerAddsNothing)
     ModalDriver user({TypeAndPress(IDC_VOLUME_PATH, fixture.Volume(1), IDOK),
                       TypeAndPress(IDC_VOLUME_PATH, fixture.Volume(2), IDOK)});
     EXPECT_TRUE(fixture.Run());
-    EXPECT_EQ(ReadWholeFile(fixture.dest), "firstthird");
+    EXPECT_EQ(ReadFileBytes(fixture.dest), "firstthird");
 }
 
 TEST(SpannedExtraction, AWrongFileBringsMessage8114AndThePromptAgain)
@@ -143,7 +144,7 @@ TEST(SpannedExtraction, AWrongFileBringsMessage8114AndThePromptAgain)
         TypeAndPress(IDC_VOLUME_PATH, fixture.Volume(2), IDOK),
     });
     EXPECT_TRUE(fixture.Run());
-    EXPECT_EQ(ReadWholeFile(fixture.dest), "one-two-three");
+    EXPECT_EQ(ReadFileBytes(fixture.dest), "one-two-three");
     const auto& seen = user.Seen();
     ASSERT_EQ(seen.size(), 6u);
     for (size_t i : {1u, 3u}) {
@@ -163,7 +164,7 @@ TEST(SpannedExtraction, CancellingVolumeFourKeepsTheFirstThreeParts)
     ModalDriver user({TypeAndPress(IDC_VOLUME_PATH, fixture.Volume(1), IDOK),
                       TypeAndPress(IDC_VOLUME_PATH, fixture.Volume(2), IDOK), Press(IDCANCEL)});
     EXPECT_FALSE(fixture.Run());
-    EXPECT_EQ(ReadWholeFile(fixture.dest), "p1.p2.p3.");
+    EXPECT_EQ(ReadFileBytes(fixture.dest), "p1.p2.p3.");
     ASSERT_EQ(user.Seen().size(), 3u);
     EXPECT_EQ(user.Seen()[2].volumePath, ".\\setup4.vol");
 }
@@ -184,7 +185,7 @@ TEST(SpannedExtraction, APromptThatCannotBeShownEndsWithFailureInsteadOfAskingFo
         EXPECT_FALSE(fixture.Run());
     }
     EXPECT_TRUE(user.Seen().empty());
-    EXPECT_EQ(ReadWholeFile(fixture.dest), "first");
+    EXPECT_EQ(ReadFileBytes(fixture.dest), "first");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The volume prompt, run modally and answered by the scripted user.
 #include <gtest/gtest.h>
 
-#include "modal_driver.h"
+#include "support/win32/modal_driver.h"
 #include "res/resource.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "ui/volume_prompt_dlg.h"
 #include "ui_test_support.h"
 
@@ -76,7 +77,7 @@ TEST(VolumePrompt, BrowsingToAFilePutsItsFullPathInTheField)
 {
     ScratchFolder folder;
     const std::string volume = folder / "setup2.vol";
-    WriteWholeFile(volume, "piece");
+    WriteFileBytes(volume, "piece");
     CVolumePromptDlg dlg(".\\", "setup2.vol", 1);
     std::string fieldAfterBrowsing;
     ModalDriver user({Browse(), ChooseFileInOpenDialog(volume), ConfirmNotingThePath(&fieldAfterBrowsing)});

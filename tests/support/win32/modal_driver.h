@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "control_access.h"
 
 // What one modal window showed when the driver met it.
 struct SeenWindow {
@@ -55,10 +56,6 @@ private:
     bool m_bActing = false;
 };
 
-// Posts a click on button nID of the window.
-void PressButton(HWND hDlg, int nID);
 // Steps: press a button; type into control nEdit, then press nButton.
 ModalStep Press(int nID);
 ModalStep TypeAndPress(int nEdit, const std::string& text, int nButton);
-// The text of a window or control.
-std::string WindowText(HWND hWnd);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include "res/resource.h"
+#include "control_access.h"
 
 namespace {
 
@@ -54,22 +55,6 @@ SeenWindow Describe(HWND hDlg)
 }
 
 }  // namespace
-
-std::string WindowText(HWND hWnd)
-{
-    if (!hWnd)
-        return std::string();
-    int nLength = GetWindowTextLengthA(hWnd);
-    std::string text(static_cast<size_t>(nLength) + 1, '\0');
-    int nCopied = GetWindowTextA(hWnd, &text[0], nLength + 1);
-    text.resize(static_cast<size_t>(nCopied));
-    return text;
-}
-
-void PressButton(HWND hDlg, int nID)
-{
-    PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, nID)));
-}
 
 ModalStep Press(int nID)
 {

@@ -1,0 +1,86 @@
+"""The private Wine prefix seen from the tests: its folders, the programs under test, and paths
+converted between Linux and Windows."""
+
+import os
+import subprocess
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+RUN_WINE = os.path.join(ROOT, "scripts", "run-wine.sh")
+
+
+def _folder_from_environment(variable):
+    """A folder that the test registration (cmake/host.cmake) passes in the environment."""
+    value = os.environ.get(variable)
+    if not value:
+        raise RuntimeError(f"{variable} is not set: run the tests through CTest (scripts/test.sh)")
+    return value
+
+
+# The setupstub.exe and uninst.exe built for the architecture Wine runs here, and the programs
+# of tests/e2e/programs (the scripted user, the marker program).
+PROGRAMS = _folder_from_environment("ONESETUP_TEST_PROGRAMS")
+E2E_PROGRAMS = _folder_from_environment("ONESETUP_E2E_PROGRAMS")
+
+
+def built(folder, name):
+    """The path of a program that the build must have made; a missing one fails the test."""
+    path = os.path.join(folder, name)
+    if not os.path.isfile(path):
+        raise FileNotFoundError(f"{path}: not built (scripts/build.sh makes it)")
+    return path
+
+
+def _prefix():
+    out = subprocess.run(["bash", "-c", f"source {ROOT}/scripts/wine-env.sh && echo $WINEPREFIX"],
+                         capture_output=True, text=True, check=True)
+    return out.stdout.strip()
+
+
+PREFIX = _prefix()
+DRIVE_C = os.path.join(PREFIX, "drive_c")
+PROGRAM_FILES = "C:\\Program Files\\"
+
+
+def to_windows(path: str) -> str:
+    """A Linux path as Wine names it: C: inside the prefix's drive, else Z: (the root folder)."""
+    if path == DRIVE_C or path.startswith(DRIVE_C + "/"):
+        return "C:" + (path[len(DRIVE_C):] or "/").replace("/", "\\")
+    return "Z:" + path.replace("/", "\\")
+
+
+def to_linux(path: str) -> str:
+    """A C: or Z: path of Wine as a Linux path (case as given)."""
+    if path[:2].upper() == "C:":
+        return DRIVE_C + path[2:].replace("\\", "/")
+    if path[:2].upper() == "Z:":
+        return path[2:].replace("\\", "/")
+    raise ValueError(f"{path}: neither on C: nor on Z:")
+
+
+def wine_path_of(name: str) -> str:
+    """Finds a file or folder by a case-insensitive walk of a Windows path below C:, as Windows
+    would; parts that do not exist are kept as given."""
+    if name[:3].upper() != "C:\\":
+        raise ValueError(f"{name}: not below C:\\")
+    current = DRIVE_C
+    for part in [p for p in name[3:].split("\\") if p]:
+        matches = [e for e in os.listdir(current) if e.lower() == part.lower()] if os.path.isdir(current) else []
+        current = os.path.join(current, matches[0] if matches else part)
+    return current
+
+
+WINDOWS = wine_path_of("C:\\windows")
+
+
+def shell_folder(value: str) -> str:
+    """A value of the user's Shell Folders key (Desktop, Programs, ...), read from the prefix's
+    registry file; a Windows path without a trailing backslash."""
+    with open(os.path.join(PREFIX, "user.reg"), encoding="latin-1") as f:
+        section = None
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                section = line
+            elif section and "Explorer\\\\Shell Folders]" in section and line.startswith(f'"{value}"='):
+                return line.split("=", 1)[1].strip('"').replace("\\\\", "\\")
+    raise KeyError(f"{value}: not in the Shell Folders of {PREFIX}/user.reg")
