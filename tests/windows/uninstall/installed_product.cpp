@@ -39,7 +39,7 @@ void WriteInstallLog(const std::string& path, const LogLists& lists)
     section("Folders", lists.folders);
     section("Files", lists.files);
     section("Shortcuts", lists.shortcuts);
-    WriteWholeFile(path, text);
+    WriteFileBytes(path, text);
 }
 
 UserFolders::UserFolders(const std::string& desktop, const std::string& startMenu, const std::string& programs)
@@ -109,7 +109,7 @@ InstalledProduct::InstalledProduct()
     recorded.folders.push_back(programs);
     recorded.shortcuts.push_back(uninstallShortcut);
     for (const char* name : {"acme.exe", "readme.txt", "bin\\tool.dll", "bin\\plugins\\spell.dll"}) {
-        WriteWholeFile(destination + name, TextBytes(100, static_cast<unsigned>(strlen(name))));
+        WriteFileBytes(destination + name, TextBytes(100, static_cast<unsigned>(strlen(name))));
         Record(kLogKindFile, destination + name);
     }
     // As a shortcut entry into bin\ would record it; bin\plugins\ stays unrecorded, as the

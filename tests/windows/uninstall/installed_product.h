@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/installer.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "uninstaller_run.h"
 
 struct LogLists {

@@ -7,7 +7,8 @@
 
 #include "installed_product.h"
 #include "script/folders.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "uninstall/command_line.h"
 #include "uninstall/install_log.h"
 #include "uninstall/protected_folders.h"
@@ -55,7 +56,7 @@ TEST(InstallLogReadTest, KnowsItsLogsAndKeepsTheirOrder)
         if (c.text && std::string(c.text) == "<folder>")
             ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
         else if (c.text)
-            WriteWholeFile(path, c.text);
+            WriteFileBytes(path, c.text);
         CInstallLog log;
         EXPECT_EQ(log.Read(path.c_str()), c.result);
         EXPECT_EQ(log.GetPath(), path.c_str());

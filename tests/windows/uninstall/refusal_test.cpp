@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "installed_product.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "uninstall/exit_codes.h"
 #include "res/resource.h"
 #include "uninstaller_run.h"
@@ -20,13 +21,13 @@ TEST(UninstallRefusalTest, ALogThatCannotBeUsedDeletesNothing)
 {
     ScratchFolder scratch;
     std::string victim = scratch / "victim.txt";
-    WriteWholeFile(victim, "keep me");
+    WriteFileBytes(victim, "keep me");
     std::string foreignIni = scratch / "other.ini";
-    WriteWholeFile(foreignIni, "[Setup]\r\nTitle=Acme\r\n[Other]\r\n" + victim + "=1\r\n");
+    WriteFileBytes(foreignIni, "[Setup]\r\nTitle=Acme\r\n[Other]\r\n" + victim + "=1\r\n");
     std::string plainList = scratch / "list.txt";
-    WriteWholeFile(plainList, victim + "\r\n" + scratch.Path() + "\r\n");
+    WriteFileBytes(plainList, victim + "\r\n" + scratch.Path() + "\r\n");
     std::string emptyFile = scratch / "empty.log";
-    WriteWholeFile(emptyFile, "");
+    WriteFileBytes(emptyFile, "");
     std::string missing = scratch / "setup99.log";
 
     struct Case {
@@ -55,7 +56,7 @@ TEST(UninstallRefusalTest, ALogThatCannotBeUsedDeletesNothing)
         EXPECT_TRUE(Contains(run.messages[0].text, UninstallerText(IDS_NOTHING_DELETED))) << run.messages[0].text;
         EXPECT_EQ(run.exitCode, static_cast<unsigned long>(kExitRefused));
     }
-    EXPECT_EQ(ReadWholeFile(victim), "keep me");
+    EXPECT_EQ(ReadFileBytes(victim), "keep me");
     for (const std::string& kept : {foreignIni, plainList, emptyFile})
         EXPECT_TRUE(FileExists(kept)) << kept;
 }
@@ -91,7 +92,7 @@ TEST(UninstallRefusalTest, TheLogPathMayBeQuotedAndHoldSpaces)
         ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA(logFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         std::string file = folder + "a file.txt";
-        WriteWholeFile(file, "x");
+        WriteFileBytes(file, "x");
         std::string log = logFolder + "setup 1.log";
         WriteInstallLog(log, {{folder}, {file}, {}});
 

@@ -9,7 +9,8 @@
 #include "installed_product.h"
 #include "res/resource.h"
 #include "script/folders.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "uninstall/install_log.h"
 #include "uninstall/removal.h"
 
@@ -48,7 +49,7 @@ LogLists Prepare(const std::vector<Row>& rows, const std::string& root)
                 folders.CreateFolder(row.path.c_str());
             } else {
                 folders.CreateFolder(row.path.substr(0, row.path.rfind('\\') + 1).c_str());
-                WriteWholeFile(row.path, row.what);
+                WriteFileBytes(row.path, row.what);
             }
         }
         if (row.bListed)
@@ -166,7 +167,7 @@ TEST(RemovalLogicTest, ItemsThatCannotBeRemovedAreNamedWithTheirReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CFolderCreator().CreateFolder(folder.c_str());
-        WriteWholeFile(file, "busy");
+        WriteFileBytes(file, "busy");
         WriteInstallLog(logPath, {{folder}, {file}, {}});
         CInstallLog log;
         ASSERT_EQ(log.Read(logPath.c_str()), CInstallLog::logRead);
@@ -201,7 +202,7 @@ TEST(RemovalLogicTest, StepsGoFilesShortcutsFoldersDeepestFirstThenTheLog)
     const std::string a = scratch / "A\\", s = scratch / "S\\", logPath = scratch / "setup.log";
     for (const std::string& file : {a + "x.txt", a + "sub\\y.txt", s + "l.lnk"}) {
         CFolderCreator().CreateFolder(file.substr(0, file.rfind('\\') + 1).c_str());
-        WriteWholeFile(file, "x");
+        WriteFileBytes(file, "x");
     }
     // Listed shallowest first, as an install run records them.
     WriteInstallLog(logPath, {{a, s}, {a + "x.txt", a + "sub\\y.txt"}, {s + "l.lnk"}});

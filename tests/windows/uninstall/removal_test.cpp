@@ -4,7 +4,8 @@
 #include "engine/engine_literals.h"
 #include "installed_product.h"
 #include "script/folders.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "uninstall/exit_codes.h"
 #include "res/resource.h"
 #include "uninstaller_run.h"
@@ -74,11 +75,11 @@ TEST(UninstallTest, AFileTheUserAddedKeepsItsFolders)
 {
     InstalledProduct product;
     std::string notes = product.destination + "bin\\notes.txt";
-    WriteWholeFile(notes, "mine");
+    WriteFileBytes(notes, "mine");
 
     std::string summary = Summary(product.RunUninstallShortcut());
 
-    EXPECT_EQ(ReadWholeFile(notes), "mine");
+    EXPECT_EQ(ReadFileBytes(notes), "mine");
     EXPECT_FALSE(FileExists(product.destination + "bin\\tool.dll"));
     EXPECT_FALSE(FolderExists(product.destination + "bin\\plugins\\"));
     EXPECT_TRUE(Contains(summary, UninstallerText(IDS_DONE_EXCEPT))) << summary;
@@ -165,7 +166,7 @@ TEST(UninstallTest, EmptiedUnlistedFoldersGoOnlyInsideTheProductsOwnFolders)
     CreateDirectoryA((product.programs + "Extras\\").c_str(), nullptr);
     for (const std::string& folder : unlisted) {
         ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-        WriteWholeFile(folder + "item.lnk", "x");
+        WriteFileBytes(folder + "item.lnk", "x");
         product.Record(kLogKindShortcut, folder + "item.lnk");
     }
 

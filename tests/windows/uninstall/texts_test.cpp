@@ -6,7 +6,8 @@
 
 #include "installed_product.h"
 #include "res/resource.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 #include "uninstall/install_log.h"
 #include "uninstall/removal.h"
 #include "uninstall/uninstall_texts.h"
