@@ -11,7 +11,8 @@ endif()
 
 set(PORTABLE_SOURCES
     ${SRC}/framework/cstring.cpp ${SRC}/framework/exceptions.cpp ${SRC}/framework/file_posix.cpp
-    ${SRC}/framework/stdio_file.cpp ${SRC}/archive/extract_entry.cpp ${SRC}/archive/archive_writer.cpp)
+    ${SRC}/framework/stdio_file.cpp ${SRC}/archive/extract_entry.cpp ${SRC}/archive/archive_writer.cpp
+    ${SRC}/script/ini_text.cpp ${SRC}/script/ini_text_decode.cpp)
 file(GLOB PORTABLE_EXTRA CONFIGURE_DEPENDS ${SRC}/archive/portable_*.cpp)
 
 find_package(ZLIB REQUIRED)
