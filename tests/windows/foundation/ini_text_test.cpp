@@ -197,8 +197,9 @@ TEST(IniTextTest, AnswersAsTheProfileFunctions)
         }
         for (const std::string& section : listings) {
             SCOPED_TRACE("[" + Shown(section) + "]");
-            if (fits(section))
+            if (fits(section)) {
                 EXPECT_EQ(ini.KeyNames(section), PlatformKeyNames(path, section));
+            }
         }
         for (const Lookup& q : lookups) {
             SCOPED_TRACE("[" + Shown(q.section) + "] " + Shown(q.key) + " default " + Shown(q.dflt) + " buffer " +
