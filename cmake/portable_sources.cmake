@@ -1,8 +1,10 @@
 # The portable code, compiled by both flavours from this one rule: the archive format (readers
-# and writer) and the framework pieces it stands on. The host flavour adds the POSIX file layer,
+# and writer), the INI text parser, and the framework pieces they stand on. The host flavour adds the POSIX file layer,
 # the Windows flavour its Win32 one.
 file(GLOB PORTABLE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/archive/*.cpp)
 list(APPEND PORTABLE_SOURCES
+     ${CMAKE_SOURCE_DIR}/src/script/ini_text.cpp
+     ${CMAKE_SOURCE_DIR}/src/script/ini_text_decode.cpp
      ${CMAKE_SOURCE_DIR}/src/framework/cstring.cpp
      ${CMAKE_SOURCE_DIR}/src/framework/exceptions.cpp
      ${CMAKE_SOURCE_DIR}/src/framework/stdio_file.cpp)

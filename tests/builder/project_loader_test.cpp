@@ -158,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectLoaderRejects, ::testing::Values(
     BadProject{"SameEntryNumberTwice", "[Entry1]\nKind=4\nFolder=1\nFile=x\n[Entry01]\nKind=4\nFolder=1\nFile=y\n", 7,
                "are the same entry"},
     BadProject{"NotKeyValue", "just words\n", 3, "expected key=value"},
+    BadProject{"HeaderWithTrailingText", "# a comment\n; another\n[Entry0] x\n", 5, "without closing ']'"},
+    BadProject{"HeaderWithoutClose", "[Entry0\nKind=4\n", 3, "without closing ']'"},
+    BadProject{"EmptySectionName", "\r\n[ ]\r\n", 4, "empty section name"},
+    BadProject{"CarriageReturnEndsALine", "Title=a\rTitle=b\n", 4, "given twice"},
     BadProject{"IntroAndIntroFile", "Intro=a\nIntroFile=there.exe\n", 4, "either Intro or IntroFile"},
     BadProject{"MissingIntroFile", "IntroFile=nope.txt\n", 3, "nope.txt"},
     BadProject{"TextTooLong", "Title=" "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"

@@ -1,18 +1,14 @@
-// Parsing of INI text with line numbers, strict enough to catch typing mistakes.
+// The builder's strict reading of INI text over the setup program's parser, line numbers kept.
 #include "ini_document.h"
 
-#include <cctype>
+#include <algorithm>
 #include "errors.h"
 #include "file_bytes.h"
+#include "script/ini_text.h"
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return IniNamesEqual(a, b);
 }
 
 const IniValue* IniSection::Find(const std::string& key) const
@@ -31,60 +27,82 @@ const IniSection* IniDocument::Find(const std::string& name) const
     return nullptr;
 }
 
-static std::string Trim(const std::string& s)
+namespace {
+
+// One non-blank line of the file, as the parser classified it.
+struct ParsedLine {
+    int line = 0;
+    const IniText::Section* section = nullptr;  // the header line itself, or the section holding the line
+    const IniText::Key* key = nullptr;          // a key=value line
+    const IniText::Line* other = nullptr;       // a line without '='
+};
+
+bool IsComment(const std::string& text)
 {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return std::string();
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
+    return !text.empty() && (text[0] == ';' || text[0] == '#');
 }
+
+// Every line in file order, so that the first mistake in the file is the one reported.
+std::vector<ParsedLine> LinesInOrder(const IniText& ini)
+{
+    std::vector<ParsedLine> lines;
+    for (const IniText::Section& s : ini.Sections()) {
+        if (s.line > 0)
+            lines.push_back(ParsedLine{s.line, &s, nullptr, nullptr});
+        for (const IniText::Key& k : s.keys)
+            lines.push_back(ParsedLine{k.line, &s, &k, nullptr});
+        for (const IniText::Line& l : s.other)
+            lines.push_back(ParsedLine{l.line, &s, nullptr, &l});
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const ParsedLine& a, const ParsedLine& b) { return a.line < b.line; });
+    return lines;
+}
+
+}  // namespace
 
 IniDocument ParseIniText(const std::string& text, const std::string& path)
 {
+    const bool bUtf8Mark = text.compare(0, 3, "\xEF\xBB\xBF") == 0;  // left by some editors
+    const IniText ini(bUtf8Mark ? text.substr(3) : text);
     IniDocument doc;
     doc.path = path;
-    size_t pos = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        pos = 3;  // a UTF-8 byte order mark left by some editors
-    int line = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string raw = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++line;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        std::string s = Trim(raw);
-        if (s.empty() || s[0] == ';' || s[0] == '#')
-            continue;
-        if (s[0] == '[') {
-            if (s.back() != ']')
+    for (const ParsedLine& p : LinesInOrder(ini)) {
+        const int line = p.line;
+        if (p.other) {
+            const std::string& s = p.other->text;
+            if (IsComment(s))
+                continue;
+            if (s[0] == '[')
                 throw InputError(Located(path, line, "section header without closing ']'"));
-            std::string name = Trim(s.substr(1, s.size() - 2));
-            if (name.empty())
+            throw InputError(Located(path, line, "expected key=value or [section], found '" + s + "'"));
+        }
+        if (!p.key) {
+            const IniText::Section& header = *p.section;
+            if (header.header.back() != ']')
+                throw InputError(Located(path, line, "section header without closing ']'"));
+            if (header.name.empty())
                 throw InputError(Located(path, line, "empty section name"));
-            if (const IniSection* first = doc.Find(name))
-                throw InputError(Located(path, line, "section [" + name + "] given twice (first on line " +
+            if (const IniSection* first = doc.Find(header.name))
+                throw InputError(Located(path, line, "section [" + header.name + "] given twice (first on line " +
                                                          std::to_string(first->line) + ")"));
-            doc.sections.push_back(IniSection{name, line, {}});
+            doc.sections.push_back(IniSection{header.name, line, {}});
             continue;
         }
-        size_t eq = s.find('=');
-        if (eq == std::string::npos)
-            throw InputError(Located(path, line, "expected key=value or [section], found '" + s + "'"));
-        if (doc.sections.empty())
+        const IniText::Key& key = *p.key;
+        if (IsComment(key.name))
+            continue;
+        if (key.name[0] == '[')
+            throw InputError(Located(path, line, "section header without closing ']'"));
+        if (p.section->line == 0)
             throw InputError(Located(path, line, "key outside of any section"));
-        std::string key = Trim(s.substr(0, eq));
-        if (key.empty())
+        if (key.name.empty())
             throw InputError(Located(path, line, "empty key name"));
         IniSection& section = doc.sections.back();
-        if (const IniValue* first = section.Find(key))
-            throw InputError(Located(path, line, "key " + key + " given twice in [" + section.name +
+        if (const IniValue* first = section.Find(key.name))
+            throw InputError(Located(path, line, "key " + key.name + " given twice in [" + section.name +
                                                      "] (first on line " + std::to_string(first->line) + ")"));
-        section.values.push_back(IniValue{key, Trim(s.substr(eq + 1)), line});
+        section.values.push_back(IniValue{key.name, key.value, line});
     }
     return doc;
 }

@@ -1,4 +1,4 @@
-// An INI file as the builder reads it: sections and key=value lines with their line numbers.
+// An INI file as the builder reads it: IniText's sections and keys, checked strictly, with line numbers.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 
 struct IniValue {
     std::string key;
-    std::string value;
+    std::string value;  // as written: trimmed, quotes kept
     int line = 0;
 };
 
@@ -26,9 +26,11 @@ struct IniDocument {
     const IniSection* Find(const std::string& name) const;
 };
 
-// Parses INI text. Blank lines and lines starting with ';' or '#' are skipped. Throws
-// InputError naming path and line for a line that is neither a section nor key=value,
-// a key outside any section, and a section or key given twice.
+// Parses INI text with the setup program's parser (script/ini_text.h), after dropping a UTF-8 byte
+// order mark (the text is kept as written). Lines starting with ';' or '#' are comments. Throws
+// InputError naming path and line for a line that is neither a section nor key=value, a section
+// header not ending in ']', an empty section or key name, a key outside any section, and a section
+// or key given twice.
 IniDocument ParseIniText(const std::string& text, const std::string& path);
 // Reads and parses a file; InputError when it cannot be read.
 IniDocument ParseIniFile(const std::string& path);

@@ -1,0 +1,189 @@
+// IniText: parsing INI text and answering as the profile functions answer.
+#include "ini_text.h"
+
+#include <cstdint>
+#include "ini_text_decode.h"
+
+namespace {
+
+constexpr size_t kIntBufferSize = 30;  // GetPrivateProfileIntA reads at most 29 characters
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// The platform keeps names and values as C strings: a NUL ends them.
+std::string CutAtNul(const std::string& s)
+{
+    return s.substr(0, s.find('\0'));
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Copies text into a buffer of nSize bytes as the profile functions do, dropping matching quotes.
+std::string CopyOut(const std::string& text, size_t nSize)
+{
+    if (nSize == 0)
+        return std::string();
+    const bool bQuoted = text.size() > 1 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
+    const std::string rest = bQuoted ? text.substr(1) : text;
+    std::string out = rest.substr(0, nSize - 1);
+    // The closing quote is removed as the last character copied, even when it did not fit.
+    if (bQuoted && nSize >= rest.size() && !out.empty())
+        out.pop_back();
+    return out;
+}
+
+// The number reader skips more white space than the parser trims: also the separators 0x1C..0x1F.
+bool IsNumberSpace(char c)
+{
+    return IsBlank(c) || c == '\r' || c == '\n' || (c >= '\x1C' && c <= '\x1F');
+}
+
+int ParseProfileInt(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size() && IsNumberSpace(s[i]))
+        ++i;
+    bool bNegative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        bNegative = s[i++] == '-';
+    uint32_t n = 0;
+    if (s.compare(i, 2, "0x") == 0) {
+        for (i += 2; i < s.size(); ++i) {
+            const char c = LowerAscii(s[i]);
+            int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (digit < 0)
+                break;
+            n = n * 16 + static_cast<uint32_t>(digit);
+        }
+    } else {
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            n = n * 10 + static_cast<uint32_t>(s[i] - '0');
+    }
+    if (bNegative)
+        n = 0u - n;
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+bool IniNamesEqual(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+const IniText::Key* IniText::Section::Find(const std::string& name) const
+{
+    for (const Key& k : keys)
+        if (IniNamesEqual(k.name, name))
+            return &k;
+    return nullptr;
+}
+
+IniText::IniText(const std::string& bytes)
+{
+    const std::string text = DecodeIniBytes(bytes);
+    m_sections.push_back(Section());
+    int nLine = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = Trim(text.substr(pos, end - pos));
+        ++nLine;
+        pos = end;
+        if (pos < text.size())
+            pos += text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+        if (line.empty())
+            continue;
+        const size_t close = line.rfind(']');
+        if (line[0] == '[' && close != std::string::npos) {
+            Section s;
+            s.name = CutAtNul(Trim(line.substr(1, close - 1)));
+            s.header = line;
+            s.line = nLine;
+            m_sections.push_back(s);
+            continue;
+        }
+        Section& current = m_sections.back();
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            current.other.push_back(Line{line, nLine});
+            continue;
+        }
+        current.keys.push_back(Key{CutAtNul(Trim(line.substr(0, eq))), CutAtNul(Trim(line.substr(eq + 1))), nLine});
+    }
+}
+
+const IniText::Section* IniText::FindSection(const std::string& name) const
+{
+    for (const Section& s : m_sections)
+        if (IniNamesEqual(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+std::string IniText::GetString(const std::string& strSection, const std::string& strKey,
+                               const std::string& strDefault, size_t nBufferSize) const
+{
+    const Section* section = FindSection(Trim(CutAtNul(strSection)));
+    const Key* key = section ? section->Find(Trim(CutAtNul(strKey))) : nullptr;
+    if (key)
+        return CopyOut(key->value, nBufferSize);
+    // The default loses its trailing spaces (not other blanks), but never its first character.
+    std::string dflt = CutAtNul(strDefault);
+    while (dflt.size() > 1 && dflt.back() == ' ')
+        dflt.pop_back();
+    return CopyOut(dflt, nBufferSize);
+}
+
+int IniText::GetInt(const std::string& strSection, const std::string& strKey, int nDefault) const
+{
+    const std::string s = GetString(strSection, strKey, std::string(), kIntBufferSize);
+    return s.empty() ? nDefault : ParseProfileInt(s);
+}
+
+std::vector<std::string> IniText::SectionNames() const
+{
+    std::vector<std::string> names;
+    for (size_t i = 1; i < m_sections.size(); ++i)
+        if (!m_sections[i].name.empty())
+            names.push_back(m_sections[i].name);
+    return names;
+}
+
+std::vector<std::string> IniText::KeyNames(const std::string& strSection) const
+{
+    std::vector<std::string> names;
+    const Section* section = FindSection(CutAtNul(strSection));  // the listing does not trim the name
+    if (!section)
+        return names;
+    for (const Key& k : section->keys) {
+        if (k.name.empty())
+            break;
+        if (k.name[0] != ';')
+            names.push_back(k.name);
+    }
+    return names;
+}
