@@ -1,10 +1,9 @@
-// ExtractArchiveEntry: one entry from an archive file to a destination file.
+// ExtractArchiveEntry and ReadArchiveEntry: one entry from an archive to a file or to memory.
 #include "extract_entry.h"
 
 #include <memory>
 #include <new>
 #include <zlib.h>
-#include "framework/file.h"
 
 namespace {
 
@@ -16,16 +15,48 @@ std::unique_ptr<unsigned char[]> Allocate(int64_t nBytes, const CString& strFor)
     return std::unique_ptr<unsigned char[]>(p);
 }
 
-// Inflates chunk by chunk straight into the destination, so memory stays bounded whatever the
-// entry's size. A stream that fails, or yields more or less than the declared size, leaves the
-// destination cut back to where it stood: it receives nothing of a failed entry.
-bool ExtractCompressed(CFile& archive, CFile& dest, const ArchiveEntryHeader& header)
+// Where an entry's content goes: a file from its current position, or a string. A failed
+// entry is taken back, so the destination receives nothing of it.
+class EntrySink {
+public:
+    explicit EntrySink(CFile& file) : m_pFile(&file), m_nStart(file.GetPosition()) {}
+    explicit EntrySink(std::string& text) : m_pText(&text) { text.clear(); }
+
+    void Put(const unsigned char* p, UINT n)
+    {
+        if (m_pFile)
+            m_pFile->Write(p, n);
+        else
+            m_pText->append(reinterpret_cast<const char*>(p), n);
+    }
+    void TakeBack()
+    {
+        if (m_pFile)
+            m_pFile->SetLength(m_nStart);
+        else
+            m_pText->clear();
+    }
+    const CString& Name() const
+    {
+        static const CString strMemory("memory");
+        return m_pFile ? m_pFile->GetFilePath() : strMemory;
+    }
+
+private:
+    CFile* m_pFile = nullptr;
+    std::string* m_pText = nullptr;
+    int64_t m_nStart = 0;
+};
+
+// Inflates chunk by chunk straight into the sink, so memory stays bounded whatever the
+// entry's size. A stream that fails, or yields more or less than the declared size, is
+// taken back.
+bool ExtractCompressed(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
 {
     if (header.nUncompressedSize < 0)
         return false;
-    int64_t nStart = dest.GetPosition();
     auto input = Allocate(kExtractChunkSize, archive.GetFilePath());
-    auto output = Allocate(kExtractChunkSize, dest.GetFilePath());
+    auto output = Allocate(kExtractChunkSize, sink.Name());
     z_stream stream = {};
     if (inflateInit(&stream) != Z_OK)
         throw CMemoryException(archive.GetFilePath(), sizeof stream);
@@ -57,28 +88,58 @@ bool ExtractCompressed(CFile& archive, CFile& dest, const ArchiveEntryHeader& he
         nProduced += nOut;
         if (nProduced > header.nUncompressedSize)
             break;
-        dest.Write(output.get(), nOut);
+        sink.Put(output.get(), nOut);
     }
     if (rc == Z_STREAM_END && nProduced == header.nUncompressedSize)
         return true;
-    dest.SetLength(nStart);
+    sink.TakeBack();
     return false;
 }
 
-bool ExtractStored(CFile& archive, CFile& dest, const ArchiveEntryHeader& header)
+bool ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
 {
-    auto buffer = Allocate(kExtractChunkSize, archive.GetFilePath());
+    auto buffer = Allocate(header.nStoredSize < kExtractChunkSize ? header.nStoredSize : kExtractChunkSize,
+                           archive.GetFilePath());
     for (int32_t nDone = 0; nDone < header.nStoredSize;) {
         int32_t n = header.nStoredSize - nDone;
         if (n > kExtractChunkSize)
             n = kExtractChunkSize;
         // Only bytes actually read may reach the destination.
-        if (archive.Read(buffer.get(), static_cast<UINT>(n)) != static_cast<UINT>(n))
+        if (archive.Read(buffer.get(), static_cast<UINT>(n)) != static_cast<UINT>(n)) {
+            sink.TakeBack();
             return false;
-        dest.Write(buffer.get(), static_cast<UINT>(n));
+        }
+        sink.Put(buffer.get(), static_cast<UINT>(n));
         nDone += n;
     }
     return true;
+}
+
+// Reads and checks the header at nOffset of the view; leaves the file at the entry's data.
+bool ReadEntryHeader(const ArchiveView& archive, int32_t nOffset, ArchiveEntryHeader* pHeader)
+{
+    if (nOffset > archive.nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
+        return false;
+    // A negative offset passes the bound test; the seek then throws.
+    archive.pFile->Seek(archive.nStart + nOffset, CFile::begin);
+    unsigned char bytes[kArchiveEntryHeaderSize];
+    if (archive.pFile->Read(bytes, sizeof bytes) != sizeof bytes)
+        return false;
+    *pHeader = DecodeEntryHeader(bytes);
+    if (pHeader->dwMagic != kArchiveEntryMagic)
+        return false;
+    int64_t nAvailable = archive.nLength - nOffset - static_cast<int64_t>(kArchiveEntryHeaderSize);
+    return pHeader->nStoredSize >= 0 && pHeader->nStoredSize <= nAvailable;
+}
+
+bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink)
+{
+    ArchiveEntryHeader header;
+    if (!ReadEntryHeader(archive, nOffset, &header))
+        return false;
+    if (header.dwCompressed != 0)
+        return ExtractCompressed(*archive.pFile, sink, header);
+    return ExtractStored(*archive.pFile, sink, header);
 }
 
 }  // namespace
@@ -92,6 +153,33 @@ bool UncompressBuffer(const unsigned char* pSrc, uint32_t nSrcLen, unsigned char
     return true;
 }
 
+ArchiveView WholeArchive(CFile& file)
+{
+    ArchiveView view;
+    view.pFile = &file;
+    view.nLength = file.GetLength();
+    return view;
+}
+
+bool ExtractArchiveEntry(const ArchiveView& archive, int32_t nOffset, CFile& dest)
+{
+    EntrySink sink(dest);
+    return ExtractInto(archive, nOffset, sink);
+}
+
+bool ReadArchiveEntry(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent)
+{
+    ArchiveEntryHeader header;
+    if (!ReadEntryHeader(archive, nOffset, &header))
+        return false;
+    int32_t nSize = header.dwCompressed != 0 ? header.nUncompressedSize : header.nStoredSize;
+    if (nSize < 0 || nSize > nMaxSize)
+        return false;
+    EntrySink sink(*pContent);
+    pContent->reserve(static_cast<size_t>(nSize));
+    return ExtractInto(archive, nOffset, sink);
+}
+
 bool ExtractArchiveEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend)
 {
     CFile archive;
@@ -102,23 +190,5 @@ bool ExtractArchiveEntry(const CString& strArchive, const CString& strDest, int3
     if (!dest.Open(strDest, nDestFlags))
         return false;
     dest.SeekToEnd();
-
-    int64_t nLength = archive.GetLength();
-    if (nOffset > nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
-        return false;
-    // A negative offset passes the bound test; the seek then throws.
-    archive.Seek(nOffset, CFile::begin);
-    unsigned char bytes[kArchiveEntryHeaderSize];
-    if (archive.Read(bytes, sizeof bytes) != sizeof bytes)
-        return false;
-    ArchiveEntryHeader header = DecodeEntryHeader(bytes);
-    if (header.dwMagic != kArchiveEntryMagic)
-        return false;
-
-    int64_t nAvailable = nLength - nOffset - static_cast<int64_t>(kArchiveEntryHeaderSize);
-    if (header.nStoredSize < 0 || header.nStoredSize > nAvailable)
-        return false;
-    if (header.dwCompressed != 0)
-        return ExtractCompressed(archive, dest, header);
-    return ExtractStored(archive, dest, header);
+    return ExtractArchiveEntry(WholeArchive(archive), nOffset, dest);
 }

@@ -1,9 +1,11 @@
-// Extraction of one archive entry to a file, and the zlib wrapper it uses.
+// Extraction of one archive entry to a file or to memory, and the zlib wrapper it uses.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include "archive_format.h"
 #include "framework/cstring.h"
+#include "framework/file.h"
 
 // Bytes of a stored entry copied per read and write.
 constexpr int32_t kExtractChunkSize = 1024000;
@@ -14,12 +16,31 @@ constexpr int32_t kExtractChunkSize = 1024000;
 // left unchanged.
 bool UncompressBuffer(const unsigned char* pSrc, uint32_t nSrcLen, unsigned char* pDst, uint32_t* pnDstLen);
 
-// Writes the content of the entry whose header starts nOffset bytes into strArchive
-// to strDest: created or truncated, or extended when bAppend is set. True when the
-// whole content was written. False without a message when a file cannot be opened,
-// the header lies outside the archive, the magic is wrong, a size is impossible, the
-// data runs past the end of the archive, or decompression fails or yields another
-// length. A failure after the destination was opened leaves it as it was opened.
-// Read, write and seek errors throw CFileException, memory exhaustion
-// CMemoryException, with both files closed.
+// The part of an open file that holds archive entries: an entry's offset counts from nStart,
+// and no entry may reach beyond nStart + nLength. The setup program reads every entry through
+// the one handle it holds on its own file, so nobody can swap the bytes between two reads.
+struct ArchiveView {
+    CFile* pFile = nullptr;
+    int64_t nStart = 0;
+    int64_t nLength = 0;
+};
+
+// The whole of an open file as an archive.
+ArchiveView WholeArchive(CFile& file);
+
+// Writes the content of the entry whose header starts nOffset bytes into the view to dest's
+// current position. True when the whole content was written. False without a message when
+// the header lies outside the view, the magic is wrong, a size is impossible, the data runs
+// past the end of the view, or decompression fails or yields another length; dest then holds
+// nothing of the entry. Read, write and seek errors throw CFileException, memory exhaustion
+// CMemoryException.
+bool ExtractArchiveEntry(const ArchiveView& archive, int32_t nOffset, CFile& dest);
+
+// The same into memory: *pContent receives the whole content. An entry whose content is
+// longer than nMaxSize is refused (false), so a damaged size cannot exhaust memory.
+bool ReadArchiveEntry(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
+
+// Opens strArchive and strDest (created or truncated, or extended when bAppend is set) and
+// extracts as above. False also when a file cannot be opened. A failure after the destination
+// was opened leaves it as it was opened.
 bool ExtractArchiveEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend);

@@ -8,15 +8,19 @@
 //   [Shortcuts]   C:\...\Programs\Acme.lnk=1
 #pragma once
 
-// Work folder under the temporary folder, and the working copy of the setup script inside it.
-constexpr const char kWorkFolderName[] = "onesetup";
-constexpr const char kScriptFileName[] = "\\setup.ini";
-// The intro text, directly in the temporary folder.
-constexpr const char kIntroFileName[] = "onesetup-intro.txt";
+#include <cstdint>
+
+// The install run's private work folder: this prefix, then random characters (see work_folder.h).
+constexpr const char kWorkFolderPrefix[] = "onesetup-";
+// The system's temporary folder inside the Windows folder, taken when the run is elevated.
+constexpr const char kSystemTempFolderName[] = "SystemTemp";
 // The uninstall program, placed in the Windows folder.
 constexpr const char kUninstallFileName[] = "uninst.exe";
-// The data archive, inside the work folder.
-constexpr const char kDataArchiveFileName[] = "\\data.arc";
+// The data archive assembled from its volumes, inside the work folder.
+constexpr const char kDataArchiveFileName[] = "data.arc";
+// Longest setup script and intro text the setup program reads into memory.
+constexpr int32_t kMaxScriptSize = 64 * 1024 * 1024;
+constexpr int32_t kMaxIntroSize = 64 * 1024;
 // Between the program to start after the installation and its arguments.
 constexpr const char kRunSeparator[] = " ";
 

@@ -1,8 +1,10 @@
 // CInstaller::ExtractEntry: the engine's door to the archive reader.
 #include "installer.h"
-#include "archive/extract_entry.h"
 
-bool CInstaller::ExtractEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend)
+bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset)
 {
-    return ExtractArchiveEntry(strArchive, strDest, nOffset, bAppend);
+    CFile dest;
+    if (!dest.Open(strDest, CFile::modeCreate | CFile::modeWrite))
+        return false;
+    return ExtractArchiveEntry(archive, nOffset, dest);
 }

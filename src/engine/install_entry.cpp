@@ -4,36 +4,29 @@
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "shortcut.h"
-#include "script/ini_file.h"
 #include "script/script_layout.h"
 
-namespace {
-
-// The folder an entry works in, from its folder code and sub-path; false when the folder
-// code is missing or -1, which fails the entry.
-bool ReadEntryFolder(CInstaller& installer, const CIniFile& script, const CString& strSection, CString& strFolder)
+bool CInstaller::ReadEntryFolder(const CString& strSection, CString& strFolder)
 {
-    int nFolderCode = script.GetInt(strSection, kKeyFolderCode, -1);
+    int nFolderCode = ScriptInt(strSection, kKeyFolderCode, -1);
     if (nFolderCode == -1)
         return false;
-    strFolder = installer.ResolvePath(nFolderCode, script.GetString(strSection, kKeySubPath, ""));
+    strFolder = ResolvePath(nFolderCode, ScriptString(strSection, kKeySubPath, ""));
     return true;
 }
 
-}  // namespace
-
-bool CInstaller::InstallEntry(const CString& strSection, const CString& strDataArchive)
+bool CInstaller::InstallEntry(const CString& strSection, const ArchiveView& dataArchive)
 {
-    int nKind = m_pScript->GetInt(strSection, kKeyEntryKind, -1);
+    int nKind = ScriptInt(strSection, kKeyEntryKind, -1);
     if (nKind == kEntryKindFile)
-        return InstallFileEntry(strSection, strDataArchive);
+        return InstallFileEntry(strSection, dataArchive);
     if (nKind == kEntryKindShortcut)
         return InstallShortcutEntry(strSection);
     if (nKind == kEntryKindDelete) {
         CString strFolder;
-        if (!ReadEntryFolder(*this, *m_pScript, strSection, strFolder))
+        if (!ReadEntryFolder(strSection, strFolder))
             return false;
-        CString strName = m_pScript->GetString(strSection, kKeyFileName, "");
+        CString strName = ScriptString(strSection, kKeyFileName, "");
         // A file that is missing or cannot be deleted does not stop the run.
         DeleteFileA(strFolder + strName);
         return true;
@@ -42,22 +35,22 @@ bool CInstaller::InstallEntry(const CString& strSection, const CString& strDataA
     return true;
 }
 
-bool CInstaller::InstallFileEntry(const CString& strSection, const CString& strDataArchive)
+bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& dataArchive)
 {
-    int nOffset = m_pScript->GetInt(strSection, kKeyOffset, -1);
+    int nOffset = ScriptInt(strSection, kKeyOffset, -1);
     if (nOffset == -1)
         return false;
     CString strFolder;
-    if (!ReadEntryFolder(*this, *m_pScript, strSection, strFolder))
+    if (!ReadEntryFolder(strSection, strFolder))
         return false;
     CFolderCreator folderCreator;
     folderCreator.CreateFolder(strFolder);
 
-    CString strName = m_pScript->GetString(strSection, kKeyFileName, "");
+    CString strName = ScriptString(strSection, kKeyFileName, "");
     CString strDest = strFolder + strName;
     // A failed extraction does not fail the entry: it is recorded and mapped all the same.
-    ExtractEntry(strDataArchive, strDest, nOffset, false);
-    if (m_pScript->GetBool(strSection, kKeyRecordInLog, TRUE))
+    ExtractEntry(dataArchive, strDest, nOffset);
+    if (ScriptBool(strSection, kKeyRecordInLog, true))
         RecordInstalledItem(kLogKindFile, strDest);
     // A later entry of the same name replaces this one.
     m_installedFiles[strName] = strDest;
@@ -67,18 +60,18 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const CString& strD
 bool CInstaller::InstallShortcutEntry(const CString& strSection)
 {
     CString strFolder;
-    if (!ReadEntryFolder(*this, *m_pScript, strSection, strFolder))
+    if (!ReadEntryFolder(strSection, strFolder))
         return false;
     // The folder is made before the target is checked, so it stays even when the entry fails.
     CFolderCreator folderCreator;
     folderCreator.CreateFolder(strFolder);
 
-    CString strShortcutName = m_pScript->GetString(strSection, kKeyShortcutName, kDefaultShortcutName);
-    CString strTargetName = m_pScript->GetString(strSection, kKeyShortcutTarget, "");
+    CString strShortcutName = ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
+    CString strTargetName = ScriptString(strSection, kKeyShortcutTarget, "");
     if (strTargetName.IsEmpty())
         return false;
     CString strLinkPath = strFolder + strShortcutName + kShortcutExtension;
-    CString strArguments = m_pScript->GetString(strSection, kKeyShortcutArgs, "");
+    CString strArguments = ScriptString(strSection, kKeyShortcutArgs, "");
 
     // Only files of earlier entries are known here, by their exact script name.
     CString strTarget;

@@ -19,13 +19,13 @@ CString CInstaller::AssignLogFile()
         if (!CFile::GetStatus(strLog, status))
             break;
     }
-    m_pScript->WriteString(kSectionMain, kKeyLogPath, strLog);
+    m_strLogPath = strLog;
     return strLog;
 }
 
 void CInstaller::RecordInstalledItem(int nKind, const CString& strItem)
 {
-    CString strLog = m_pScript->GetString(kSectionMain, kKeyLogPath, kDefaultLogPath);
+    const CString& strLog = m_strLogPath;
     if (strItem == kDefaultLogPath)
         return;
     // Without an assigned log there is nowhere to record: the profile functions would

@@ -1,27 +1,41 @@
 // CInstaller::Install: the installation from the setup program's own file, start to end.
 #include "installer.h"
 
+#include "engine_literals.h"
+#include "folder_creator.h"
+#include "run_program.h"
+#include "work_folder.h"
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
 #include "res/resource.h"
 #include "script/folders.h"
-#include "script/ini_file.h"
 #include "script/script_layout.h"
 #include "ui/install_progress_dlg.h"
-#include "engine_literals.h"
-#include "folder_creator.h"
 
 namespace {
 
-// The command line that starts the program named by the script. An installed file is
-// started by its full path, quoted when it holds a space so that "C:\Program Files\..."
-// can never start "C:\Program.exe"; any other value is used as it stands.
-CString RunCommandLine(const CString& strProgram, bool bInstalled, const CString& strArguments)
+// The first part of the data archive can be read where it lies when it is the only part and
+// stored; anything else is assembled in the work folder first.
+bool IsReadInPlace(const ArchiveTrailer& trailer, CFile& setupFile, ArchiveView* pView)
 {
-    CString strPath = strProgram;
-    if (bInstalled && strPath.Find(' ') >= 0)
-        strPath = "\"" + strPath + "\"";
-    return strPath + kRunSeparator + strArguments;
+    if (trailer.nSpannedParts > 1)
+        return false;
+    ArchiveView whole = WholeArchive(setupFile);
+    if (trailer.nSpannedOffset < 0 || trailer.nSpannedOffset > whole.nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
+        return false;
+    setupFile.Seek(trailer.nSpannedOffset, CFile::begin);
+    unsigned char bytes[kArchiveEntryHeaderSize];
+    if (setupFile.Read(bytes, sizeof bytes) != sizeof bytes)
+        return false;
+    ArchiveEntryHeader header = DecodeEntryHeader(bytes);
+    int64_t nStart = trailer.nSpannedOffset + static_cast<int64_t>(kArchiveEntryHeaderSize);
+    if (header.dwMagic != kArchiveEntryMagic || header.dwCompressed != 0 || header.nStoredSize < 0 ||
+        header.nStoredSize > whole.nLength - nStart)
+        return false;
+    pView->pFile = &setupFile;
+    pView->nStart = nStart;
+    pView->nLength = header.nStoredSize;
+    return true;
 }
 
 }  // namespace
@@ -29,17 +43,17 @@ CString RunCommandLine(const CString& strProgram, bool bInstalled, const CString
 bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 {
     CWaitCursor wait;
-    CFolderCreator folders;
-    CString strWorkFolder = GetTempFolder() + kWorkFolderName;
-    folders.CreateFolder(strWorkFolder);
+    // Declared first so that it goes last, after every file in it is closed.
+    CWorkFolder workFolder;
 
     ArchiveTrailer trailer;
     if (!ReadTrailer(strArchive, &trailer))
         return false;
 
-    m_strScriptPath = strWorkFolder + kScriptFileName;
-    ExtractEntry(strArchive, m_strScriptPath, trailer.nScriptOffset, false);
-    m_pScript = new CIniFile(m_strScriptPath);
+    // Read once into memory: nothing of the script is ever read back from the disk.
+    std::string strScript;
+    ReadArchiveEntry(SetupArchive(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
+    SetScript(strScript);
 
     CInstallProgressDlg progress(0);
     progress.Create(nullptr);
@@ -50,8 +64,9 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     AssignLogFile();
 
     if (strDestFolder.IsEmpty())
-        strDestFolder = ResolvePath(m_pScript->GetInt(kSectionMain, kKeyTargetFolderCode, -1),
-                                    m_pScript->GetString(kSectionMain, kKeyTargetSubPath, ""));
+        strDestFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
+                                    ScriptString(kSectionMain, kKeyTargetSubPath, ""));
+    CFolderCreator folders;
     folders.CreateFolder(strDestFolder);
     if (!folders.FolderExists(strDestFolder)) {
         AfxMessageBox(IDS_CANNOT_CREATE_FOLDER, MB_OK);
@@ -63,35 +78,40 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     progress.StepIt();
 
     CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
-    ExtractEntry(strArchive, strUninstaller, trailer.nUninstallOffset, false);
+    ExtractEntry(SetupArchive(), strUninstaller, trailer.nUninstallOffset);
     CreateUninstallShortcut(strUninstaller);
 
-    CString strDataArchive = strWorkFolder + kDataArchiveFileName;
-    if (!ExtractSpanned(strArchive, &trailer, strDataArchive))
-        return false;
+    // The assembled archive is held from creation to deletion without write sharing, and the
+    // system deletes it when the handle closes, whatever ends the run.
+    ArchiveView dataArchive;
+    CFile assembled;
+    if (!IsReadInPlace(trailer, m_archive, &dataArchive)) {
+        if (!workFolder.Create(GetWorkFolderParent()) ||
+            !assembled.Open(workFolder.GetPath() + kDataArchiveFileName,
+                            CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite | CFile::osDeleteOnClose))
+            return false;
+        if (!ExtractSpanned(&trailer, assembled))
+            return false;
+        dataArchive = WholeArchive(assembled);
+    }
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
     m_installedFiles.RemoveAll();
     for (int i = 0; i < GetEntryCount(); ++i) {
         progress.StepIt();
-        if (!InstallEntry(GetEntrySection(i + 1), strDataArchive))
+        if (!InstallEntry(GetEntrySection(i + 1), dataArchive))
             return false;
     }
 
     progress.DestroyWindow();
     AfxMessageBox(IDS_INSTALL_FINISHED, MB_ICONINFORMATION);
 
-    CString strProgram = m_pScript->GetString(kSectionMain, kKeyRunProgram, "");
+    CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
     if (!strProgram.IsEmpty()) {
         CString strInstalledPath;
         bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
-        CString strArguments = m_pScript->GetString(kSectionMain, kKeyRunArguments, "");
-        WinExec(RunCommandLine(bInstalled ? strInstalledPath : strProgram, bInstalled, strArguments), SW_SHOW);
+        StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,
+                     ScriptString(kSectionMain, kKeyRunArguments, ""));
     }
-
-    delete m_pScript;
-    m_pScript = nullptr;
-    DeleteFileA(m_strScriptPath);
-    DeleteFileA(strDataArchive);
     return true;
 }

@@ -1,27 +1,40 @@
-// CInstaller's life (the working copy of the setup script it owns) and its entry numbering.
+// CInstaller's life, its script held in memory, and its entry numbering.
 #include "installer.h"
 
-#include "script/ini_file.h"
+#include "engine_literals.h"
 #include "script/script_layout.h"
 
-CInstaller::CInstaller(const CString& strScriptPath)
-    : m_strScriptPath(strScriptPath), m_pScript(nullptr), m_installedFiles(10)
+CInstaller::CInstaller() : m_installedFiles(10)
 {
-    DeleteFileA(m_strScriptPath);
-    if (!strScriptPath.IsEmpty())
-        m_pScript = new CIniFile(strScriptPath);
 }
 
-CInstaller::~CInstaller()
+CInstaller::~CInstaller() = default;
+
+void CInstaller::SetScript(const std::string& strText)
 {
-    delete m_pScript;
-    if (!m_strScriptPath.IsEmpty())
-        DeleteFileA(m_strScriptPath);
+    m_script = IniText(strText);
+    // A script may name its log already; AssignLogFile replaces it before the run records.
+    m_strLogPath = ScriptString(kSectionMain, kKeyLogPath, kDefaultLogPath);
+}
+
+CString CInstaller::ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const
+{
+    return CString(m_script.GetString(strSection.str(), pszKey, strDefault.str()).c_str());
+}
+
+int CInstaller::ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const
+{
+    return m_script.GetInt(strSection.str(), pszKey, nDefault);
+}
+
+bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const
+{
+    return ScriptInt(strSection, pszKey, bDefault ? 1 : 0) > 0;
 }
 
 int CInstaller::GetEntryCount()
 {
-    return m_pScript->GetInt(kSectionMain, kKeyEntryCount, 0);
+    return ScriptInt(kSectionMain, kKeyEntryCount, 0);
 }
 
 CString CInstaller::GetEntrySection(int nEntry)

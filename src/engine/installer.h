@@ -1,11 +1,13 @@
 // CInstaller: the installation engine. One object serves one load or one install run.
 #pragma once
 
+#include <string>
 #include "archive/archive_format.h"
+#include "archive/extract_entry.h"
 #include "framework/cstring.h"
+#include "framework/file.h"
 #include "framework/string_map.h"
-
-class CIniFile;
+#include "script/ini_text.h"
 
 // What the main dialog shows: filled by LoadScript.
 struct SetupSummary {
@@ -16,24 +18,29 @@ struct SetupSummary {
 
 class CInstaller {
 public:
-    // With a non-empty path the object owns that working copy of a setup script.
-    explicit CInstaller(const CString& strScriptPath);
+    CInstaller();
     virtual ~CInstaller();
     CInstaller(const CInstaller&) = delete;
     CInstaller& operator=(const CInstaller&) = delete;
 
     // Script loading.
     bool LoadScript(const CString& strArchive, SetupSummary* pSummary);
+    // Opens the setup program's file and holds it for the object's life, denying others to
+    // write, rename or delete it: every later read goes through this handle. Reads the trailer
+    // (filled even when its magic is wrong); true when the file could be opened and the magic
+    // is right.
     bool ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer);
+    // Parses the setup script once; every later lookup is answered from memory.
+    void SetScript(const std::string& strText);
     int GetEntryCount();
     CString GetEntrySection(int nEntry);
 
     // The install run.
     bool Install(const CString& strArchive, CString strDestFolder);
 
-    // Entries.
-    bool InstallEntry(const CString& strSection, const CString& strDataArchive);
-    bool InstallFileEntry(const CString& strSection, const CString& strDataArchive);
+    // Entries; file entries are read from the data archive.
+    bool InstallEntry(const CString& strSection, const ArchiveView& dataArchive);
+    bool InstallFileEntry(const CString& strSection, const ArchiveView& dataArchive);
     bool InstallShortcutEntry(const CString& strSection);
     void CreateUninstallShortcut(const CString& strUninstallProgram);
 
@@ -44,13 +51,29 @@ public:
     // Folders.
     CString ResolvePath(int nFolderCode, const CString& strSubPath);
 
-    // Archive extraction.
-    bool ExtractEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend);
-    bool ExtractSpanned(const CString& strArchive, const ArchiveTrailer* pTrailer, const CString& strDest);
+    // Archive extraction. ExtractEntry writes entry nOffset of the archive to strDest (created
+    // or truncated). ExtractSpanned appends the data archive's parts, the first from the held
+    // setup program and the others from the volumes the user names, to dest.
+    bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset);
+    bool ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest);
     bool CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize);
 
+    // The setup program's file as ReadTrailer holds it.
+    ArchiveView SetupArchive();
+
 protected:
-    CString m_strScriptPath;
-    CIniFile* m_pScript;
+    // The script's value (at most 511 characters, as a 512-byte profile read gives it), or strDefault.
+    CString ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const;
+    // The folder an entry works in, from its folder code and sub-path; false when the folder
+    // code is missing or -1, which fails the entry.
+    bool ReadEntryFolder(const CString& strSection, CString& strFolder);
+    int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
+    // 1 for a stored value of 1 or more, 0 for 0 or less; a nonzero default counts as 1.
+    bool ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const;
+
+    CFile m_archive;
+    IniText m_script;
+    // The run's log; kDefaultLogPath (nothing is recorded) until one is assigned.
+    CString m_strLogPath;
     CMapStringToString m_installedFiles;
 };

@@ -28,15 +28,12 @@ bool AskForVolume(CInstaller& installer, CVolumePromptDlg& dlg, int32_t nIndex, 
     }
 }
 
-// Appends the piece of the volume at strPath to strDest. False when a file cannot be opened,
-// the trailer is not volume nIndex's any more, or the volume ends early.
-bool AppendVolume(const CString& strPath, int32_t nIndex, const CString& strDest)
+// Appends the piece of the volume at strPath to dest. False when the volume cannot be opened,
+// its trailer is not volume nIndex's any more, or it ends early.
+bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& dest)
 {
     CFile volume;
     if (!volume.Open(strPath, CFile::modeRead | CFile::shareDenyWrite))
-        return false;
-    CFile dest;
-    if (!dest.Open(strDest, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite))
         return false;
     dest.SeekToEnd();
     VolumeTrailer trailer;
@@ -49,10 +46,10 @@ bool AppendVolume(const CString& strPath, int32_t nIndex, const CString& strDest
 
 }  // namespace
 
-bool CInstaller::ExtractSpanned(const CString& strArchive, const ArchiveTrailer* pTrailer, const CString& strDest)
+bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
 {
-    DeleteFileA(strDest);  // the first part goes into a new, empty file
-    if (!ExtractEntry(strArchive, strDest, pTrailer->nSpannedOffset, true))
+    dest.SeekToEnd();
+    if (!ExtractArchiveEntry(SetupArchive(), pTrailer->nSpannedOffset, dest))
         return false;
 
     const CString strFolder(kVolumeDefaultFolder);
@@ -63,7 +60,7 @@ bool CInstaller::ExtractSpanned(const CString& strArchive, const ArchiveTrailer*
         CString strPath;
         if (!AskForVolume(*this, dlg, c, &strPath))
             return false;
-        if (!AppendVolume(strPath, c, strDest))
+        if (!AppendVolume(strPath, c, dest))
             return false;
     }
     return true;

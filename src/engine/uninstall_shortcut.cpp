@@ -5,21 +5,20 @@
 #include "folder_creator.h"
 #include "shortcut.h"
 #include "script/folders.h"
-#include "script/ini_file.h"
 #include "script/script_layout.h"
 
 void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
 {
-    CString strArguments = m_pScript->GetString(kSectionMain, kKeyLogPath, "");
+    CString strArguments = m_strLogPath;
     // The folder code is not checked: any value resolves to some folder.
-    int nFolderCode = m_pScript->GetInt(kSectionMain, kKeyUninstallFolderCode, kFolderProgramsToo);
-    CString strFolder = ResolvePath(nFolderCode, m_pScript->GetString(kSectionMain, kKeyUninstallSubPath, ""));
+    int nFolderCode = ScriptInt(kSectionMain, kKeyUninstallFolderCode, kFolderProgramsToo);
+    CString strFolder = ResolvePath(nFolderCode, ScriptString(kSectionMain, kKeyUninstallSubPath, ""));
     CFolderCreator folderCreator;
     folderCreator.CreateFolder(strFolder);
     RecordInstalledItem(kLogKindFolder, strFolder);
 
     // Only the file title of the configured name counts: folders and extension are dropped.
-    CString strTitle = GetPathFileTitle(m_pScript->GetString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
+    CString strTitle = GetPathFileTitle(ScriptString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
     CString strLinkPath = strFolder + strTitle + kShortcutExtension;
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     // A shortcut that cannot be saved is simply missing; the run goes on.

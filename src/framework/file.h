@@ -28,6 +28,8 @@ public:
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000,
+        // The file is deleted when it is closed, also when the process ends without closing it.
+        osDeleteOnClose = 0x10000,
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 

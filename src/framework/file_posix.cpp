@@ -33,6 +33,9 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
         ::close(fd);
         return FALSE;
     }
+    // POSIX keeps an unlinked file until its last descriptor closes.
+    if (nOpenFlags & osDeleteOnClose)
+        ::unlink(pszFileName);
     m_fd = fd;
     return TRUE;
 }

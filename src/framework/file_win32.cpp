@@ -30,7 +30,12 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
     if (nOpenFlags & modeCreate)
         dwCreation = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
 
-    HANDLE h = CreateFileA(pszFileName, dwAccess, dwShare, nullptr, dwCreation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD dwFlags = FILE_ATTRIBUTE_NORMAL;
+    if (nOpenFlags & osDeleteOnClose) {
+        dwAccess |= DELETE;
+        dwFlags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
+    }
+    HANDLE h = CreateFileA(pszFileName, dwAccess, dwShare, nullptr, dwCreation, dwFlags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return FALSE;
     m_hFile = h;

@@ -1,0 +1,73 @@
+// StartProgram: CreateProcess with an absolute application name and a quoted command line.
+#include "run_program.h"
+
+#include <windows.h>
+#include <vector>
+
+#include "engine_literals.h"
+#include "script/folders.h"
+
+namespace {
+
+bool IsAbsolute(const CString& strPath)
+{
+    // "C:\..." or a share "\\server\...": nothing else is looked up relative to a folder.
+    if (strPath.GetLength() >= 3 && strPath.GetAt(1) == ':' && (strPath.GetAt(2) == '\\' || strPath.GetAt(2) == '/'))
+        return true;
+    return strPath.GetLength() >= 2 && strPath.GetAt(0) == '\\' && strPath.GetAt(1) == '\\';
+}
+
+bool IsFile(const CString& strPath)
+{
+    DWORD dwAttributes = GetFileAttributesA(strPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder part of a full path, with its final backslash.
+CString FolderOf(const CString& strPath)
+{
+    int nSlash = strPath.ReverseFind('\\');
+    return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
+}
+
+}  // namespace
+
+CString FindProgramOutsideTheRun(const CString& strProgram)
+{
+    if (strProgram.IsEmpty())
+        return CString();
+    if (IsAbsolute(strProgram))
+        return IsFile(strProgram) ? strProgram : CString();
+    // Only the system's own folders: SearchPath with an explicit path list looks nowhere else.
+    CString strFolders = GetSystemFolder() + ";" + GetWindowsFolder();
+    char buffer[MAX_PATH] = "";
+    DWORD nLength = SearchPathA(strFolders, strProgram, ".exe", sizeof buffer, buffer, nullptr);
+    if (nLength == 0 || nLength >= sizeof buffer || !IsFile(buffer))
+        return CString();
+    return buffer;
+}
+
+CString RunCommandLine(const CString& strPath, const CString& strArguments)
+{
+    return "\"" + strPath + "\"" + kRunSeparator + strArguments;
+}
+
+bool StartProgram(const CString& strProgram, bool bInstalled, const CString& strArguments)
+{
+    CString strPath = bInstalled ? strProgram : FindProgramOutsideTheRun(strProgram);
+    if (strPath.IsEmpty())
+        return false;
+    CString strCommandLine = RunCommandLine(strPath, strArguments);
+    // CreateProcess may write into the command line it is given.
+    std::vector<char> commandLine(strCommandLine.c_str(), strCommandLine.c_str() + strCommandLine.GetLength() + 1);
+    CString strFolder = FolderOf(strPath);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(strPath, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        strFolder.IsEmpty() ? nullptr : strFolder.c_str(), &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
