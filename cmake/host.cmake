@@ -45,7 +45,7 @@ endif()
 # with the sanitizers of the tests that link it.
 file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(test_support STATIC ${TEST_SUPPORT_SOURCES})
-target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(test_support PUBLIC ${SANITIZE} -g -O1)
 target_link_options(test_support PUBLIC ${SANITIZE})
 

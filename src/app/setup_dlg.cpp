@@ -37,7 +37,7 @@ BOOL CSetupDlg::LoadAndShowScript()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
     SetupSummary summary;
-    CInstaller installer("");
+    CInstaller installer;
     if (!installer.LoadScript(m_strArchive, &summary)) {
         AfxMessageBox(IDS_SCRIPT_UNUSABLE);
         PostQuitMessage(0);
@@ -56,7 +56,7 @@ BOOL CSetupDlg::LoadAndShowScript()
 void CSetupDlg::OnOK()
 {
     try {
-        CInstaller installer("");
+        CInstaller installer;
         if (!installer.Install(m_strArchive, ""))
             AfxMessageBox(IDS_INSTALL_INCOMPLETE);
     } catch (...) {

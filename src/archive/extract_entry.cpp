@@ -7,6 +7,9 @@
 
 namespace {
 
+// The system's error for a seek before the start of a file (ERROR_NEGATIVE_SEEK).
+constexpr DWORD kNegativeSeekError = 131;
+
 std::unique_ptr<unsigned char[]> Allocate(int64_t nBytes, const CString& strFor)
 {
     unsigned char* p = new (std::nothrow) unsigned char[nBytes > 0 ? static_cast<size_t>(nBytes) : 1];
@@ -120,7 +123,10 @@ bool ReadEntryHeader(const ArchiveView& archive, int32_t nOffset, ArchiveEntryHe
 {
     if (nOffset > archive.nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
         return false;
-    // A negative offset passes the bound test; the seek then throws.
+    // A negative offset passes the bound test; the seek before the archive's start fails, as
+    // it does in a file of its own, and never reads the bytes in front of the view.
+    if (nOffset < 0)
+        throw CFileException(CFileException::badSeek, archive.pFile->GetFilePath(), kNegativeSeekError);
     archive.pFile->Seek(archive.nStart + nOffset, CFile::begin);
     unsigned char bytes[kArchiveEntryHeaderSize];
     if (archive.pFile->Read(bytes, sizeof bytes) != sizeof bytes)

@@ -1,6 +1,7 @@
 // CWorkFolder: creation with an unpredictable name and a private access list, and removal.
 #include "work_folder.h"
 
+#include <aclapi.h>
 #include <ntsecapi.h>
 #include <sddl.h>
 
@@ -47,19 +48,28 @@ CString CurrentUserSid()
     return pszSid;
 }
 
-// Full control for SYSTEM, Administrators and the user, inherited by everything inside, and
-// nothing inherited from the parent: the user's temporary folder may be open to others.
 bool PrivateFolderSecurity(LocalBlock& descriptor)
 {
-    CString strUser = CurrentUserSid();
-    if (strUser.IsEmpty())
+    CString strSddl = PrivateFolderSddl();
+    if (strSddl.IsEmpty())
         return false;
-    CString strSddl = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + strUser + ")";
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(strSddl, SDDL_REVISION_1, &pDescriptor, nullptr))
         return false;
     descriptor.h = pDescriptor;
     return true;
+}
+
+// Sets the access list once more through the held handle: some file systems and emulations keep
+// only what is set on an open object, and the folder must not be used with any other list.
+bool ApplyPrivateAccess(HANDLE hFolder, const LocalBlock& descriptor)
+{
+    BOOL bPresent = FALSE, bDefaulted = FALSE;
+    PACL pDacl = nullptr;
+    if (!GetSecurityDescriptorDacl(descriptor.h, &bPresent, &pDacl, &bDefaulted) || !bPresent)
+        return false;
+    return SetSecurityInfo(hFolder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                           nullptr, nullptr, pDacl, nullptr) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -84,15 +94,16 @@ bool CWorkFolder::Create(const CString& strParent)
             return false;
         }
         // Held without delete sharing from here on; opened as itself, should it be a link.
-        HANDLE hFolder = CreateFileA(strFolder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+        HANDLE hFolder = CreateFileA(strFolder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (hFolder == INVALID_HANDLE_VALUE)
             return false;
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(hFolder, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !ApplyPrivateAccess(hFolder, descriptor)) {
             CloseHandle(hFolder);
+            RemoveDirectoryA(strFolder);
             return false;
         }
         m_hFolder = hFolder;
@@ -132,6 +143,14 @@ CString GetWorkFolderParent()
             return WithTrailingBackslash(strSystemTemp);
     }
     return GetTempFolder();
+}
+
+CString PrivateFolderSddl()
+{
+    CString strUser = CurrentUserSid();
+    if (strUser.IsEmpty())
+        return CString();
+    return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + strUser + ")";
 }
 
 CString NewWorkFolderName()

@@ -33,6 +33,12 @@ private:
 // else the user's temporary folder. Ends in a backslash.
 CString GetWorkFolderParent();
 
+// The access list of a work folder, in the system's SDDL notation: full control for SYSTEM,
+// Administrators and the process user, inherited by everything inside, and nothing inherited
+// from the parent (the user's temporary folder may be open to others). Empty when the user's
+// SID cannot be read.
+CString PrivateFolderSddl();
+
 // A fresh name for a work folder, drawn from the system's random number generator.
 CString NewWorkFolderName();
 

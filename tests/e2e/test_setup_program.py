@@ -151,8 +151,8 @@ Target=readme.txt
         marker = read(wine_path_of(dest + "marker.txt")).decode().splitlines()
         self.assertEqual(marker[0], f'"{dest}acme.exe" --installed "with space"')
         self.assertEqual(marker[1], '--installed "with space"')
-        [work] = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "**", "Temp", "onesetup"), recursive=True)
-        self.assertEqual(os.listdir(work), [], "the work folder is left empty")
+        work = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "**", "Temp", "onesetup*"), recursive=True)
+        self.assertEqual(work, [], "no work folder is left behind")
 
     # --- the ways out --------------------------------------------------------------
 
@@ -226,7 +226,7 @@ Offset={at}
         code, out = Driven([f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}", "box",
                             f"click {IDOK}", "exit 10"]).run()
         self.assertEqual(code, 0, out)
-        self.assertIn("data.arc", out, "the message names the file")
+        self.assertIn(os.path.basename(setup), out, "the message names the file")
         self.assertIn("seek", out.lower(), "and the cause")
 
     def test_unreadable_script_offset_is_reported_and_the_program_ends(self):

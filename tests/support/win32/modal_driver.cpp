@@ -27,6 +27,9 @@ BOOL CALLBACK FindCandidate(HWND hWnd, LPARAM lParam)
     if (lstrcmpA(className, "#32770") != 0 || !IsWindowEnabled(hWnd) || GetPropA(hWnd, kSeenProperty) ||
         pCandidate->pIgnored->count(hWnd))
         return TRUE;
+    // The install progress dialog is modeless and takes no answer: a user only watches it.
+    if (GetDlgItem(hWnd, IDC_PROGRESS_BAR))
+        return TRUE;
     pCandidate->hFound = hWnd;
     return FALSE;
 }

@@ -10,15 +10,14 @@
 #include "support/file_bytes.h"
 
 ScriptedInstaller::ScriptedInstaller(const std::string& mainLines)
-    : script(scratch / "setup.ini"), log(scratch / "setup0.log"), installer(script.c_str())
+    : log(scratch / "setup0.log")
 {
-    // After the installer: its constructor deletes any working copy it finds.
     WriteScript(mainLines);
 }
 
 void ScriptedInstaller::WriteScript(const std::string& mainLines)
 {
-    WriteFileBytes(script, "[Setup]\r\nLogFile=" + log + "\r\n" + mainLines);
+    installer.SetScript("[Setup]\r\nLogFile=" + log + "\r\n" + mainLines);
 }
 
 std::string Substitute(std::string text, const std::vector<std::pair<std::string, std::string>>& replacements)

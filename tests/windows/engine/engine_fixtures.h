@@ -11,18 +11,18 @@ class TestInstaller : public CInstaller {
 public:
     using CInstaller::CInstaller;
     using CInstaller::m_installedFiles;
-    using CInstaller::m_pScript;
+    using CInstaller::m_script;
+    using CInstaller::m_strLogPath;
 };
 
-// An installer on a working copy of a setup script in a scratch folder, with its log beside it.
+// An installer on a setup script, with its log in a scratch folder.
 struct ScriptedInstaller {
-    // The working copy holds [Setup] with LogFile= the log, then mainLines (and any sections after them).
+    // The script holds [Setup] with LogFile= the log, then mainLines (and any sections after them).
     explicit ScriptedInstaller(const std::string& mainLines = "");
-    // Replaces the working copy in the same way.
+    // Gives the installer another script made in the same way.
     void WriteScript(const std::string& mainLines);
 
     ScratchFolder scratch;
-    std::string script;
     std::string log;
     TestInstaller installer;
 };

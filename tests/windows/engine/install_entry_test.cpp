@@ -54,9 +54,11 @@ void RunCase(const EntryCase& c)
 
     fixture.WriteScript("Entries=" + std::to_string(c.nEntryCount) + "\r\n" + expand(c.entries));
 
+    CFile dataFile;
+    ASSERT_TRUE(dataFile.Open(data.c_str(), CFile::modeRead | CFile::shareDenyWrite));
     std::vector<bool> results;
     for (int i = 0; i < installer.GetEntryCount(); ++i) {
-        bool bResult = installer.InstallEntry(installer.GetEntrySection(i + 1), data.c_str());
+        bool bResult = installer.InstallEntry(installer.GetEntrySection(i + 1), WholeArchive(dataFile));
         results.push_back(bResult);
         if (!bResult)
             break;

@@ -39,12 +39,12 @@ TEST(AssignLogFile, TakesTheFirstNameThatNoFileOrFolderHoldsAndCreatesNothing)
     CString chosen = installer.AssignLogFile();
     EXPECT_EQ(chosen, LogName(k + 2).c_str());
     EXPECT_FALSE(FileExists(LogName(k + 2)));
-    EXPECT_EQ(installer.m_pScript->GetString(kSectionMain, kKeyLogPath, "none"), chosen);
+    EXPECT_EQ(installer.m_strLogPath, chosen);
 
     // A name freed later is taken again by the next run.
     DeleteFileA(LogName(k).c_str());
     EXPECT_EQ(installer.AssignLogFile(), LogName(k).c_str());
-    EXPECT_EQ(installer.m_pScript->GetString(kSectionMain, kKeyLogPath, "none"), LogName(k).c_str());
+    EXPECT_EQ(installer.m_strLogPath, LogName(k).c_str());
     EXPECT_FALSE(FileExists(LogName(k)));
 
     RemoveDirectoryA(LogName(k + 1).c_str());
@@ -94,7 +94,7 @@ TEST(RecordInstalledItem, WithoutAssignedLogNothingIsWrittenAnywhere)
 {
     ScriptedInstaller fixture;
     TestInstaller& installer = fixture.installer;
-    WriteFileBytes(fixture.script, "[Setup]\r\nTitle=Acme\r\n");
+    installer.SetScript("[Setup]\r\nTitle=Acme\r\n");
 
     std::string winIni = std::string(GetWindowsFolder().c_str()) + "win.ini";
     std::string before = FileExists(winIni) ? ReadFileBytes(winIni) : "";
@@ -109,5 +109,4 @@ TEST(RecordInstalledItem, WithoutAssignedLogNothingIsWrittenAnywhere)
     char buffer[64] = "";
     GetProfileStringA(kLogSectionFolders, "C:\\Program Files\\Acme\\", "absent", buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "absent");
-    EXPECT_EQ(ReadIniLines(fixture.script), std::vector<std::string>{"Setup|Title=Acme"});
 }

@@ -1,5 +1,8 @@
 // Script loading: the archive trailer, the setup script and the intro text of a setup program.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <vector>
 #include "archive/archive_writer.h"
 #include "engine/engine_literals.h"
 #include "framework/exceptions.h"
@@ -7,38 +10,15 @@
 #include "engine_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/setup_program.h"
+#include "support/win32/folder_listing.h"
 
 namespace {
 
-std::string WorkFolder()
+// The names in the temporary folder: loading a script must leave nothing there.
+std::vector<std::string> TempFolderNames()
 {
-    return std::string(GetTempFolder().c_str()) + kWorkFolderName;
-}
-std::string WorkingCopy()
-{
-    return WorkFolder() + kScriptFileName;
-}
-std::string IntroFile()
-{
-    return std::string(GetTempFolder().c_str()) + kIntroFileName;
-}
-
-// A setup program: some program bytes, the four entries, the trailer.
-std::string WriteSetupProgram(const ScratchFolder& scratch, const std::string& script, const std::string& intro)
-{
-    std::string path = scratch / "setup.exe";
-    ArchiveWriter writer;
-    writer.Open(path);
-    writer.AppendRaw("MZ program bytes", 16);
-    ArchiveTrailer trailer;
-    trailer.nIntroOffset = writer.AppendCompressed(intro.data(), intro.size());
-    trailer.nScriptOffset = writer.AppendStored(script.data(), script.size());
-    trailer.nUninstallOffset = writer.AppendStored("uninstaller", 11);
-    trailer.nSpannedOffset = writer.AppendStored("data", 4);
-    trailer.nSpannedParts = 1;
-    writer.WriteTrailer(trailer);
-    writer.Close();
-    return path;
+    return NamesMatching(std::string(GetTempFolder().c_str()) + "*");
 }
 
 // Garbage followed by a trailer whose magic is right and whose offsets are as given.
@@ -69,11 +49,6 @@ SetupSummary Untouched()
     return summary;
 }
 
-void ExpectExtractedFilesGone()
-{
-    EXPECT_FALSE(FileExists(WorkingCopy()));
-    EXPECT_FALSE(FileExists(IntroFile()));
-}
 
 }  // namespace
 
@@ -92,7 +67,7 @@ TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
     written.dwMagic = kArchiveTrailerMagic;
     EncodeArchiveTrailer(written, bytes);
     WriteFileBytes(scratch / "good.exe", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-    CInstaller installer("");
+    CInstaller installer;
     ArchiveTrailer read;
     EXPECT_TRUE(installer.ReadTrailer((scratch / "good.exe").c_str(), &read));
     EXPECT_EQ(read.nIntroOffset, -2);
@@ -112,7 +87,7 @@ TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
 TEST(LoadScript, ArchiveTooShortOrMissingCreatesNothing)
 {
     ScratchFolder scratch;
-    RemoveTree(WorkFolder());
+    std::vector<std::string> before = TempFolderNames();
     // The last four of 23 bytes are the trailer magic; the file is still too short.
     std::string shortFile(19, 'x');
     shortFile += std::string("\x42\x3A\x02\x00", 4);
@@ -120,13 +95,13 @@ TEST(LoadScript, ArchiveTooShortOrMissingCreatesNothing)
 
     for (const char* name : {"short.exe", "missing.exe"}) {
         SCOPED_TRACE(name);
-        CInstaller installer("");
+        CInstaller installer;
         SetupSummary summary = Untouched();
         EXPECT_FALSE(installer.LoadScript((scratch / name).c_str(), &summary));
         EXPECT_EQ(summary.strTitle, "untouched title");
         EXPECT_EQ(summary.strIntro, "untouched intro");
         EXPECT_EQ(summary.strTargetFolder, "untouched folder");
-        EXPECT_FALSE(FolderExists(WorkFolder()));
+        EXPECT_EQ(TempFolderNames(), before);
     }
 }
 
@@ -157,14 +132,15 @@ TEST(LoadScript, FolderCodeDecidesAndTextsAreReadFirst)
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
         std::string setup = WriteSetupProgram(scratch, c.script, c.intro);
-        CInstaller installer("");
+        std::vector<std::string> before = TempFolderNames();
+        CInstaller installer;
         SetupSummary summary = Untouched();
         EXPECT_EQ(installer.LoadScript(setup.c_str(), &summary), c.bResult);
         EXPECT_EQ(summary.strTitle, c.title);
         EXPECT_EQ(summary.strIntro, c.intro1);
         EXPECT_EQ(summary.strTargetFolder, c.targetFolder);
-        EXPECT_TRUE(FolderExists(WorkFolder()));
-        ExpectExtractedFilesGone();
+        // Script and intro are read into memory: nothing is written to the temporary folder.
+        EXPECT_EQ(TempFolderNames(), before);
     }
 }
 
@@ -173,65 +149,84 @@ TEST(LoadScript, TrailerMagicWithGarbageOffsetsFailsAtTheFolderCode)
     ScratchFolder scratch;
     // Offsets past the end and into bytes without an entry magic.
     std::string setup = WriteTrailerOnly(scratch, 0x7FFFFF00, 40);
-    CInstaller installer("");
+    std::vector<std::string> before = TempFolderNames();
+    CInstaller installer;
     SetupSummary summary = Untouched();
     EXPECT_FALSE(installer.LoadScript(setup.c_str(), &summary));
     EXPECT_EQ(summary.strTitle, "");
     EXPECT_EQ(summary.strIntro, "");
     EXPECT_EQ(summary.strTargetFolder, "untouched folder");
-    ExpectExtractedFilesGone();
+    EXPECT_EQ(TempFolderNames(), before);
 }
 
-TEST(LoadScript, NegativeOffsetThrowsAndLeavesNoExtractedFile)
+TEST(LoadScript, NegativeOffsetThrowsAndLeavesNothingBehind)
 {
     // A negative offset passes the entry reader's bound test and the seek throws; the
-    // exception leaves LoadScript, and the files it extracted go with it.
+    // exception leaves LoadScript.
     ScratchFolder scratch;
+    std::vector<std::string> before = TempFolderNames();
     for (auto offsets : {std::pair<int32_t, int32_t>{-5, 40}, std::pair<int32_t, int32_t>{40, -5}}) {
         std::string setup = WriteTrailerOnly(scratch, offsets.first, offsets.second);
-        CInstaller installer("");
+        CInstaller installer;
         SetupSummary summary;
         EXPECT_THROW(installer.LoadScript(setup.c_str(), &summary), CFileException);
-        ExpectExtractedFilesGone();
+        EXPECT_EQ(TempFolderNames(), before);
     }
 }
 
-TEST(LoadScript, IntroFileThatCannotBeOpenedLeavesTheIntroEmpty)
+TEST(LoadScript, NeedsNoTemporaryFolderAtAll)
 {
     ScratchFolder scratch;
     std::string setup = WriteSetupProgram(scratch, "[Setup]\r\nTitle=Acme\r\nTargetFolder=1\r\n", "Welcome");
-    // A folder where the intro file should go: it can be neither written nor read.
-    ASSERT_TRUE(CreateDirectoryA(IntroFile().c_str(), nullptr));
-    CInstaller installer("");
+    // A temporary folder that does not exist: nothing of the load may depend on writing there.
+    char previousTmp[MAX_PATH] = "", previousTemp[MAX_PATH] = "";
+    GetEnvironmentVariableA("TMP", previousTmp, MAX_PATH);
+    GetEnvironmentVariableA("TEMP", previousTemp, MAX_PATH);
+    std::string missing = scratch / "no such folder\\";
+    SetEnvironmentVariableA("TMP", missing.c_str());
+    SetEnvironmentVariableA("TEMP", missing.c_str());
+    CInstaller installer;
     SetupSummary summary = Untouched();
     bool bResult = installer.LoadScript(setup.c_str(), &summary);
-    RemoveDirectoryA(IntroFile().c_str());
+    SetEnvironmentVariableA("TMP", previousTmp);
+    SetEnvironmentVariableA("TEMP", previousTemp);
     EXPECT_TRUE(bResult);
     EXPECT_EQ(summary.strTitle, "Acme");
-    EXPECT_EQ(summary.strIntro, "");
+    EXPECT_EQ(summary.strIntro, "Welcome");
     EXPECT_EQ(summary.strTargetFolder, GetWindowsFolder());
-    EXPECT_FALSE(FileExists(WorkingCopy()));
+    EXPECT_FALSE(FolderExists(missing));
 }
 
-TEST(InstallerObject, OwnsItsWorkingCopyAndNumbersEntriesFromOne)
+TEST(LoadScript, TheSetupProgramStaysHeldAgainstWritingRenamingAndDeleting)
 {
     ScratchFolder scratch;
-    std::string script = scratch / "setup.ini";
-    WriteFileBytes(script, "left from an earlier run");
+    std::string setup = WriteSetupProgram(scratch, "[Setup]\r\nTitle=Acme\r\nTargetFolder=1\r\n", "Welcome");
+    std::string moved = scratch / "moved.exe";
     {
-        TestInstaller installer(script.c_str());
-        // The constructor starts from no working copy at all.
-        EXPECT_FALSE(FileExists(script));
-        ASSERT_NE(installer.m_pScript, nullptr);
-        EXPECT_EQ(installer.GetEntryCount(), 0);
-        WriteFileBytes(script, "[Setup]\r\nEntries=12\r\n");
-        EXPECT_EQ(installer.GetEntryCount(), 12);
-        EXPECT_EQ(installer.GetEntrySection(1), "Entry0");
-        EXPECT_EQ(installer.GetEntrySection(12), "Entry11");
+        CInstaller installer;
+        SetupSummary summary;
+        ASSERT_TRUE(installer.LoadScript(setup.c_str(), &summary));
+        HANDLE hWrite = CreateFileA(setup.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(hWrite, INVALID_HANDLE_VALUE);
+        if (hWrite != INVALID_HANDLE_VALUE)
+            CloseHandle(hWrite);
+        EXPECT_FALSE(MoveFileA(setup.c_str(), moved.c_str()));
+        EXPECT_FALSE(DeleteFileA(setup.c_str()));
+        EXPECT_TRUE(FileExists(setup));
     }
-    // The destructor removes the working copy.
-    EXPECT_FALSE(FileExists(script));
+    // Released with the installer.
+    EXPECT_TRUE(MoveFileA(setup.c_str(), moved.c_str()));
+}
 
-    TestInstaller empty("");
-    EXPECT_EQ(empty.m_pScript, nullptr);
+TEST(InstallerObject, ReadsItsScriptFromMemoryAndNumbersEntriesFromOne)
+{
+    TestInstaller installer;
+    EXPECT_EQ(installer.GetEntryCount(), 0);
+    installer.SetScript("[Setup]\r\nEntries=12\r\nLogFile=C:\\logs\\setup3.log\r\n");
+    EXPECT_EQ(installer.GetEntryCount(), 12);
+    EXPECT_EQ(installer.GetEntrySection(1), "Entry0");
+    EXPECT_EQ(installer.GetEntrySection(12), "Entry11");
+    // A log the script names is the one records go to until a log is assigned.
+    EXPECT_EQ(installer.m_strLogPath, "C:\\logs\\setup3.log");
 }

@@ -60,7 +60,7 @@ TEST(CreateUninstallShortcut, ArgumentsAreTheLogPathExactlyAndFailuresAreSilent)
     // A log path with spaces and dots, passed on as it stands (no quotes added).
     std::string log = scratch / "log folder.v1\\setup 7.log";
     CreateDirectoryA((scratch / "log folder.v1").c_str(), nullptr);
-    WriteFileBytes(fixture.script, "[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
+    fixture.installer.SetScript("[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
                                        scratch.Path() + "menu\r\n");
 
     fixture.installer.CreateUninstallShortcut("C:\\no such folder\\uninst.exe");
@@ -71,7 +71,7 @@ TEST(CreateUninstallShortcut, ArgumentsAreTheLogPathExactlyAndFailuresAreSilent)
 
     // A name that makes the shortcut path too long: nothing saved, both still recorded.
     std::string longName(250, 'u');
-    WriteFileBytes(fixture.script, "[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
+    fixture.installer.SetScript("[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
                                        scratch.Path() + "menu2\r\nUninstallName=" + longName + "\r\n");
     fixture.installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
     std::string folder2 = scratch / "menu2\\";

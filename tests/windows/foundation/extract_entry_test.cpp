@@ -67,13 +67,12 @@ std::vector<ExtractCase> Cases()
 TEST(ExtractEntryTest, Cases)
 {
     ScratchFolder dir;
-    CInstaller installer("");
     for (const ExtractCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(dir / "archive.bin", c.archive);
         WriteFileBytes(dir / "dest.bin", "old");
-        bool result = installer.ExtractEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), c.offset,
-                                             c.append);
+        bool result = ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), c.offset,
+                                          c.append);
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(ReadFileBytes(dir / "dest.bin"), c.destAfter);
     }

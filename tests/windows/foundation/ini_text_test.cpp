@@ -1,10 +1,12 @@
 // IniText against the real profile functions: the same files, the same questions, equal answers.
 #include <gtest/gtest.h>
 
+#include <windows.h>
 #include <cstdio>
 #include <vector>
 #include "script/ini_text.h"
-#include "test_files.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 using namespace std::string_literals;
 
@@ -178,7 +180,7 @@ TEST(IniTextTest, AnswersAsTheProfileFunctions)
         }
         // One file per case: the platform caches recently read files by name.
         const std::string path = dir / (std::string("case_") + c.name + ".ini");
-        WriteWholeFile(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         const IniText ini(c.bytes);
 
         EXPECT_EQ(ini.SectionNames(), PlatformSectionNames(path));

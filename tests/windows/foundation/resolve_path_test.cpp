@@ -75,7 +75,7 @@ TEST(ResolvePathTest, CodesAndSubPaths)
         {6, "Acme", "C:\\Users\\Test\\Programs\\Acme\\"},
         {7, "Acme", "C:\\Users\\Test\\Programs\\Acme\\"},
     };
-    CInstaller installer("");
+    CInstaller installer;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " + " + c.sub);
         EXPECT_EQ(std::string(installer.ResolvePath(c.code, c.sub)), c.expected);
@@ -97,7 +97,7 @@ TEST(ResolvePathTest, BaseFoldersEndInOneBackslash)
 
 TEST(ResolvePathTest, RegistryValuesMissingOrUnexpanded)
 {
-    CInstaller installer("");
+    CInstaller installer;
     {
         UserFolderValue programs("Programs", nullptr);
         EXPECT_EQ(installer.ResolvePath(6, "Acme"), "\\Acme\\");

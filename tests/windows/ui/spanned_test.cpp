@@ -49,8 +49,15 @@ struct SpannedFixture {
     }
     bool Run()
     {
-        CInstaller installer("");
-        return installer.ExtractSpanned(archive.c_str(), &trailer, dest.c_str());
+        // The installer reads the first part through the handle it holds on the setup program,
+        // and the run gives it a new, empty destination.
+        CInstaller installer;
+        ArchiveTrailer held;
+        installer.ReadTrailer(archive.c_str(), &held);
+        CFile out;
+        if (!out.Open(dest.c_str(), CFile::modeCreate | CFile::modeReadWrite))
+            return false;
+        return installer.ExtractSpanned(&trailer, out);
     }
 };
 

@@ -93,14 +93,13 @@ InstalledProduct::InstalledProduct()
       programs(m_scratch / "Programs\\"),
       shortcutFolder(programs + "Acme Editor\\"),
       uninstallShortcut(programs + "Uninstall Acme Editor.lnk"),
-      m_userFolders(desktop, startMenu, programs),
-      m_installer(m_scratch / "setup.ini")
+      m_userFolders(desktop, startMenu, programs)
 {
     CFolderCreator folders;
     for (const std::string& folder : {destination + "bin\\plugins\\", desktop, startMenu, programs})
         folders.CreateFolder(folder);
-    // The working copy of a setup script: the uninstall shortcut's name, then the log's path.
-    CIniFile(m_scratch / "setup.ini").WriteString(kSectionMain, kKeyUninstallName, "Uninstall Acme Editor");
+    // A setup script that names the uninstall shortcut; then the log's path.
+    m_installer.SetScript(std::string("[") + kSectionMain + "]\r\n" + kKeyUninstallName + "=Uninstall Acme Editor\r\n");
     log = m_installer.AssignLogFile().str();
 
     // In the order of an install run: the destination, the uninstall shortcut, the entries.

@@ -1,0 +1,36 @@
+// Setup programs written with the archive writer, for the tests that read them.
+#include "setup_program.h"
+
+#include "archive/archive_writer.h"
+
+std::string StoredEntry(const std::string& content)
+{
+    ArchiveEntryHeader header;
+    header.dwMagic = kArchiveEntryMagic;
+    header.nUncompressedSize = header.nStoredSize = static_cast<int32_t>(content.size());
+    unsigned char bytes[kArchiveEntryHeaderSize];
+    EncodeEntryHeader(header, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes) + content;
+}
+
+std::string WriteSetupProgram(const ScratchFolder& folder, const std::string& script, const std::string& intro,
+                              const std::vector<std::string>& dataParts)
+{
+    std::string path = folder / "setup.exe";
+    ArchiveWriter writer;
+    writer.Open(path);
+    writer.AppendRaw("MZ program bytes", 16);
+    ArchiveTrailer trailer;
+    trailer.nScriptOffset = writer.AppendCompressed(script.data(), script.size());
+    trailer.nIntroOffset = writer.AppendStored(intro.data(), intro.size());
+    trailer.nUninstallOffset = writer.AppendStored("uninstaller", 11);
+    const std::string& first = dataParts.empty() ? std::string() : dataParts[0];
+    trailer.nSpannedOffset = writer.AppendStored(first.data(), first.size());
+    trailer.nSpannedParts = dataParts.empty() ? 1 : static_cast<int32_t>(dataParts.size());
+    writer.WriteTrailer(trailer);
+    writer.Close();
+    for (size_t k = 1; k < dataParts.size(); ++k)
+        WriteVolumeFile(folder / ("setup" + std::to_string(k + 1) + ".vol"), dataParts[k].data(),
+                        dataParts[k].size(), static_cast<int32_t>(k));
+    return path;
+}

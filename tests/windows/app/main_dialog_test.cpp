@@ -1,0 +1,172 @@
+// The main dialog in the test's own process: the texts it shows, and the install run behind OK
+// with each of its ways out, answered by the scripted user.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include "app/backdrop_wnd.h"
+#include "app/setup_dlg.h"
+#include "res/resource.h"
+#include "run_leftovers.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
+#include "support/win32/modal_driver.h"
+
+namespace {
+
+std::string Text(UINT nId)
+{
+    char buffer[1024] = "";
+    LoadStringA(GetModuleHandleA(nullptr), nId, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool Shows(const SeenWindow& seen, const std::string& text)
+{
+    return std::find(seen.texts.begin(), seen.texts.end(), text) != seen.texts.end();
+}
+
+// A script that installs its files into the scratch folder, with the uninstall shortcut there too.
+std::string Script(const ScratchFolder& scratch, const std::string& title, const std::string& entries, int nEntries)
+{
+    return "[Setup]\r\nTitle=" + title + "\r\nTargetFolder=0\r\nTargetPath=" + scratch.Path() +
+           "dest\r\nUninstallFolder=0\r\nUninstallPath=" + scratch.Path() + "menu\r\nEntries=" +
+           std::to_string(nEntries) + "\r\n" + entries;
+}
+
+// Runs the main dialog on setup over a backdrop, answering its windows with the steps.
+struct DialogRun {
+    INT_PTR nResult = 0;
+    std::vector<SeenWindow> seen;
+    size_t nStepsLeft = 0;
+    int nUnexpected = 0;
+    std::string backdropTitle;
+};
+
+DialogRun RunMainDialog(const std::string& setup, std::vector<ModalStep> steps)
+{
+    DialogRun run;
+    CBackdropWnd backdrop("Setup");
+    ModalDriver driver(std::move(steps));
+    {
+        CSetupDlg dlg(setup.c_str(), &backdrop);
+        run.nResult = dlg.DoModal();
+    }
+    run.seen = driver.Seen();
+    run.nStepsLeft = driver.Remaining();
+    run.nUnexpected = driver.Unexpected();
+    CString strTitle;
+    backdrop.GetWindowText(strTitle);
+    run.backdropTitle = strTitle.str();
+    // A failed load posts a quit request for the program's message loop: drop it here.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    return run;
+}
+
+}  // namespace
+
+TEST(MainDialog, ShowsTitleAndIntroTitlesTheBackdropAndCancelInstallsNothing)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, "Acme Editor 2", "", 0),
+                                          "Welcome.\\nPress OK to install.\r\nnot shown", {""});
+    DialogRun run = RunMainDialog(setup, {Press(IDCANCEL)});
+    EXPECT_EQ(run.nResult, IDCANCEL);
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(run.seen[0].caption, "Acme Editor 2");
+    EXPECT_TRUE(Shows(run.seen[0], "Welcome.\r\nPress OK to install.")) << run.seen[0].texts.size();
+    EXPECT_EQ(run.backdropTitle, "Acme Editor 2");
+    EXPECT_FALSE(FolderExists(scratch / "dest\\"));
+    EXPECT_EQ(windows.NewLogs(), std::vector<std::string>{});
+}
+
+TEST(MainDialog, AnUnusableScriptIsReportedAndTheDialogNeverOpens)
+{
+    ScratchFolder scratch;
+    std::string setup = WriteSetupProgram(scratch, "[Setup]\r\nTitle=No folder code\r\n", "Hi", {""});
+    DialogRun run = RunMainDialog(setup, {Press(IDOK)});
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_TRUE(Shows(run.seen[0], Text(IDS_SCRIPT_UNUSABLE)));
+    EXPECT_EQ(run.nStepsLeft, 0u);
+}
+
+TEST(MainDialog, OkRunsTheInstallationReportsItAndCloses)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string data = StoredEntry("first file") + StoredEntry("second file");
+    std::string entries = "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=" + scratch.Path() + "dest\r\nFile=a.txt\r\nOffset=0\r\n" +
+                          "[Entry1]\r\nKind=1\r\nFolder=0\r\nPath=" + scratch.Path() + "dest\\sub\r\nFile=b.txt\r\nOffset=" +
+                          std::to_string(16 + 10) + "\r\n";
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, "Acme", entries, 2), "Hi", {data});
+    std::vector<std::string> workBefore = WorkFolders();
+
+    DialogRun run = RunMainDialog(setup, {Press(IDOK), Press(IDOK)});
+    EXPECT_EQ(run.nResult, IDOK);
+    ASSERT_EQ(run.seen.size(), 2u);
+    EXPECT_TRUE(Shows(run.seen[1], Text(IDS_INSTALL_FINISHED)));
+    EXPECT_EQ(ReadFileBytes(scratch / "dest\\a.txt"), "first file");
+    EXPECT_EQ(ReadFileBytes(scratch / "dest\\sub\\b.txt"), "second file");
+    EXPECT_TRUE(FileExists(scratch / "menu\\Uninstall.lnk"));
+    EXPECT_EQ(windows.NewLogs().size(), 1u);
+    EXPECT_EQ(WorkFolders(), workBefore);
+}
+
+TEST(MainDialog, EveryWayOutOfTheRunRemovesItsWorkFolder)
+{
+    // A spanned archive: the run assembles it in its work folder, which exists while the
+    // volume prompt waits and is gone after the run, whichever way the run ends.
+    struct Case {
+        const char* name;
+        std::string entries;
+        int nEntries;
+        bool bCancelAtPrompt;
+        UINT nFinalMessage;  // 0: a described exception
+    };
+    const Case cases[] = {
+        {"success", "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=%D\r\nFile=a.txt\r\nOffset=0\r\n", 1, false,
+         IDS_INSTALL_FINISHED},
+        {"failed entry", "[Entry0]\r\nKind=1\r\nFolder=-1\r\nFile=a.txt\r\nOffset=0\r\n", 1, false,
+         IDS_INSTALL_INCOMPLETE},
+        {"cancel at the volume prompt", "", 0, true, IDS_INSTALL_INCOMPLETE},
+        {"exception", "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=%D\r\nFile=a.txt\r\nOffset=-8\r\n", 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        WindowsFolderGuard windows;
+        std::string entries = c.entries;
+        size_t at = entries.find("%D");
+        if (at != std::string::npos)
+            entries.replace(at, 2, scratch.Path() + "dest");
+        std::string content = StoredEntry("spread over two parts");
+        std::string setup = WriteSetupProgram(scratch, Script(scratch, "Acme", entries, c.nEntries), "Hi",
+                                              {content.substr(0, 20), content.substr(20)});
+        std::vector<std::string> before = WorkFolders();
+        std::vector<std::string> duringPrompt;
+        ModalStep atPrompt{[&](HWND hDlg) {
+            duringPrompt = WorkFolders();
+            if (c.bCancelAtPrompt)
+                PressButton(hDlg, IDCANCEL);
+            else {
+                SetDlgItemTextA(hDlg, IDC_VOLUME_PATH, (scratch / "setup2.vol").c_str());
+                PressButton(hDlg, IDOK);
+            }
+        }};
+        DialogRun run = RunMainDialog(setup, {Press(IDOK), atPrompt, Press(IDOK)});
+        ASSERT_EQ(run.seen.size(), 3u);
+        EXPECT_TRUE(run.seen[1].isVolumePrompt);
+        EXPECT_EQ(duringPrompt.size(), before.size() + 1) << "the run's own folder, while it lasts";
+        if (c.nFinalMessage)
+            EXPECT_TRUE(Shows(run.seen[2], Text(c.nFinalMessage)));
+        else
+            EXPECT_NE(run.seen[2].texts.empty() ? std::string::npos : run.seen[2].texts.back().find("seek"),
+                      std::string::npos);
+        EXPECT_EQ(WorkFolders(), before);
+        if (std::string(c.name) == "success")
+            EXPECT_EQ(ReadFileBytes(scratch / "dest\\a.txt"), "spread over two parts");
+    }
+}

@@ -1,0 +1,26 @@
+// What the in-process install runs leave: their work folders, logs and the shared uninstaller.
+#pragma once
+
+#include <string>
+#include <vector>
+#include "support/scratch_folder.h"
+#include "support/setup_program.h"
+
+// The names of the work folders (onesetup-...) where the install run makes them.
+std::vector<std::string> WorkFolders();
+
+// Restores the Windows folder's shared uninstaller and removes the logs a run added there.
+class WindowsFolderGuard {
+public:
+    WindowsFolderGuard();
+    ~WindowsFolderGuard();
+    WindowsFolderGuard(const WindowsFolderGuard&) = delete;
+    WindowsFolderGuard& operator=(const WindowsFolderGuard&) = delete;
+    // The logs added since the guard was made.
+    std::vector<std::string> NewLogs() const;
+
+private:
+    std::vector<std::string> m_logsBefore;
+    bool m_bHadUninstaller;
+    std::string m_uninstaller;
+};
