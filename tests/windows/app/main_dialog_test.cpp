@@ -170,3 +170,53 @@ TEST(MainDialog, EveryWayOutOfTheRunRemovesItsWorkFolder)
             EXPECT_EQ(ReadFileBytes(scratch / "dest\\a.txt"), "spread over two parts");
     }
 }
+
+TEST(MainDialog, AnUnreadableScriptEntryIsReportedWithTheFileAndTheDialogNeverOpens)
+{
+    ScratchFolder scratch;
+    std::string setup = WriteSetupProgram(scratch, "[Setup]\r\nTitle=Whatever\r\nTargetFolder=3\r\n", "Hi", {""});
+    // The trailer's script offset (16 bytes before the end) becomes negative.
+    std::string bytes = ReadFileBytes(setup);
+    bytes.replace(bytes.size() - 16, 4, std::string("\x9c\xff\xff\xff", 4));
+    WriteFileBytes(setup, bytes);
+    DialogRun run = RunMainDialog(setup, {Press(IDOK)});
+    ASSERT_EQ(run.seen.size(), 1u);
+    ASSERT_FALSE(run.seen[0].texts.empty());
+    EXPECT_NE(run.seen[0].texts.back().find("setup.exe"), std::string::npos) << run.seen[0].texts.back();
+    EXPECT_EQ(run.nStepsLeft, 0u);
+}
+
+TEST(MainDialog, AFailedRunKeepsWhatEarlierEntriesInstalledAndSaysItIsIncomplete)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<UINT> messages;  // after OK on the main dialog
+    };
+    ScratchFolder scratch;
+    std::string dest = scratch.Path() + "dest";
+    std::string entries = "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=" + dest + "\r\nFile=first.txt\r\nOffset=0\r\n" +
+                          "[Entry1]\r\nKind=2\r\nFolder=0\r\nPath=" + dest + "\r\nTarget=no such file\r\n" +
+                          "[Entry2]\r\nKind=1\r\nFolder=0\r\nPath=" + dest + "\r\nFile=never.txt\r\nOffset=0\r\n";
+    const Case cases[] = {
+        {"a shortcut to no installed file", Script(scratch, "Half", entries, 3), {IDS_INSTALL_INCOMPLETE}},
+        {"a destination that cannot be made",
+         "[Setup]\r\nTitle=Nowhere\r\nTargetFolder=0\r\nTargetPath=Q:\\no drive\\here\r\nEntries=0\r\n",
+         {IDS_CANNOT_CREATE_FOLDER, IDS_INSTALL_INCOMPLETE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowsFolderGuard windows;
+        std::string setup = WriteSetupProgram(scratch, c.script, "Hi", {StoredEntry("first file")});
+        std::vector<ModalStep> steps = {Press(IDOK)};
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            steps.push_back(Press(IDOK));
+        DialogRun run = RunMainDialog(setup, steps);
+        EXPECT_EQ(run.nResult, IDOK);
+        ASSERT_EQ(run.seen.size(), 1 + c.messages.size());
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_TRUE(Shows(run.seen[1 + i], Text(c.messages[i]))) << i;
+    }
+    EXPECT_EQ(ReadFileBytes(dest + "\\first.txt"), "first file");
+    EXPECT_FALSE(FileExists(dest + "\\never.txt"));
+}
