@@ -37,8 +37,7 @@ BOOL CSetupDlg::LoadAndShowScript()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
     SetupSummary summary;
-    CInstaller installer;
-    if (!installer.LoadScript(m_strArchive, &summary)) {
+    if (!m_installer.LoadScript(m_strArchive, &summary)) {
         AfxMessageBox(IDS_SCRIPT_UNUSABLE);
         PostQuitMessage(0);
         return FALSE;
@@ -56,8 +55,7 @@ BOOL CSetupDlg::LoadAndShowScript()
 void CSetupDlg::OnOK()
 {
     try {
-        CInstaller installer;
-        if (!installer.Install(m_strArchive, ""))
+        if (!m_installer.Install(m_strArchive, ""))
             AfxMessageBox(IDS_INSTALL_INCOMPLETE);
     } catch (...) {
         // A run that ends in an exception (a full disk, an unreadable archive) has closed its

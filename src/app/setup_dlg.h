@@ -1,6 +1,7 @@
 // CSetupDlg: the main dialog, with the setup title, the introductory text, OK and Cancel.
 #pragma once
 
+#include "engine/installer.h"
 #include "framework/dialog.h"
 
 class CSetupDlg : public CDialog {
@@ -23,5 +24,8 @@ private:
     BOOL LoadAndShowScript();
 
     CString m_strArchive;
+    // One installer for the load and the install run: it holds the setup program's file from
+    // the moment the dialog opens until it closes, so the file cannot be swapped in between.
+    CInstaller m_installer;
     HICON m_hIcon;
 };

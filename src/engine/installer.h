@@ -26,7 +26,8 @@ public:
     // Script loading.
     bool LoadScript(const CString& strArchive, SetupSummary* pSummary);
     // Opens the setup program's file and holds it for the object's life, denying others to
-    // write, rename or delete it: every later read goes through this handle. Reads the trailer
+    // write, rename or delete it: every later read goes through this handle, and a later call
+    // for the same file (the install run after the load) reads the held file. Reads the trailer
     // (filled even when its magic is wrong); true when the file could be opened and the magic
     // is right.
     bool ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer);

@@ -5,7 +5,9 @@
 bool CInstaller::ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer)
 {
     // Read sharing only: nobody may write, rename or delete the file while the run reads it.
-    if (!m_archive.Open(strArchive, CFile::modeRead | CFile::shareDenyWrite))
+    // The file is opened once: a later call for the same file reads what is held.
+    bool bHeld = m_archive.IsOpen() && m_archive.GetFilePath() == strArchive;
+    if (!bHeld && !m_archive.Open(strArchive, CFile::modeRead | CFile::shareDenyWrite))
         return false;
     if (static_cast<uint64_t>(m_archive.GetLength()) < kArchiveTrailerSize)
         return false;

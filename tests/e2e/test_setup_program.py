@@ -6,6 +6,7 @@ import random
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import setup_fixture
@@ -148,9 +149,16 @@ Target=readme.txt
         self.assertEqual(lnkinfo(wine_path_of(desktop + f"Readme {product}.lnk"))["Description"],
                          f"Readme {product}.lnk")
 
-        marker = read(wine_path_of(dest + "marker.txt")).decode().splitlines()
+        # The program runs on its own after the setup program has ended: give it time to write.
+        marker_path = wine_path_of(dest + "marker.txt")
+        for _ in range(200):
+            if os.path.exists(marker_path) and len(read(marker_path).decode().splitlines()) == 3:
+                break
+            time.sleep(0.1)
+        marker = read(marker_path).decode().splitlines()
         self.assertEqual(marker[0], f'"{dest}acme.exe" --installed "with space"')
         self.assertEqual(marker[1], '--installed "with space"')
+        self.assertEqual(marker[2].lower().rstrip("\\"), dest.lower().rstrip("\\"), "started in its own folder")
         work = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "**", "Temp", "onesetup*"), recursive=True)
         self.assertEqual(work, [], "no work folder is left behind")
 

@@ -1,4 +1,5 @@
-// A program for the tests to start: writes its command line into marker.txt beside itself.
+// A program for the tests to start: writes its command line, its arguments and its current
+// folder into marker.txt beside itself.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,6 +17,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR pszCmdLine, int)
     fputs(GetCommandLineA(), f);
     fputs("\n", f);
     fputs(pszCmdLine, f);
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    fputs("\n", f);
+    fputs(folder, f);
     fclose(f);
     return 0;
 }

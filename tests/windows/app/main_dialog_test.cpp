@@ -220,3 +220,21 @@ TEST(MainDialog, AFailedRunKeepsWhatEarlierEntriesInstalledAndSaysItIsIncomplete
     EXPECT_EQ(ReadFileBytes(dest + "\\first.txt"), "first file");
     EXPECT_FALSE(FileExists(dest + "\\never.txt"));
 }
+
+TEST(MainDialog, TheSetupProgramIsHeldFromTheDialogsOpeningToItsEnd)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, "Held", "", 0), "Hi", {""});
+    std::string moved = scratch / "swapped.exe";
+    std::vector<bool> movable;
+    auto tryMove = [&](HWND hDlg) {
+        movable.push_back(MoveFileA(setup.c_str(), moved.c_str()) != FALSE);
+        PressButton(hDlg, IDOK);
+    };
+    DialogRun run = RunMainDialog(setup, {ModalStep{tryMove}, ModalStep{tryMove}});
+    ASSERT_EQ(run.seen.size(), 2u);
+    EXPECT_TRUE(Shows(run.seen[1], Text(IDS_INSTALL_FINISHED)));
+    EXPECT_EQ(movable, (std::vector<bool>{false, false})) << "neither while the dialog shows nor during the run";
+    EXPECT_TRUE(MoveFileA(setup.c_str(), moved.c_str())) << "released when the dialog is gone";
+}
