@@ -54,8 +54,9 @@ def environment(values):
                 os.environ[name] = value
 
 
-def loaded_after_startup(trace, program):
-    """Names (lower case) of the DLLs the process of `program` loaded after its start-up."""
+def loads(trace, program):
+    """Names (lower case) of the DLLs the process of `program` loaded while it started, and of
+    those it loaded after its start-up."""
     lines = trace.splitlines()
     starts = [LOADED.match(line) for line in lines]
     pids = {m.group(1) for m in starts if m and m.group(2).lower().endswith("\\" + program.lower())}
@@ -63,12 +64,12 @@ def loaded_after_startup(trace, program):
     [pid] = pids
     ends = [i for i, line in enumerate(lines) if (m := STARTUP_ATTACH_END.match(line)) and m.group(1) == pid]
     assert ends, f"start-up of {program} in the trace"
-    names = set()
-    for line in lines[ends[-1] + 1:]:
+    startup, later = set(), set()
+    for i, line in enumerate(lines):
         m = LOADED.match(line)
         if m and m.group(1) == pid:
-            names.add(m.group(2).split("\\")[-1].lower())
-    return names
+            (startup if i < ends[-1] else later).add(m.group(2).split("\\")[-1].lower())
+    return startup, later
 
 
 class DllPlantingTest(unittest.TestCase):
@@ -134,8 +135,25 @@ class DllPlantingTest(unittest.TestCase):
 
     # --- planting -------------------------------------------------------------------------
 
+    traced = None  # program name -> (DLLs loaded while starting, DLLs loaded later); traced once
+
+    def names_to_plant(self, program):
+        """Every DLL the setup program or the uninstaller loads after its start-up, less those
+        that the loader of `program` resolves while it starts."""
+        if DllPlantingTest.traced is None:
+            trace = {"WINEDEBUG": LOAD_TRACE}
+            DllPlantingTest.traced = {
+                "setup.exe": loads(self.install(self.folder("trace-setup"), trace), "setup.exe"),
+                "uninst.exe": loads(self.refuse_uninstall(self.folder("trace-uninstaller"), trace), "uninst.exe"),
+            }
+        later = set().union(*(later for _, later in DllPlantingTest.traced.values()))
+        names = later - DllPlantingTest.traced[program][0]
+        self.assertNotEqual(names, set(), "the trace shows DLLs loaded by name")
+        return names
+
     def planted(self, name, names):
-        """A folder holding the planted DLLs, and the environment that makes Wine prefer them."""
+        """A folder holding the planted DLLs, a folder for their markers, and the environment
+        that makes Wine prefer them."""
         folder = self.folder(name)
         marks = self.folder(name + "-marks")
         for dll in names:
@@ -145,9 +163,7 @@ class DllPlantingTest(unittest.TestCase):
                                "WINEDLLOVERRIDES": f"{self.overrides};{preferred}"}
 
     def test_setup_program_loads_no_planted_dll(self):
-        traced = self.install(self.folder("trace"), {"WINEDEBUG": LOAD_TRACE})
-        names = loaded_after_startup(traced, "setup.exe")
-        self.assertNotEqual(names, set(), "the trace shows DLLs loaded by name")
+        names = self.names_to_plant("setup.exe")
 
         folder, marks, variables = self.planted("control", names)
         self.show_unhardened(folder, variables)
@@ -158,11 +174,7 @@ class DllPlantingTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(marks)), [], "the setup program loaded planted DLLs")
 
     def test_uninstaller_loads_no_planted_dll(self):
-        traced = self.refuse_uninstall(self.folder("trace"), {"WINEDEBUG": LOAD_TRACE})
-        names = loaded_after_startup(traced, "uninst.exe")
-        self.assertNotEqual(names, set(), "the trace shows DLLs loaded by name")
-
-        folder, marks, variables = self.planted("uninstaller", names)
+        folder, marks, variables = self.planted("uninstaller", self.names_to_plant("uninst.exe"))
         self.refuse_uninstall(folder, variables)
         self.assertEqual(sorted(os.listdir(marks)), [], "the uninstaller loaded planted DLLs")
 
