@@ -17,8 +17,10 @@ const wchar_t* const kPreloadedDlls[] = {
 
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 
-// Loads a DLL of the system folder by its full path; NULL when it is not there.
-HMODULE LoadSystemDll(const wchar_t* pszName)
+// Loads a DLL of the system folder by its full path; NULL when it is not there. The DLLs it
+// imports come from the system folder too: through the search flags where the system knows them,
+// else through the altered search order, which starts in the DLL's own folder.
+HMODULE LoadSystemDll(const wchar_t* pszName, bool bSearchFlagsKnown)
 {
     wchar_t szPath[MAX_PATH];
     UINT nLength = GetSystemDirectoryW(szPath, MAX_PATH);
@@ -26,7 +28,8 @@ HMODULE LoadSystemDll(const wchar_t* pszName)
         return nullptr;
     szPath[nLength] = L'\\';
     lstrcpyW(szPath + nLength + 1, pszName);
-    return LoadLibraryExW(szPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    DWORD dwFlags = bSearchFlagsKnown ? LOAD_LIBRARY_SEARCH_SYSTEM32 : LOAD_WITH_ALTERED_SEARCH_PATH;
+    return LoadLibraryExW(szPath, nullptr, dwFlags);
 }
 
 }  // namespace
@@ -36,10 +39,11 @@ void AfxRestrictDllSearch()
     // SetDefaultDllDirectories exists from Windows 8 on, and on Vista and 7 with KB2533623.
     auto pSetDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-    if (!pSetDefaultDllDirectories || !pSetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    bool bRestricted = pSetDefaultDllDirectories && pSetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!bRestricted) {
         // Older systems: at least the current folder leaves the search order.
         SetDllDirectoryA("");
     }
     for (const wchar_t* pszName : kPreloadedDlls)
-        LoadSystemDll(pszName);
+        LoadSystemDll(pszName, bRestricted);
 }
