@@ -81,3 +81,15 @@ add_executable(e2e_driver ${CMAKE_SOURCE_DIR}/tests/e2e/programs/driver.cpp)
 target_link_libraries(e2e_driver PRIVATE test_support)  # the window helpers of tests/support/win32
 add_executable(e2e_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/marker.cpp)
 set_target_properties(e2e_driver e2e_marker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+# For the DLL planting test: a DLL that leaves a marker wherever it is loaded (kernel32 only, no
+# runtime library), and a program that loads DLLs by name without narrowing their search.
+add_library(e2e_planted_dll SHARED ${CMAKE_SOURCE_DIR}/tests/e2e/programs/planted_dll.cpp)
+target_link_options(e2e_planted_dll PRIVATE -nostdlib -s)
+target_link_libraries(e2e_planted_dll PRIVATE kernel32)
+add_executable(e2e_unhardened WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/unhardened.cpp
+               ${CMAKE_SOURCE_DIR}/tests/e2e/programs/unhardened.rc)
+target_include_directories(e2e_unhardened PRIVATE ${SRC}/res)
+target_link_libraries(e2e_unhardened PRIVATE comctl32)
+set_target_properties(e2e_planted_dll PROPERTIES PREFIX "" OUTPUT_NAME planted
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+set_target_properties(e2e_unhardened PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 #include "app_state.h"
+#include "dll_search.h"
 #include "error_report.h"
 
 CWinApp::CWinApp(const char* pszAppName)
@@ -50,6 +51,8 @@ BOOL AfxOleInit()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR pszCmdLine, int)
 {
+    // Before anything loads a DLL by name: see dll_search.h.
+    AfxRestrictDllSearch();
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return 1;

@@ -3,3 +3,8 @@ add_test(NAME e2e_setup_program
          COMMAND python3 -m unittest -v test_setup_program
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_wine_test_properties(e2e_setup_program 900)
+# No DLL planted beside the setup program or the uninstaller is loaded.
+add_test(NAME e2e_dll_planting
+         COMMAND python3 -m unittest -v test_dll_planting
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+add_wine_test_properties(e2e_dll_planting 600)
