@@ -18,6 +18,8 @@ std::unique_ptr<unsigned char[]> Allocate(int64_t nBytes, const CString& strFor)
     return std::unique_ptr<unsigned char[]>(p);
 }
 
+}  // namespace
+
 // Where an entry's content goes: a file from its current position, or a string. A failed
 // entry is taken back, so the destination receives nothing of it.
 class EntrySink {
@@ -51,72 +53,7 @@ private:
     int64_t m_nStart = 0;
 };
 
-// Inflates chunk by chunk straight into the sink, so memory stays bounded whatever the
-// entry's size. A stream that fails, or yields more or less than the declared size, is
-// taken back.
-bool ExtractCompressed(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
-{
-    if (header.nUncompressedSize < 0)
-        return false;
-    auto input = Allocate(kExtractChunkSize, archive.GetFilePath());
-    auto output = Allocate(kExtractChunkSize, sink.Name());
-    z_stream stream = {};
-    if (inflateInit(&stream) != Z_OK)
-        throw CMemoryException(archive.GetFilePath(), sizeof stream);
-    struct InflateEnd {
-        z_stream* p;
-        ~InflateEnd() { inflateEnd(p); }
-    } end{&stream};
-
-    int32_t nLeft = header.nStoredSize;
-    int64_t nProduced = 0;
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        if (stream.avail_in == 0) {
-            UINT n = static_cast<UINT>(nLeft < kExtractChunkSize ? nLeft : kExtractChunkSize);
-            // The stored data ends before the stream does.
-            if (n == 0 || archive.Read(input.get(), n) != n)
-                break;
-            nLeft -= static_cast<int32_t>(n);
-            stream.next_in = input.get();
-            stream.avail_in = n;
-        }
-        stream.next_out = output.get();
-        stream.avail_out = kExtractChunkSize;
-        rc = inflate(&stream, Z_NO_FLUSH);
-        // With fresh output space, only a lack of input may stop progress.
-        if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && stream.avail_in == 0))
-            break;
-        UINT nOut = kExtractChunkSize - stream.avail_out;
-        nProduced += nOut;
-        if (nProduced > header.nUncompressedSize)
-            break;
-        sink.Put(output.get(), nOut);
-    }
-    if (rc == Z_STREAM_END && nProduced == header.nUncompressedSize)
-        return true;
-    sink.TakeBack();
-    return false;
-}
-
-bool ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
-{
-    auto buffer = Allocate(header.nStoredSize < kExtractChunkSize ? header.nStoredSize : kExtractChunkSize,
-                           archive.GetFilePath());
-    for (int32_t nDone = 0; nDone < header.nStoredSize;) {
-        int32_t n = header.nStoredSize - nDone;
-        if (n > kExtractChunkSize)
-            n = kExtractChunkSize;
-        // Only bytes actually read may reach the destination.
-        if (archive.Read(buffer.get(), static_cast<UINT>(n)) != static_cast<UINT>(n)) {
-            sink.TakeBack();
-            return false;
-        }
-        sink.Put(buffer.get(), static_cast<UINT>(n));
-        nDone += n;
-    }
-    return true;
-}
+namespace {
 
 // Reads and checks the header at nOffset of the view; leaves the file at the entry's data.
 bool ReadEntryHeader(const ArchiveView& archive, int32_t nOffset, ArchiveEntryHeader* pHeader)
@@ -138,16 +75,6 @@ bool ReadEntryHeader(const ArchiveView& archive, int32_t nOffset, ArchiveEntryHe
     return pHeader->nStoredSize >= 0 && pHeader->nStoredSize <= nAvailable;
 }
 
-bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink)
-{
-    ArchiveEntryHeader header;
-    if (!ReadEntryHeader(archive, nOffset, &header))
-        return false;
-    if (header.dwCompressed != 0)
-        return ExtractCompressed(*archive.pFile, sink, header);
-    return ExtractStored(*archive.pFile, sink, header);
-}
-
 }  // namespace
 
 bool UncompressBuffer(const unsigned char* pSrc, uint32_t nSrcLen, unsigned char* pDst, uint32_t* pnDstLen)
@@ -167,13 +94,109 @@ ArchiveView WholeArchive(CFile& file)
     return view;
 }
 
-bool ExtractArchiveEntry(const ArchiveView& archive, int32_t nOffset, CFile& dest)
+EntryExtractor::EntryExtractor() = default;
+
+EntryExtractor::~EntryExtractor()
+{
+    if (m_pStream) {
+        inflateEnd(m_pStream.get());
+    }
+}
+
+unsigned char* EntryExtractor::Buffer(std::unique_ptr<unsigned char[]>& buffer, const CString& strFor)
+{
+    if (!buffer)
+        buffer = Allocate(kExtractChunkSize, strFor);
+    return buffer.get();
+}
+
+// Inflates chunk by chunk straight into the sink, so memory stays bounded whatever the
+// entry's size. A stream that fails, or yields more or less than the declared size, is
+// taken back.
+bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
+{
+    if (header.nUncompressedSize < 0)
+        return false;
+    unsigned char* pInput = Buffer(m_input, archive.GetFilePath());
+    unsigned char* pOutput = Buffer(m_output, sink.Name());
+    // One inflate state for every entry: reset instead of set up anew.
+    if (!m_pStream) {
+        std::unique_ptr<z_stream> stream(new (std::nothrow) z_stream());
+        if (!stream || inflateInit(stream.get()) != Z_OK)
+            throw CMemoryException(archive.GetFilePath(), sizeof(z_stream));
+        m_pStream = std::move(stream);
+    } else if (inflateReset(m_pStream.get()) != Z_OK) {
+        return false;
+    }
+    z_stream& stream = *m_pStream;
+    stream.avail_in = 0;
+
+    int32_t nLeft = header.nStoredSize;
+    int64_t nProduced = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            UINT n = static_cast<UINT>(nLeft < kExtractChunkSize ? nLeft : kExtractChunkSize);
+            // The stored data ends before the stream does.
+            if (n == 0 || archive.Read(pInput, n) != n)
+                break;
+            nLeft -= static_cast<int32_t>(n);
+            stream.next_in = pInput;
+            stream.avail_in = n;
+        }
+        stream.next_out = pOutput;
+        stream.avail_out = kExtractChunkSize;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        // With fresh output space, only a lack of input may stop progress.
+        if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && stream.avail_in == 0))
+            break;
+        UINT nOut = kExtractChunkSize - stream.avail_out;
+        nProduced += nOut;
+        if (nProduced > header.nUncompressedSize)
+            break;
+        sink.Put(pOutput, nOut);
+    }
+    if (rc == Z_STREAM_END && nProduced == header.nUncompressedSize)
+        return true;
+    sink.TakeBack();
+    return false;
+}
+
+bool EntryExtractor::ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
+{
+    unsigned char* pBuffer = Buffer(m_input, archive.GetFilePath());
+    for (int32_t nDone = 0; nDone < header.nStoredSize;) {
+        int32_t n = header.nStoredSize - nDone;
+        if (n > kExtractChunkSize)
+            n = kExtractChunkSize;
+        // Only bytes actually read may reach the destination.
+        if (archive.Read(pBuffer, static_cast<UINT>(n)) != static_cast<UINT>(n)) {
+            sink.TakeBack();
+            return false;
+        }
+        sink.Put(pBuffer, static_cast<UINT>(n));
+        nDone += n;
+    }
+    return true;
+}
+
+bool EntryExtractor::ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink)
+{
+    ArchiveEntryHeader header;
+    if (!ReadEntryHeader(archive, nOffset, &header))
+        return false;
+    if (header.dwCompressed != 0)
+        return ExtractCompressed(*archive.pFile, sink, header);
+    return ExtractStored(*archive.pFile, sink, header);
+}
+
+bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest)
 {
     EntrySink sink(dest);
     return ExtractInto(archive, nOffset, sink);
 }
 
-bool ReadArchiveEntry(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent)
+bool EntryExtractor::Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent)
 {
     ArchiveEntryHeader header;
     if (!ReadEntryHeader(archive, nOffset, &header))
@@ -186,13 +209,25 @@ bool ReadArchiveEntry(const ArchiveView& archive, int32_t nOffset, int32_t nMaxS
     return ExtractInto(archive, nOffset, sink);
 }
 
+bool ExtractArchiveEntry(const ArchiveView& archive, int32_t nOffset, CFile& dest)
+{
+    EntryExtractor extractor;
+    return extractor.Extract(archive, nOffset, dest);
+}
+
+bool ReadArchiveEntry(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent)
+{
+    EntryExtractor extractor;
+    return extractor.Read(archive, nOffset, nMaxSize, pContent);
+}
+
 bool ExtractArchiveEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend)
 {
     CFile archive;
     if (!archive.Open(strArchive, CFile::modeRead | CFile::shareDenyWrite))
         return false;
     CFile dest;
-    UINT nDestFlags = CFile::modeCreate | CFile::modeWrite | (bAppend ? CFile::modeNoTruncate : 0);
+    UINT nDestFlags = CFile::modeCreate | CFile::modeWrite | (bAppend ? static_cast<UINT>(CFile::modeNoTruncate) : 0u);
     if (!dest.Open(strDest, nDestFlags))
         return false;
     dest.SeekToEnd();

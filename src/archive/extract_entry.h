@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include "archive_format.h"
 #include "framework/cstring.h"
@@ -35,6 +36,33 @@ ArchiveView WholeArchive(CFile& file);
 // nothing of the entry. Read, write and seek errors throw CFileException, memory exhaustion
 // CMemoryException.
 bool ExtractArchiveEntry(const ArchiveView& archive, int32_t nOffset, CFile& dest);
+
+class EntrySink;
+typedef struct z_stream_s z_stream;
+
+// Extracts entries one after another with the same buffers and inflate state, so that many
+// small entries cost no allocation each. The functions below use one for a single entry.
+class EntryExtractor {
+public:
+    EntryExtractor();
+    ~EntryExtractor();
+    EntryExtractor(const EntryExtractor&) = delete;
+    EntryExtractor& operator=(const EntryExtractor&) = delete;
+
+    // As ExtractArchiveEntry and ReadArchiveEntry.
+    bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest);
+    bool Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
+
+private:
+    bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink);
+    bool ExtractCompressed(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
+    bool ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
+    unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer, const CString& strFor);
+
+    std::unique_ptr<unsigned char[]> m_input;
+    std::unique_ptr<unsigned char[]> m_output;
+    std::unique_ptr<z_stream> m_pStream;
+};
 
 // The same into memory: *pContent receives the whole content. An entry whose content is
 // longer than nMaxSize is refused (false), so a damaged size cannot exhaust memory.

@@ -6,5 +6,5 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
     CFile dest;
     if (!dest.Open(strDest, CFile::modeCreate | CFile::modeWrite))
         return false;
-    return ExtractArchiveEntry(archive, nOffset, dest);
+    return m_extractor.Extract(archive, nOffset, dest);
 }

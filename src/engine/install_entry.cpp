@@ -43,8 +43,7 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     CString strFolder;
     if (!ReadEntryFolder(strSection, strFolder))
         return false;
-    CFolderCreator folderCreator;
-    folderCreator.CreateFolder(strFolder);
+    MakeFolder(strFolder);
 
     CString strName = ScriptString(strSection, kKeyFileName, "");
     CString strDest = strFolder + strName;
@@ -63,8 +62,7 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     if (!ReadEntryFolder(strSection, strFolder))
         return false;
     // The folder is made before the target is checked, so it stays even when the entry fails.
-    CFolderCreator folderCreator;
-    folderCreator.CreateFolder(strFolder);
+    MakeFolder(strFolder);
 
     CString strShortcutName = ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
     CString strTargetName = ScriptString(strSection, kKeyShortcutTarget, "");

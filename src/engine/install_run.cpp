@@ -97,9 +97,19 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
     m_installedFiles.RemoveAll();
-    for (int i = 0; i < GetEntryCount(); ++i) {
+    // Whichever way the loop ends, the log keeps only records of entries it came to.
+    int nEntry = 0;
+    struct RecordsAhead {
+        CInstaller& installer;
+        const int& nLastAttempted;
+        ~RecordsAhead() { installer.TakeBackRecordsAhead(nLastAttempted); }
+    } recordsAhead{*this, nEntry};
+    int nRecordedUntil = 1;
+    for (nEntry = 1; nEntry <= GetEntryCount(); ++nEntry) {
+        if (nEntry >= nRecordedUntil)
+            nRecordedUntil = WriteFileRecordsAhead(nEntry);
         progress.StepIt();
-        if (!InstallEntry(GetEntrySection(i + 1), dataArchive))
+        if (!InstallEntry(GetEntrySection(nEntry), dataArchive))
             return false;
     }
 

@@ -2,6 +2,7 @@
 #include "installer.h"
 
 #include "engine_literals.h"
+#include "folder_creator.h"
 #include "script/script_layout.h"
 
 CInstaller::CInstaller() : m_installedFiles(10)
@@ -30,6 +31,17 @@ int CInstaller::ScriptInt(const CString& strSection, const char* pszKey, int nDe
 bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const
 {
     return ScriptInt(strSection, pszKey, bDefault ? 1 : 0) > 0;
+}
+
+void CInstaller::MakeFolder(const CString& strFolder)
+{
+    std::string key = strFolder.str();
+    for (char& c : key)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (!m_madeFolders.insert(key).second)
+        return;
+    CFolderCreator folderCreator;
+    folderCreator.CreateFolder(strFolder);
 }
 
 int CInstaller::GetEntryCount()

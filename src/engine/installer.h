@@ -2,11 +2,15 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 #include "archive/archive_format.h"
 #include "archive/extract_entry.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
 #include "framework/string_map.h"
+#include "log_recorder.h"
 #include "script/ini_text.h"
 
 // What the main dialog shows: filled by LoadScript.
@@ -45,9 +49,14 @@ public:
     bool InstallShortcutEntry(const CString& strSection);
     void CreateUninstallShortcut(const CString& strUninstallProgram);
 
-    // Installation log.
+    // Installation log. A record is on disk when RecordInstalledItem returns, or earlier: the
+    // install run writes the records of the coming file entries ahead of their files, in batches
+    // that grow with the log (WriteFileRecordsAhead returns the first entry after the batch),
+    // and takes back those of entries it never came to (TakeBackRecordsAhead).
     CString AssignLogFile();
     void RecordInstalledItem(int nKind, const CString& strItem);
+    int WriteFileRecordsAhead(int nEntry);
+    void TakeBackRecordsAhead(int nLastAttempted);
 
     // Folders.
     CString ResolvePath(int nFolderCode, const CString& strSubPath);
@@ -68,13 +77,24 @@ protected:
     // The folder an entry works in, from its folder code and sub-path; false when the folder
     // code is missing or -1, which fails the entry.
     bool ReadEntryFolder(const CString& strSection, CString& strFolder);
+    // Makes the folder exist, once per object and folder: later calls for it cost nothing.
+    void MakeFolder(const CString& strFolder);
+    // Whether entry nEntry is a file entry the run will come to install, and the path it
+    // records (empty for Log=0).
+    bool FileRecordAhead(int nEntry, CString* pstrDest);
     int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
     // 1 for a stored value of 1 or more, 0 for 0 or less; a nonzero default counts as 1.
     bool ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const;
 
     CFile m_archive;
+    EntryExtractor m_extractor;
     IniText m_script;
     // The run's log; kDefaultLogPath (nothing is recorded) until one is assigned.
     CString m_strLogPath;
+    CLogRecorder m_log;
+    // The records written ahead by the last batch, with their entry numbers.
+    std::vector<std::pair<int, CString>> m_ahead;
     CMapStringToString m_installedFiles;
+    // Folders made (or found) by this object: each is made once.
+    std::unordered_set<std::string> m_madeFolders;
 };

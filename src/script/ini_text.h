@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The rules below were measured against GetPrivateProfileStringA, GetPrivateProfileIntA and the
@@ -71,6 +72,9 @@ public:
 
 private:
     std::vector<Section> m_sections;
+    // The first section of each name, by its name with ASCII letters lowered: a script of many
+    // entries has as many sections, and each lookup must not walk them all.
+    std::unordered_map<std::string, size_t> m_firstSection;
 };
 
 // True when both names are equal, ASCII letters compared without case (as the profile functions do).

@@ -7,6 +7,7 @@
 #include "app/backdrop_wnd.h"
 #include "app/setup_dlg.h"
 #include "res/resource.h"
+#include "script/folders.h"
 #include "run_leftovers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -160,14 +161,16 @@ TEST(MainDialog, EveryWayOutOfTheRunRemovesItsWorkFolder)
         ASSERT_EQ(run.seen.size(), 3u);
         EXPECT_TRUE(run.seen[1].isVolumePrompt);
         EXPECT_EQ(duringPrompt.size(), before.size() + 1) << "the run's own folder, while it lasts";
-        if (c.nFinalMessage)
+        if (c.nFinalMessage) {
             EXPECT_TRUE(Shows(run.seen[2], Text(c.nFinalMessage)));
-        else
+        } else {
             EXPECT_NE(run.seen[2].texts.empty() ? std::string::npos : run.seen[2].texts.back().find("seek"),
                       std::string::npos);
+        }
         EXPECT_EQ(WorkFolders(), before);
-        if (std::string(c.name) == "success")
+        if (std::string(c.name) == "success") {
             EXPECT_EQ(ReadFileBytes(scratch / "dest\\a.txt"), "spread over two parts");
+        }
     }
 }
 
@@ -237,4 +240,25 @@ TEST(MainDialog, TheSetupProgramIsHeldFromTheDialogsOpeningToItsEnd)
     EXPECT_TRUE(Shows(run.seen[1], Text(IDS_INSTALL_FINISHED)));
     EXPECT_EQ(movable, (std::vector<bool>{false, false})) << "neither while the dialog shows nor during the run";
     EXPECT_TRUE(MoveFileA(setup.c_str(), moved.c_str())) << "released when the dialog is gone";
+}
+
+TEST(MainDialog, ARunEndedByAnExceptionLogsNoFileItNeverReached)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string dest = scratch.Path() + "dest";
+    auto file = [&](int n, const std::string& name, const std::string& offset) {
+        return "[Entry" + std::to_string(n) + "]\r\nKind=1\r\nFolder=0\r\nPath=" + dest + "\r\nFile=" + name +
+               "\r\nOffset=" + offset + "\r\n";
+    };
+    std::string entries = file(0, "a.txt", "0") + file(1, "broken.txt", "-8") + file(2, "never.txt", "0");
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, "Broken", entries, 3), "Hi", {StoredEntry("a")});
+    DialogRun run = RunMainDialog(setup, {Press(IDOK), Press(IDOK)});
+    ASSERT_EQ(run.seen.size(), 2u);
+    ASSERT_EQ(windows.NewLogs().size(), 1u);
+    std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
+    EXPECT_NE(log.find(dest + "\\a.txt=1"), std::string::npos) << log;
+    EXPECT_NE(log.find(dest + "\\broken.txt=1"), std::string::npos) << "the entry the run was at";
+    EXPECT_EQ(log.find("never.txt"), std::string::npos) << "written ahead, then taken back";
+    EXPECT_FALSE(FileExists(dest + "\\never.txt"));
 }

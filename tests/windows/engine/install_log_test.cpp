@@ -1,11 +1,13 @@
 // The installation log: choosing its name and recording what a run creates.
 #include <gtest/gtest.h>
 #include "engine/engine_literals.h"
+#include "engine/log_recorder.h"
 #include "script/folders.h"
 #include "script/ini_file.h"
 #include "script/script_layout.h"
 #include "engine_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -109,4 +111,88 @@ TEST(RecordInstalledItem, WithoutAssignedLogNothingIsWrittenAnywhere)
     char buffer[64] = "";
     GetProfileStringA(kLogSectionFolders, "C:\\Program Files\\Acme\\", "absent", buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "absent");
+}
+
+TEST(LogRecorder, WritesTheBytesTheProfileFunctionsWriteForTheSameRecords)
+{
+    ScratchFolder scratch;
+    std::string byProfile = scratch / "profile.log";
+    const std::vector<std::pair<int, std::string>> records = {
+        {kLogKindFolder, "C:\\Program Files\\Acme\\"},
+        {kLogKindShortcut, "C:\\Menu\\Acme\\Uninstall Acme.lnk"},
+        {kLogKindFolder, "C:\\Menu\\Acme\\"},
+        {kLogKindFile, "C:\\Program Files\\Acme\\acme.exe"},
+        {kLogKindFolder, "c:\\program files\\ACME\\"},        // the same folder in other letters
+        {kLogKindFile, "C:\\Program Files\\Acme\\bin\\tool.dll"},
+        {kLogKindFile, "C:\\PROGRAM FILES\\ACME\\ACME.EXE"},  // the same file again
+        {kLogKindShortcut, "C:\\Users\\Desktop\\Acme.lnk"},
+    };
+    CLogRecorder recorder;
+    for (const auto& [nKind, path] : records) {
+        const char* section = nKind == kLogKindFolder ? kLogSectionFolders
+                              : nKind == kLogKindFile ? kLogSectionFiles : kLogSectionShortcuts;
+        WritePrivateProfileStringA(section, path.c_str(), kLogValue, byProfile.c_str());
+        recorder.Add(nKind, path.c_str());
+    }
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, byProfile.c_str());
+    std::string byRecorder = scratch / "recorder.log";
+    ASSERT_TRUE(recorder.Write(byRecorder.c_str()));
+    EXPECT_EQ(ReadFileBytes(byRecorder), ReadFileBytes(byProfile));
+    EXPECT_EQ(recorder.Count(), 6u);
+
+    // A record taken back is gone from the file; a section left empty goes with it.
+    EXPECT_TRUE(recorder.Remove(kLogKindShortcut, "c:\\users\\desktop\\acme.lnk"));
+    EXPECT_TRUE(recorder.Remove(kLogKindShortcut, "C:\\Menu\\Acme\\Uninstall Acme.lnk"));
+    EXPECT_FALSE(recorder.Remove(kLogKindShortcut, "C:\\Menu\\Acme\\Uninstall Acme.lnk"));
+    ASSERT_TRUE(recorder.Write(byRecorder.c_str()));
+    EXPECT_EQ(ReadFileBytes(byRecorder), "[Folders]\r\nC:\\Program Files\\Acme\\=1\r\nC:\\Menu\\Acme\\=1\r\n"
+                                         "[Files]\r\nC:\\Program Files\\Acme\\acme.exe=1\r\n"
+                                         "C:\\Program Files\\Acme\\bin\\tool.dll=1\r\n");
+}
+
+TEST(RecordsAhead, TheComingFileEntriesAreOnDiskBeforeTheirFilesAndTakenBackWhenNeverReached)
+{
+    // Entries 1, 3 and 4 are file entries the run will reach; 2 is one the log leaves out;
+    // 5 is a shortcut, which ends the batch (the run may stop there).
+    std::string entries;
+    auto file = [&](int n, const std::string& name, const std::string& extra) {
+        entries += "[Entry" + std::to_string(n - 1) + "]\r\nKind=1\r\nFolder=0\r\nPath=C:\\Acme\r\nFile=" + name +
+                   "\r\nOffset=0\r\n" + extra;
+    };
+    file(1, "a.txt", "");
+    file(2, "quiet.txt", "Log=0\r\n");
+    file(3, "b.txt", "");
+    file(4, "c.txt", "");
+    entries += "[Entry4]\r\nKind=2\r\nFolder=0\r\nPath=C:\\Menu\r\nTarget=a.txt\r\n";
+    file(6, "d.txt", "");
+    ScriptedInstaller fixture("Entries=6\r\n" + entries);
+    TestInstaller& installer = fixture.installer;
+
+    EXPECT_EQ(installer.WriteFileRecordsAhead(1), 5);
+    EXPECT_EQ(ReadIniLines(fixture.log),
+              (std::vector<std::string>{"Files|C:\\Acme\\a.txt=1", "Files|C:\\Acme\\b.txt=1", "Files|C:\\Acme\\c.txt=1"}));
+    // The run stopped after entry 3: entry 4 was never reached, its record goes.
+    installer.TakeBackRecordsAhead(3);
+    EXPECT_EQ(ReadIniLines(fixture.log), (std::vector<std::string>{"Files|C:\\Acme\\a.txt=1", "Files|C:\\Acme\\b.txt=1"}));
+    // A record the run makes itself for a file written ahead is not written twice.
+    installer.RecordInstalledItem(kLogKindFile, "C:\\ACME\\A.TXT");
+    EXPECT_EQ(ReadIniLines(fixture.log).size(), 2u);
+    // A batch starting at a shortcut holds nothing and moves on by one.
+    EXPECT_EQ(installer.WriteFileRecordsAhead(5), 6);
+}
+
+TEST(RecordsAhead, BatchesGrowWithTheLog)
+{
+    std::string entries;
+    for (int i = 0; i < 300; ++i)
+        entries += "[Entry" + std::to_string(i) + "]\r\nKind=1\r\nFolder=0\r\nPath=C:\\Acme\r\nFile=f" +
+                   std::to_string(i) + "\r\nOffset=0\r\n";
+    ScriptedInstaller fixture("Entries=300\r\n" + entries);
+    TestInstaller& installer = fixture.installer;
+    // 64 at first, then as many as are recorded: 64, 128, then the rest.
+    EXPECT_EQ(installer.WriteFileRecordsAhead(1), 65);
+    EXPECT_EQ(installer.WriteFileRecordsAhead(65), 129);
+    EXPECT_EQ(installer.WriteFileRecordsAhead(129), 257);
+    EXPECT_EQ(installer.WriteFileRecordsAhead(257), 301);
+    EXPECT_EQ(ReadIniLines(fixture.log).size(), 300u);
 }

@@ -1,0 +1,108 @@
+// CLogRecorder: records in memory, written as one file.
+#include "log_recorder.h"
+
+#include <algorithm>
+#include "engine_literals.h"
+#include "framework/file.h"
+
+namespace {
+
+std::string Key(const CString& strItem)
+{
+    std::string key = strItem.str();
+    for (char& c : key)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return key;
+}
+
+const char* SectionName(int nKind)
+{
+    switch (nKind) {
+    case kLogKindFolder: return kLogSectionFolders;
+    case kLogKindFile: return kLogSectionFiles;
+    case kLogKindShortcut: return kLogSectionShortcuts;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+CLogRecorder::Section* CLogRecorder::SectionOf(int nKind)
+{
+    switch (nKind) {
+    case kLogKindFolder: return &m_folders;
+    case kLogKindFile: return &m_files;
+    case kLogKindShortcut: return &m_shortcuts;
+    default: return nullptr;
+    }
+}
+
+void CLogRecorder::Clear()
+{
+    m_folders = m_files = m_shortcuts = Section();
+    m_order.clear();
+    m_bChanged = false;
+}
+
+bool CLogRecorder::Add(int nKind, const CString& strItem)
+{
+    Section* pSection = SectionOf(nKind);
+    if (!pSection || !pSection->keys.insert(Key(strItem)).second)
+        return false;
+    if (std::find(m_order.begin(), m_order.end(), nKind) == m_order.end())
+        m_order.push_back(nKind);
+    pSection->items.push_back(strItem.str());
+    m_bChanged = true;
+    return true;
+}
+
+bool CLogRecorder::Remove(int nKind, const CString& strItem)
+{
+    Section* pSection = SectionOf(nKind);
+    std::string key = Key(strItem);
+    if (!pSection || !pSection->keys.erase(key))
+        return false;
+    auto& items = pSection->items;
+    items.erase(std::find_if(items.begin(), items.end(), [&](const std::string& item) { return Key(item) == key; }));
+    m_bChanged = true;
+    return true;
+}
+
+std::string CLogRecorder::Text() const
+{
+    std::string text;
+    for (int nKind : m_order) {
+        const Section& section = nKind == kLogKindFolder ? m_folders : nKind == kLogKindFile ? m_files : m_shortcuts;
+        // A section whose records were all taken back is gone, as the profile functions leave it
+        // only when it has keys; it comes back in its first place should it get one again.
+        if (section.items.empty())
+            continue;
+        text += "[";
+        text += SectionName(nKind);
+        text += "]\r\n";
+        for (const std::string& item : section.items) {
+            text += item;
+            text += "=";
+            text += kLogValue;
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+bool CLogRecorder::Write(const CString& strPath)
+{
+    if (!m_bChanged)
+        return true;
+    std::string text = Text();
+    CFile file;
+    if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite))
+        return false;
+    try {
+        file.Write(text.data(), static_cast<UINT>(text.size()));
+    } catch (const CFileException&) {
+        return false;
+    }
+    m_bChanged = false;
+    return true;
+}

@@ -1,0 +1,43 @@
+// CLogRecorder: the installation log as the run keeps it in memory and writes it whole.
+//
+// The file has the layout the profile functions give an INI file: each section's header line,
+// then its "path=1" lines, CR LF after every line, the sections in the order of their first
+// record and no blank lines. A path recorded again (names compared as the profile functions
+// compare them) stays once, in its first place. Writing whole files keeps the cost of a run's
+// log linear when the run writes in batches that grow with the log.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+#include "framework/cstring.h"
+
+class CLogRecorder {
+public:
+    // Forgets every record: the start of a new log.
+    void Clear();
+    // Adds a record of kind kLogKindFolder, kLogKindFile or kLogKindShortcut; false when the
+    // kind is unknown or the path is recorded already.
+    bool Add(int nKind, const CString& strItem);
+    // Takes a record back; false when there was none.
+    bool Remove(int nKind, const CString& strItem);
+    // Writes the whole log to strPath when records changed since the last write; false when the
+    // file could not be written (the next write tries again).
+    bool Write(const CString& strPath);
+    // How many records there are.
+    size_t Count() const { return m_folders.items.size() + m_files.items.size() + m_shortcuts.items.size(); }
+    // The file's bytes.
+    std::string Text() const;
+
+private:
+    struct Section {
+        std::vector<std::string> items;
+        std::unordered_set<std::string> keys;  // the items with ASCII letters lowered
+    };
+    Section* SectionOf(int nKind);
+
+    Section m_folders, m_files, m_shortcuts;
+    // The kinds in the order of their first record.
+    std::vector<int> m_order;
+    bool m_bChanged = false;
+};
