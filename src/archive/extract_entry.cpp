@@ -86,6 +86,14 @@ bool UncompressBuffer(const unsigned char* pSrc, uint32_t nSrcLen, unsigned char
     return true;
 }
 
+int64_t EntryContentSize(const ArchiveView& archive, int32_t nOffset)
+{
+    ArchiveEntryHeader header;
+    if (nOffset < 0 || !ReadEntryHeader(archive, nOffset, &header))
+        return -1;
+    return header.dwCompressed != 0 ? header.nUncompressedSize : header.nStoredSize;
+}
+
 ArchiveView WholeArchive(CFile& file)
 {
     ArchiveView view;

@@ -26,6 +26,10 @@ struct ArchiveView {
     int64_t nLength = 0;
 };
 
+// The length of the content of the entry at nOffset (its uncompressed size when compressed), read
+// from its header; -1 when there is no sound header there.
+int64_t EntryContentSize(const ArchiveView& archive, int32_t nOffset);
+
 // The whole of an open file as an archive.
 ArchiveView WholeArchive(CFile& file);
 

@@ -1,10 +1,96 @@
-// CInstaller::ExtractEntry: the engine's door to the archive reader.
+// CInstaller::ExtractEntry and the messages of a file that cannot be written, and the check of
+// the free space on the destination drives.
 #include "installer.h"
+
+#include <map>
+#include "engine_literals.h"
+#include "replace_file.h"
+#include "framework/message_box.h"
+#include "res/resource.h"
+#include "script/script_layout.h"
+
+namespace {
+
+CString Text(UINT nId)
+{
+    CString strText;
+    strText.LoadString(nId);
+    return strText;
+}
+
+// A size as people read it: "512 bytes", "12.3 KB", "4.0 MB", "1.5 GB".
+CString SizeText(uint64_t nBytes)
+{
+    CString strText;
+    if (nBytes < 1024)
+        strText.Format("%u bytes", static_cast<unsigned>(nBytes));
+    else if (nBytes < (1u << 20))
+        strText.Format("%.1f KB", nBytes / 1024.0);
+    else if (nBytes < (1u << 30))
+        strText.Format("%.1f MB", nBytes / 1048576.0);
+    else
+        strText.Format("%.1f GB", nBytes / 1073741824.0);
+    return strText;
+}
+
+// The root of the volume that holds strPath ("C:\"), also for folders not made yet; empty when
+// it cannot be told.
+CString VolumeRoot(const CString& strPath)
+{
+    char buffer[MAX_PATH] = "";
+    if (GetVolumePathNameA(strPath, buffer, sizeof buffer))
+        return buffer;
+    if (strPath.GetLength() >= 3 && strPath.GetAt(1) == ':' && strPath.GetAt(2) == '\\')
+        return strPath.Left(3);
+    return CString();
+}
+
+}  // namespace
 
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset)
 {
-    CFile dest;
-    if (!dest.Open(strDest, CFile::modeCreate | CFile::modeWrite))
-        return false;
-    return m_extractor.Extract(archive, nOffset, dest);
+    for (;;) {
+        WriteFailure failure;
+        if (ReplaceFile(strDest, [&](CFile& file) { return m_extractor.Extract(archive, nOffset, file); }, &failure))
+            return true;
+        // The file, the reason, and the choice: the user may free the file (close the program
+        // that holds it, make room) and try again.
+        CString strText = Text(IDS_FILE_NOT_WRITTEN) + "\n\n" + strDest + "\n\n" +
+                          (failure.bDamaged ? Text(IDS_FILE_DAMAGED) : SystemErrorText(failure.dwError)) + "\n\n" +
+                          Text(IDS_RETRY_OR_CANCEL);
+        if (AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return false;
+    }
+}
+
+bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
+{
+    // What the file entries will write on each drive, from their entries' headers.
+    std::map<std::string, uint64_t> needed;
+    for (int nEntry = 1; nEntry <= GetEntryCount(); ++nEntry) {
+        CString strSection = GetEntrySection(nEntry);
+        CString strFolder;
+        int32_t nOffset = ScriptInt(strSection, kKeyOffset, -1);
+        if (ScriptInt(strSection, kKeyEntryKind, -1) != kEntryKindFile || nOffset < 0 ||
+            !ReadEntryFolder(strSection, strFolder))
+            continue;
+        int64_t nSize = EntryContentSize(dataArchive, nOffset);
+        CString strRoot = VolumeRoot(strFolder);
+        if (nSize > 0 && !strRoot.IsEmpty())
+            needed[strRoot.str()] += static_cast<uint64_t>(nSize);
+    }
+    for (const auto& [root, nNeeded] : needed) {
+        for (;;) {
+            ULARGE_INTEGER free = {};
+            if (!GetDiskFreeSpaceExA(root.c_str(), &free, nullptr, nullptr) || free.QuadPart >= nNeeded)
+                break;
+            CString strText;
+            strText.Format(Text(IDS_NOT_ENOUGH_SPACE), root.c_str(), SizeText(nNeeded).c_str(),
+                           SizeText(free.QuadPart).c_str());
+            if (AfxMessageBox(strText + "\n\n" + Text(IDS_RETRY_OR_CANCEL), MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
+                IDRETRY)
+                return false;
+        }
+    }
+    return true;
 }

@@ -47,10 +47,16 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
 
     CString strName = ScriptString(strSection, kKeyFileName, "");
     CString strDest = strFolder + strName;
-    // A failed extraction does not fail the entry: it is recorded and mapped all the same.
-    ExtractEntry(dataArchive, strDest, nOffset);
-    if (ScriptBool(strSection, kKeyRecordInLog, true))
+    // Recorded before the file is written (the install run wrote it ahead already): the log
+    // lists at least what exists. A file the user gave up on is taken out again.
+    bool bRecord = ScriptBool(strSection, kKeyRecordInLog, true) && m_strLogPath != kDefaultLogPath;
+    if (bRecord)
         RecordInstalledItem(kLogKindFile, strDest);
+    if (!ExtractEntry(dataArchive, strDest, nOffset)) {
+        if (bRecord && m_log.Remove(kLogKindFile, strDest))
+            m_log.Write(m_strLogPath);
+        return false;
+    }
     // A later entry of the same name replaces this one.
     m_installedFiles[strName] = strDest;
     return true;

@@ -60,29 +60,13 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     progress.SetRange(0, GetEntryCount() + 2);
     progress.SetStatus(IDS_STATUS_PREPARING);
     progress.StepIt();
-
-    AssignLogFile();
-
-    if (strDestFolder.IsEmpty())
-        strDestFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
-                                    ScriptString(kSectionMain, kKeyTargetSubPath, ""));
-    CFolderCreator folders;
-    folders.CreateFolder(strDestFolder);
-    if (!folders.FolderExists(strDestFolder)) {
-        AfxMessageBox(IDS_CANNOT_CREATE_FOLDER, MB_OK);
-        return false;
-    }
-    RecordInstalledItem(kLogKindFolder, strDestFolder);
-
     progress.SetStatus(IDS_STATUS_COPYING);
     progress.StepIt();
 
-    CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
-    ExtractEntry(SetupArchive(), strUninstaller, trailer.nUninstallOffset);
-    CreateUninstallShortcut(strUninstaller);
-
-    // The assembled archive is held from creation to deletion without write sharing, and the
-    // system deletes it when the handle closes, whatever ends the run.
+    // The data archive first: its volumes are asked for, and the space its files need is
+    // known, before anything is written where the product goes. An assembled archive is held
+    // from creation to deletion without write sharing, and the system deletes it when the
+    // handle closes, whatever ends the run.
     ArchiveView dataArchive;
     CFile assembled;
     if (!IsReadInPlace(trailer, m_archive, &dataArchive)) {
@@ -94,6 +78,26 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
             return false;
         dataArchive = WholeArchive(assembled);
     }
+
+    if (strDestFolder.IsEmpty())
+        strDestFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
+                                    ScriptString(kSectionMain, kKeyTargetSubPath, ""));
+    if (!CheckFreeSpace(dataArchive))
+        return false;
+
+    AssignLogFile();
+    CFolderCreator folders;
+    folders.CreateFolder(strDestFolder);
+    if (!folders.FolderExists(strDestFolder)) {
+        AfxMessageBox(IDS_CANNOT_CREATE_FOLDER, MB_OK);
+        return false;
+    }
+    RecordInstalledItem(kLogKindFolder, strDestFolder);
+
+    CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
+    if (!ExtractEntry(SetupArchive(), strUninstaller, trailer.nUninstallOffset))
+        return false;
+    CreateUninstallShortcut(strUninstaller);
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
     m_installedFiles.RemoveAll();

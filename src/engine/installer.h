@@ -61,12 +61,19 @@ public:
     // Folders.
     CString ResolvePath(int nFolderCode, const CString& strSubPath);
 
-    // Archive extraction. ExtractEntry writes entry nOffset of the archive to strDest (created
-    // or truncated). ExtractSpanned appends the data archive's parts, the first from the held
+    // Archive extraction. ExtractEntry writes entry nOffset of the archive to strDest under a
+    // temporary name beside it and renames it over strDest once complete and sound; a file that
+    // cannot be written, or whose entry is damaged, is told with the system's reason and the
+    // choice of Retry and Cancel (false: strDest stays as it was). ExtractSpanned appends the data archive's parts, the first from the held
     // setup program and the others from the volumes the user names, to dest.
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset);
     bool ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest);
     bool CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize);
+
+    // Compares the free space of each destination drive with what the file entries will write
+    // there; too little is told (drive, needed, free) with Retry and Cancel. False on Cancel.
+    bool CheckFreeSpace(const ArchiveView& dataArchive);
+
 
     // The setup program's file as ReadTrailer holds it.
     ArchiveView SetupArchive();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "engine_literals.h"
 #include "framework/file.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -95,14 +96,13 @@ bool CLogRecorder::Write(const CString& strPath)
     if (!m_bChanged)
         return true;
     std::string text = Text();
-    CFile file;
-    if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite))
+    // Written beside the log and renamed over it: a reader never sees half a log.
+    WriteFailure failure;
+    if (!ReplaceFile(strPath, [&](CFile& file) {
+            file.Write(text.data(), static_cast<UINT>(text.size()));
+            return true;
+        }, &failure))
         return false;
-    try {
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-    } catch (const CFileException&) {
-        return false;
-    }
     m_bChanged = false;
     return true;
 }

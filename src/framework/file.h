@@ -30,6 +30,8 @@ public:
         typeBinary = 0x8000,
         // The file is deleted when it is closed, also when the process ends without closing it.
         osDeleteOnClose = 0x10000,
+        // With modeCreate: only a new file; an existing one (or a link of that name) fails the open.
+        modeCreateNew = 0x20000,
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 

@@ -24,7 +24,7 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
     default: break;
     }
     if (nOpenFlags & modeCreate)
-        flags |= O_CREAT | ((nOpenFlags & modeNoTruncate) ? 0 : O_TRUNC);
+        flags |= O_CREAT | ((nOpenFlags & modeCreateNew) ? O_EXCL : (nOpenFlags & modeNoTruncate) ? 0 : O_TRUNC);
     int fd = ::open(pszFileName, flags | O_CLOEXEC, 0644);
     if (fd < 0)
         return FALSE;

@@ -28,7 +28,7 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
     }
     DWORD dwCreation = OPEN_EXISTING;
     if (nOpenFlags & modeCreate)
-        dwCreation = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+        dwCreation = (nOpenFlags & modeCreateNew) ? CREATE_NEW : (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
 
     DWORD dwFlags = FILE_ATTRIBUTE_NORMAL;
     if (nOpenFlags & osDeleteOnClose) {

@@ -33,6 +33,10 @@
 #define IDS_STATUS_INSTALLING 8109
 #define IDS_INSTALL_FINISHED 8110
 #define IDS_WRONG_VOLUME 8114
+#define IDS_FILE_NOT_WRITTEN 8130
+#define IDS_FILE_DAMAGED 8131
+#define IDS_RETRY_OR_CANCEL 8132
+#define IDS_NOT_ENOUGH_SPACE 8133
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,

@@ -2,6 +2,7 @@
 converted between Linux and Windows."""
 
 import os
+import re
 import subprocess
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -72,15 +73,18 @@ def wine_path_of(name: str) -> str:
 WINDOWS = wine_path_of("C:\\windows")
 
 
+SHELL_FOLDERS_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"
+
+
 def shell_folder(value: str) -> str:
-    """A value of the user's Shell Folders key (Desktop, Programs, ...), read from the prefix's
-    registry file; a Windows path without a trailing backslash."""
-    with open(os.path.join(PREFIX, "user.reg"), encoding="latin-1") as f:
-        section = None
-        for line in f:
-            line = line.rstrip("\n")
-            if line.startswith("["):
-                section = line
-            elif section and "Explorer\\\\Shell Folders]" in section and line.startswith(f'"{value}"='):
-                return line.split("=", 1)[1].strip('"').replace("\\\\", "\\")
-    raise KeyError(f"{value}: not in the Shell Folders of {PREFIX}/user.reg")
+    """A value of the user's Shell Folders key (Desktop, Programs, ...) as the running Wine server
+    has it (its registry file on disk may lag behind a test that changed the key a moment ago);
+    a Windows path without a trailing backslash."""
+    out = subprocess.run([RUN_WINE, "reg", "query", SHELL_FOLDERS_KEY, "/v", value], stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace").stdout
+    for line in out.splitlines():
+        # "    Start Menu    REG_SZ    C:\\users\\...": name, type and data apart by four spaces.
+        match = re.match(r"^\s*(.+?)\s{4}(REG_\w+)\s{4}(.*)$", line)
+        if match and match.group(1).lower() == value.lower():
+            return match.group(3).rstrip("\\")
+    raise KeyError(f"{value}: not in the Shell Folders key of {PREFIX}: {out.strip()}")

@@ -164,6 +164,7 @@ TEST(WorkFolder, AnElevatedRunTakesTheSystemsTemporaryFolderWhereThereIsOne)
         RemoveDirectoryA(systemTemp.c_str());
     EXPECT_EQ(parent, IsProcessElevated() ? systemTemp : GetTempFolder().str());
     // Without it, every run takes the user's temporary folder.
-    if (bMade)
+    if (bMade) {
         EXPECT_EQ(GetWorkFolderParent().str(), GetTempFolder().str());
+    }
 }
