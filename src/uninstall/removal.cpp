@@ -58,16 +58,6 @@ void AddFolder(std::vector<ListedFolder>& folders, const CString& strFolder)
         folders.push_back(folder);
 }
 
-// The folder that holds strPath, with its final backslash; empty at a root.
-CString ParentFolder(const CString& strPath)
-{
-    int nEnd = strPath.GetLength() - 1;
-    while (nEnd >= 0 && strPath.GetAt(nEnd) == '\\')
-        --nEnd;
-    int nSlash = strPath.Left(nEnd + 1).ReverseFind('\\');
-    return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
-}
-
 // Adds the folders between an item and a listed folder that holds it. File entries create the
 // sub-folders they need without recording them, so without this a product's folder would keep
 // its empty sub-folders, and itself, after every uninstallation. Only the product's own folders

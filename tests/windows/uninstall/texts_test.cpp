@@ -128,6 +128,12 @@ TEST(UninstallTextsTest, RefusalsSayNothingWasDeleted)
          "already.\n\nNothing was deleted."},
         {"a file that is no log", IDS_LOG_FOREIGN, "C:\\other.ini", 0,
          "This file is not an installation log of this setup program:\n\nC:\\other.ini\n\nNothing was deleted."},
+        {"a log outside the Windows folder", IDS_LOG_OUTSIDE_WINDOWS, "C:\\Users\\setup0.log", 0,
+         "The uninstaller only accepts an installation log in the Windows folder, where the setup program writes "
+         "it. This file lies elsewhere:\n\nC:\\Users\\setup0.log\n\nNothing was deleted."},
+        {"a log that is a link", IDS_LOG_REPARSE_POINT, "C:\\Windows\\setup0.log", 0,
+         "This installation log is a link to another file, and the uninstaller does not follow links:\n\n"
+         "C:\\Windows\\setup0.log\n\nNothing was deleted."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
