@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "protected_folders.h"
+#include "reparse_points.h"
 #include "script/folders.h"
 #include "res/resource.h"
 
@@ -30,9 +31,22 @@ unsigned ReasonFor(DWORD dwError)
     }
 }
 
-// Deletes one file; true when it was deleted, and a missing file counts in nAlreadyGone.
+// True when strPath, or a folder on its way, is a reparse point; the item is then reported as
+// left. Deleting through a link would reach into whatever folder it points at.
+bool LeftAsLink(const CString& strPath, RemovalReport& report)
+{
+    if (ReparsePointOnPath(strPath).IsEmpty())
+        return false;
+    report.left.push_back({strPath, IDS_REASON_LINK, 0});
+    return true;
+}
+
+// Deletes one file unless it lies behind a link; true when it was deleted, and a missing file
+// counts in nAlreadyGone.
 bool DeleteListedFile(const CString& strPath, RemovalReport& report)
 {
+    if (LeftAsLink(strPath, report))
+        return false;
     if (DeleteFileA(strPath))
         return true;
     DWORD dwError = GetLastError();
@@ -129,7 +143,7 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
         onStep(folder.strPath, nStep++, nSteps);
         // A shared folder (the shortcut folder of a default install is the Programs folder
         // itself) never belonged to the product: it stays and is not reported.
-        if (protectedFolders.IsProtected(folder.strPath))
+        if (protectedFolders.IsProtected(folder.strPath) || LeftAsLink(folder.strPath, report))
             continue;
         // RemoveDirectoryA removes only an empty folder: whatever the user keeps there stays.
         if (RemoveDirectoryA(folder.strPath)) {
