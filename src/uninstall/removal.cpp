@@ -80,7 +80,8 @@ void AddFoldersAbove(std::vector<ListedFolder>& folders, size_t nListed, const C
                      const CProtectedFolders& protectedFolders)
 {
     for (size_t i = 0; i < nListed; ++i) {
-        const CString& strListed = folders[i].strComparable;
+        // A copy: AddFolder below may move the vector's elements.
+        const CString strListed = folders[i].strComparable;
         if (protectedFolders.IsProtected(folders[i].strPath))
             continue;
         if (ComparablePath(strItem).str().compare(0, strListed.GetLength(), strListed.str()) != 0)
