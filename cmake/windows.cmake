@@ -39,13 +39,15 @@ add_custom_command(TARGET setupstub POST_BUILD
   COMMAND stat -c "setupstub.exe size: %s bytes" $<TARGET_FILE:setupstub>)
 
 # The uninstaller: its removal logic, texts and progress dialog as a library that uninst.exe and
-# its test program link; the program itself is the application object and the resources.
+# its test program link; the program itself is the application object and the resources (its icon
+# and its manifest only in uninst.exe).
 file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
 list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp)
 set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
 target_link_libraries(uninstall_core PUBLIC setup_core)
-add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc)
+add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc
+                      ${SRC}/res/uninstall_manifest.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_include_directories(uninst PRIVATE ${SRC}/res)
 target_link_options(uninst PRIVATE -s)

@@ -31,6 +31,15 @@ int FolderDepth(const CString& strComparable)
     return nDepth;
 }
 
+CString ParentFolder(const CString& strPath)
+{
+    int nEnd = strPath.GetLength() - 1;
+    while (nEnd >= 0 && strPath.GetAt(nEnd) == '\\')
+        --nEnd;
+    int nSlash = strPath.Left(nEnd + 1).ReverseFind('\\');
+    return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
+}
+
 namespace {
 
 bool IsRoot(const CString& strComparable)

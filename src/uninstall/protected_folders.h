@@ -12,6 +12,9 @@ CString ComparablePath(const CString& strFolder);
 // How many folders deep a comparable folder lies ("c:\" is 1, "c:\a\" is 2).
 int FolderDepth(const CString& strComparable);
 
+// The folder that holds strPath, with its final backslash; empty at a root.
+CString ParentFolder(const CString& strPath);
+
 class CProtectedFolders {
 public:
     // Gathers the machine's protected folders: the Windows and system folders, the fixed

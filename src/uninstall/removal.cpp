@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "protected_folders.h"
+#include "reparse_points.h"
 #include "script/folders.h"
 #include "res/resource.h"
 
@@ -30,9 +31,22 @@ unsigned ReasonFor(DWORD dwError)
     }
 }
 
-// Deletes one file; true when it was deleted, and a missing file counts in nAlreadyGone.
+// True when strPath, or a folder on its way, is a reparse point; the item is then reported as
+// left. Deleting through a link would reach into whatever folder it points at.
+bool LeftAsLink(const CString& strPath, RemovalReport& report)
+{
+    if (ReparsePointOnPath(strPath).IsEmpty())
+        return false;
+    report.left.push_back({strPath, IDS_REASON_LINK, 0});
+    return true;
+}
+
+// Deletes one file unless it lies behind a link; true when it was deleted, and a missing file
+// counts in nAlreadyGone.
 bool DeleteListedFile(const CString& strPath, RemovalReport& report)
 {
+    if (LeftAsLink(strPath, report))
+        return false;
     if (DeleteFileA(strPath))
         return true;
     DWORD dwError = GetLastError();
@@ -58,16 +72,6 @@ void AddFolder(std::vector<ListedFolder>& folders, const CString& strFolder)
         folders.push_back(folder);
 }
 
-// The folder that holds strPath, with its final backslash; empty at a root.
-CString ParentFolder(const CString& strPath)
-{
-    int nEnd = strPath.GetLength() - 1;
-    while (nEnd >= 0 && strPath.GetAt(nEnd) == '\\')
-        --nEnd;
-    int nSlash = strPath.Left(nEnd + 1).ReverseFind('\\');
-    return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
-}
-
 // Adds the folders between an item and a listed folder that holds it. File entries create the
 // sub-folders they need without recording them, so without this a product's folder would keep
 // its empty sub-folders, and itself, after every uninstallation. Only the product's own folders
@@ -76,7 +80,8 @@ void AddFoldersAbove(std::vector<ListedFolder>& folders, size_t nListed, const C
                      const CProtectedFolders& protectedFolders)
 {
     for (size_t i = 0; i < nListed; ++i) {
-        const CString& strListed = folders[i].strComparable;
+        // A copy: AddFolder below may move the vector's elements.
+        const CString strListed = folders[i].strComparable;
         if (protectedFolders.IsProtected(folders[i].strPath))
             continue;
         if (ComparablePath(strItem).str().compare(0, strListed.GetLength(), strListed.str()) != 0)
@@ -139,7 +144,7 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
         onStep(folder.strPath, nStep++, nSteps);
         // A shared folder (the shortcut folder of a default install is the Programs folder
         // itself) never belonged to the product: it stays and is not reported.
-        if (protectedFolders.IsProtected(folder.strPath))
+        if (protectedFolders.IsProtected(folder.strPath) || LeftAsLink(folder.strPath, report))
             continue;
         // RemoveDirectoryA removes only an empty folder: whatever the user keeps there stays.
         if (RemoveDirectoryA(folder.strPath)) {

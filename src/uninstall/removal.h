@@ -32,5 +32,6 @@ using RemovalStep = std::function<void(const CString& strPath, int nDone, int nT
 
 // Deletes the log's files, then its shortcuts, then each listed folder that is now empty,
 // deepest first (never a protected folder), then the log itself. Folders between a listed item
-// and a listed folder above it count as listed. The program's own file is never deleted.
+// and a listed folder above it count as listed. The program's own file is never deleted, and
+// nothing that is, or lies behind, a reparse point: such items are left and reported.
 RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep);

@@ -8,6 +8,7 @@
 #include "exit_codes.h"
 #include "framework/message_box.h"
 #include "install_log.h"
+#include "log_place.h"
 #include "removal.h"
 #include "removal_progress_dlg.h"
 #include "res/resource.h"
@@ -51,6 +52,14 @@ int CUninstallApp::Uninstall()
     if (strLogPath.IsEmpty())
         return Refuse(IDS_NO_LOG_GIVEN, CString(), 0);
     strLogPath = FullPath(strLogPath);
+    switch (CheckLogPlace(strLogPath)) {
+    case logOutsideWindowsFolder:
+        return Refuse(IDS_LOG_OUTSIDE_WINDOWS, strLogPath, 0);
+    case logThroughReparsePoint:
+        return Refuse(IDS_LOG_REPARSE_POINT, strLogPath, 0);
+    case logInWindowsFolder:
+        break;
+    }
 
     CInstallLog log;
     switch (log.Read(strLogPath)) {

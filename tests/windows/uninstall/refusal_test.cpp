@@ -7,6 +7,7 @@
 #include "uninstall/exit_codes.h"
 #include "res/resource.h"
 #include "uninstaller_run.h"
+#include "windows_folder_items.h"
 
 namespace {
 
@@ -22,13 +23,17 @@ TEST(UninstallRefusalTest, ALogThatCannotBeUsedDeletesNothing)
     ScratchFolder scratch;
     std::string victim = scratch / "victim.txt";
     WriteFileBytes(victim, "keep me");
-    std::string foreignIni = scratch / "other.ini";
+    // Where a log is accepted: the Windows folder.
+    WindowsFolderItems items;
+    std::string foreignIni = items.Path("other.ini");
     WriteFileBytes(foreignIni, "[Setup]\r\nTitle=Acme\r\n[Other]\r\n" + victim + "=1\r\n");
-    std::string plainList = scratch / "list.txt";
+    std::string plainList = items.Path("list.txt");
     WriteFileBytes(plainList, victim + "\r\n" + scratch.Path() + "\r\n");
-    std::string emptyFile = scratch / "empty.log";
+    std::string emptyFile = items.Path("empty.log");
     WriteFileBytes(emptyFile, "");
-    std::string missing = scratch / "setup99.log";
+    std::string missing = items.Path("setup99.log");
+    std::string folder = items.Path("setup98.log");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
 
     struct Case {
         const char* what;
@@ -42,7 +47,7 @@ TEST(UninstallRefusalTest, ALogThatCannotBeUsedDeletesNothing)
         {"no arguments", "", given},
         {"only quotes and spaces", "  \"\"  ", given},
         {"a missing log", missing, notFound + missing + "\n\n"},
-        {"a folder", scratch.Path(), notFound + scratch.Path()},
+        {"a folder", folder, notFound + folder + "\n\n"},
         {"an INI file without log sections", foreignIni, foreign + foreignIni + "\n\n"},
         {"a plain list of paths", plainList, foreign + plainList + "\n\n"},
         {"an empty file", emptyFile, foreign + emptyFile + "\n\n"},
@@ -76,7 +81,8 @@ TEST(UninstallRefusalTest, TheLogPathMayBeQuotedAndHoldSpaces)
 {
     ScratchFolder scratch;
     std::string folder = scratch / "my files\\";
-    std::string logFolder = scratch / "my logs\\";
+    WindowsFolderItems items;
+    std::string log = items.Path("setup 1.log");
     struct Case {
         const char* what;
         const char* before;
@@ -90,10 +96,8 @@ TEST(UninstallRefusalTest, TheLogPathMayBeQuotedAndHoldSpaces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryA(logFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         std::string file = folder + "a file.txt";
         WriteFileBytes(file, "x");
-        std::string log = logFolder + "setup 1.log";
         WriteInstallLog(log, {{folder}, {file}, {}});
 
         UninstallerRun run = RunUninstaller(UninstallerPath(), c.before + log + c.after);

@@ -66,13 +66,15 @@ TEST(UninstallTextsTest, SummaryCountsAndTexts)
                                  {"C:\\App\\", IDS_REASON_NOT_EMPTY, ERROR_DIR_NOT_EMPTY},
                                  {"C:\\Windows\\uninst.exe", IDS_REASON_SELF, 0},
                                  {"C:\\App\\ro.txt", IDS_REASON_ACCESS_DENIED, ERROR_ACCESS_DENIED},
-                                 {"C:\\Windows\\setup0.log", IDS_REASON_OTHER, 1234}}),
+                                 {"C:\\Windows\\setup0.log", IDS_REASON_OTHER, 1234},
+                                 {"C:\\App\\data\\", IDS_REASON_LINK, 0}}),
          doneExcept + "Removed: 2 files.\nListed items that were already gone: 1.\n\nLeft in place:"
                       "\nC:\\App\\app.exe  (in use by another program)"
                       "\nC:\\App\\  (still holds other files)"
                       "\nC:\\Windows\\uninst.exe  (the uninstaller itself, shared by other programs)"
                       "\nC:\\App\\ro.txt  (access denied (read-only or in use))"
-                      "\nC:\\Windows\\setup0.log  (could not be removed, error 1234)"},
+                      "\nC:\\Windows\\setup0.log  (could not be removed, error 1234)"
+                      "\nC:\\App\\data\\  (a link: not followed)"},
         {"fifteen left: all listed", Report(0, 0, 0, true, 0, ManyLeft(15)),
          doneExcept + "Removed: the installation log.\n\nLeft in place:" + ManyLeftLines(15)},
         {"seventeen left: fifteen listed, the rest counted", Report(0, 0, 0, true, 0, ManyLeft(17)),
@@ -128,6 +130,12 @@ TEST(UninstallTextsTest, RefusalsSayNothingWasDeleted)
          "already.\n\nNothing was deleted."},
         {"a file that is no log", IDS_LOG_FOREIGN, "C:\\other.ini", 0,
          "This file is not an installation log of this setup program:\n\nC:\\other.ini\n\nNothing was deleted."},
+        {"a log outside the Windows folder", IDS_LOG_OUTSIDE_WINDOWS, "C:\\Users\\setup0.log", 0,
+         "The uninstaller only accepts an installation log in the Windows folder, where the setup program writes "
+         "it. This file lies elsewhere:\n\nC:\\Users\\setup0.log\n\nNothing was deleted."},
+        {"a log that is a link", IDS_LOG_REPARSE_POINT, "C:\\Windows\\setup0.log", 0,
+         "This installation log is a link to another file, and the uninstaller does not follow links:\n\n"
+         "C:\\Windows\\setup0.log\n\nNothing was deleted."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
