@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <windows.h>
 
+#include "engine/engine_literals.h"
+#include "engine/log_recorder.h"
 #include "protected_folders.h"
 #include "reparse_points.h"
 #include "script/folders.h"
@@ -114,6 +116,43 @@ std::vector<ListedFolder> FoldersDeepestFirst(const CInstallLog& log, const CPro
     return folders;
 }
 
+// When files or shortcuts of the product were left (in use, read-only, ...), rewrites the log
+// (same place, same layout) to list exactly the items left, each under its own kind: listed files
+// and shortcuts as such, every other item as a folder. Items no later run could remove do not
+// keep a log: the uninstaller's own file, links, and folders kept only for the user's own files.
+// False (log untouched) when there is no such file or shortcut.
+bool KeepLogOfWhatRemains(const CInstallLog& log, RemovalReport& report, const CString& strSelf)
+{
+    bool bRemovableLater = std::any_of(report.left.begin(), report.left.end(), [&](const LeftItem& item) {
+        return item.nReasonId != IDS_REASON_SELF && item.nReasonId != IDS_REASON_LINK &&
+               item.nReasonId != IDS_REASON_NOT_EMPTY && ComparablePath(item.strPath) != strSelf;
+    });
+    if (!bRemovableLater)
+        return false;
+    auto listed = [](const std::vector<CString>& items, const CString& strComparable) {
+        return std::any_of(items.begin(), items.end(),
+                           [&](const CString& strItem) { return ComparablePath(strItem) == strComparable; });
+    };
+    CLogRecorder remaining;
+    for (const LeftItem& item : report.left) {
+        CString strComparable = ComparablePath(item.strPath);
+        if (strComparable == strSelf || item.nReasonId == IDS_REASON_SELF || item.nReasonId == IDS_REASON_LINK)
+            continue;
+        int nKind = listed(log.GetFiles(), strComparable)       ? kLogKindFile
+                    : listed(log.GetShortcuts(), strComparable) ? kLogKindShortcut
+                                                                : kLogKindFolder;
+        remaining.Add(nKind, item.strPath);
+    }
+    if (remaining.Count() == 0)
+        return false;
+    if (remaining.Write(log.GetPath())) {
+        report.bLogKept = true;
+    } else {
+        report.left.push_back({log.GetPath(), ReasonFor(GetLastError()), GetLastError()});
+    }
+    return true;
+}
+
 }  // namespace
 
 RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep)
@@ -159,6 +198,10 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
     }
 
     onStep(log.GetPath(), nStep, nSteps);
+    // With items left, the log is rewritten to list exactly those, so that a second run can
+    // finish the removal; without, it goes.
+    if (KeepLogOfWhatRemains(log, report, strSelf))
+        return report;
     if (DeleteFileA(log.GetPath())) {
         report.bLogRemoved = true;
     } else {

@@ -21,6 +21,8 @@ struct RemovalReport {
     int nShortcutsRemoved = 0;
     int nFoldersRemoved = 0;
     bool bLogRemoved = false;
+    // Items were left: the log now lists exactly those, for a second run.
+    bool bLogKept = false;
     // Listed items that did not exist any more: not an error.
     int nAlreadyGone = 0;
     std::vector<LeftItem> left;
@@ -31,7 +33,8 @@ struct RemovalReport {
 using RemovalStep = std::function<void(const CString& strPath, int nDone, int nTotal)>;
 
 // Deletes the log's files, then its shortcuts, then each listed folder that is now empty,
-// deepest first (never a protected folder), then the log itself. Folders between a listed item
+// deepest first (never a protected folder), then the log itself; when items are left, the log is
+// rewritten to list exactly those instead. Folders between a listed item
 // and a listed folder above it count as listed. The program's own file is never deleted, and
 // nothing that is, or lies behind, a reparse point: such items are left and reported.
 RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep);

@@ -96,5 +96,7 @@ CString SummaryText(const RemovalReport& report)
         strMore.Format("\n... %d ", static_cast<int>(report.left.size() - kMaxLeftListed));
         strText += strMore + Loaded(IDS_MORE_LEFT);
     }
+    if (report.bLogKept)
+        strText += "\n\n" + Loaded(IDS_LOG_KEPT);
     return strText;
 }

@@ -157,12 +157,14 @@ TEST(RemovalLogicTest, ItemsThatCannotBeRemovedAreNamedWithTheirReason)
         Hold hold;
         std::vector<std::pair<std::string, UINT>> left;  // in the order of the removal
         bool bLogRemoved;
+        bool bLogKept;  // rewritten to list exactly what was left
     };
     const Case cases[] = {
         {"a file in use keeps its folder", file, kOpenWithoutSharing,
-         {{file, IDS_REASON_IN_USE}, {folder, IDS_REASON_NOT_EMPTY}}, true},
-        {"a read-only file", file, kReadOnly, {{file, IDS_REASON_ACCESS_DENIED}, {folder, IDS_REASON_NOT_EMPTY}}, true},
-        {"the log in use", logPath, kOpenWithoutSharing, {{logPath, IDS_REASON_IN_USE}}, false},
+         {{file, IDS_REASON_IN_USE}, {folder, IDS_REASON_NOT_EMPTY}}, false, true},
+        {"a read-only file", file, kReadOnly, {{file, IDS_REASON_ACCESS_DENIED}, {folder, IDS_REASON_NOT_EMPTY}},
+         false, true},
+        {"the log in use", logPath, kOpenWithoutSharing, {{logPath, IDS_REASON_IN_USE}}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,7 +192,23 @@ TEST(RemovalLogicTest, ItemsThatCannotBeRemovedAreNamedWithTheirReason)
         }
         EXPECT_EQ(FileExists(file), c.held == file);
         EXPECT_EQ(report.bLogRemoved, c.bLogRemoved);
+        EXPECT_EQ(report.bLogKept, c.bLogKept);
         EXPECT_EQ(FileExists(logPath), !c.bLogRemoved);
+        if (c.bLogKept) {
+            // Exactly what was left, so that a second run finishes the removal.
+            CInstallLog kept;
+            ASSERT_EQ(kept.Read(logPath.c_str()), CInstallLog::logRead);
+            EXPECT_EQ(kept.GetFiles(), std::vector<CString>{file.c_str()});
+            EXPECT_EQ(kept.GetFolders(), std::vector<CString>{folder.c_str()});
+            EXPECT_TRUE(kept.GetShortcuts().empty());
+            RemovalReport second = RemoveLoggedItems(kept, [](const CString&, int, int) {});
+            EXPECT_TRUE(second.left.empty());
+            EXPECT_EQ(second.nFilesRemoved, 1);
+            EXPECT_EQ(second.nFoldersRemoved, 1);
+            EXPECT_TRUE(second.bLogRemoved);
+            EXPECT_FALSE(FileExists(logPath));
+            EXPECT_FALSE(FolderExists(folder));
+        }
         DeleteFileA(file.c_str());
         DeleteFileA(logPath.c_str());
     }
