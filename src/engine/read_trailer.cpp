@@ -1,6 +1,28 @@
-// CInstaller::ReadTrailer: the setup program's file, held open, and the 24 bytes at its end
-// that locate its entries.
+// CInstaller::ReadTrailer: the setup program's file, held open, and the 24-byte trailer that
+// locates its entries: at the end of the file, or before the certificate table of a signed one.
 #include "installer.h"
+
+#include "archive/archive_end.h"
+
+namespace {
+
+// The held file as archive_end.h reads it: every read is inside the file.
+class HeldFileBytes : public RandomAccessBytes {
+public:
+    explicit HeldFileBytes(CFile& file) : m_file(file), m_nSize(static_cast<uint64_t>(file.GetLength())) {}
+    uint64_t Size() const override { return m_nSize; }
+    bool ReadAt(uint64_t nOffset, void* p, size_t n) override
+    {
+        m_file.Seek(static_cast<int64_t>(nOffset), CFile::begin);
+        return m_file.Read(p, static_cast<UINT>(n)) == n;
+    }
+
+private:
+    CFile& m_file;
+    uint64_t m_nSize;
+};
+
+}  // namespace
 
 bool CInstaller::ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer)
 {
@@ -9,14 +31,10 @@ bool CInstaller::ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer
     bool bHeld = m_archive.IsOpen() && m_archive.GetFilePath() == strArchive;
     if (!bHeld && !m_archive.Open(strArchive, CFile::modeRead | CFile::shareDenyWrite))
         return false;
-    if (static_cast<uint64_t>(m_archive.GetLength()) < kArchiveTrailerSize)
-        return false;
-    m_archive.Seek(-static_cast<int64_t>(kArchiveTrailerSize), CFile::end);
-    unsigned char bytes[kArchiveTrailerSize] = {};
-    m_archive.Read(bytes, sizeof bytes);
-    // The record is filled even when the magic is wrong; only the magic decides.
-    *pTrailer = DecodeArchiveTrailer(bytes);
-    return pTrailer->dwMagic == kArchiveTrailerMagic;
+    HeldFileBytes file(m_archive);
+    // The record is filled even when no trailer is found (from the last 24 bytes); only the
+    // magic decides.
+    return FindArchiveTrailer(file, pTrailer) >= 0;
 }
 
 ArchiveView CInstaller::SetupArchive()

@@ -2,9 +2,21 @@
 // the builder and the uninstaller rely on.
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
-//             UninstallFolder, UninstallPath, UninstallName, LogFile (written by the engine)
-//   [Entry0]  Kind, Folder, Path, File, Offset, Log, Shortcut, Target, Args
+//             UninstallFolder, UninstallPath, UninstallName, LogFile (written by the engine),
+//             BuildId, Volume1CRC, Volume2CRC, ... (written by the builder)
+//   [Entry0]  Kind, Folder, Path, File, Offset, CRC, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
+//
+// Checksums (written by the builder; a reader that does not know them ignores them, and a
+// setup program without them is read as before):
+//   CRC=         on a file entry: the CRC-32 (zlib's) of the file's content as installed, 8 hex
+//                digits (archive/content_crc.h reads and writes them)
+//   BuildId=     16 hex digits naming the build: the CRC-32 of the whole data archive, then the
+//                CRC-32 of the file entries' CRC= values in entry order (each 8 digits)
+//   VolumeNCRC=  the CRC-32 of part N of the data archive, 8 hex digits: part 1 is the content of
+//                the entry at the trailer's nSpannedOffset in the setup program, part N >= 2 the
+//                bytes of setupN.vol before its 8-byte volume trailer. A volume of another build
+//                has another CRC, so a volume that does not match its key is not this build's.
 #pragma once
 
 constexpr const char kSectionMain[] = "Setup";
@@ -18,6 +30,9 @@ constexpr const char kKeyUninstallFolderCode[] = "UninstallFolder";
 constexpr const char kKeyUninstallSubPath[] = "UninstallPath";
 constexpr const char kKeyUninstallName[] = "UninstallName";
 constexpr const char kKeyLogPath[] = "LogFile";
+constexpr const char kKeyBuildId[] = "BuildId";
+// Key of part N's CRC: kKeyVolumeCrcFormat with N (1 for the part in the setup program).
+constexpr const char kKeyVolumeCrcFormat[] = "Volume%dCRC";
 
 constexpr const char kEntrySectionFormat[] = "%s%d";
 constexpr const char kEntrySectionPrefix[] = "Entry";
@@ -26,6 +41,7 @@ constexpr const char kKeyFolderCode[] = "Folder";
 constexpr const char kKeySubPath[] = "Path";
 constexpr const char kKeyFileName[] = "File";
 constexpr const char kKeyOffset[] = "Offset";
+constexpr const char kKeyContentCrc[] = "CRC";
 constexpr const char kKeyRecordInLog[] = "Log";
 constexpr const char kKeyShortcutName[] = "Shortcut";
 constexpr const char kKeyShortcutTarget[] = "Target";
@@ -34,6 +50,8 @@ constexpr const char kKeyShortcutArgs[] = "Args";
 constexpr const char kDefaultShortcutName[] = "Shortcut";
 constexpr const char kDefaultUninstallName[] = "Uninstall";
 constexpr const char kShortcutExtension[] = ".lnk";
+// Hex digits of BuildId's value.
+constexpr int kBuildIdLength = 16;
 
 // Entry kinds.
 constexpr int kEntryKindFile = 1;

@@ -6,49 +6,12 @@
 #include <fstream>
 #include <unistd.h>
 #include "installed_tree.h"
+#include "publisher.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A publisher's folder: a stub and uninstaller standing in for the real ones (the builder only
-// copies them), an application tree, and a project that installs it with a shortcut.
-class Publisher {
-public:
-    Publisher()
-    {
-        dir.Write("stub.exe", "MZ" + RandomBytes(3000, 7));  // 3002 bytes: the script entry follows
-        dir.Write("uninst.exe", "MZ" + TextBytes(5000, 3));
-        dir.Write("app/Acme.exe", "MZ" + RandomBytes(150000, 1));
-        dir.Write("app/readme.txt", TextBytes(120000, 2));
-        dir.Write("app/empty.txt", "");
-        dir.Write("app/data/levels/one.dat", TextBytes(70000, 4) + RandomBytes(30000, 4));
-        dir.Write("app/data/two.dat", RandomBytes(1, 5));
-        fs::create_directories(dir / "out");
-    }
-
-    std::string Project(const std::string& extraSetupKeys) const
-    {
-        return dir.Write("p.ini", "[Setup]\nTitle=Acme\nTargetFolder=3\nTargetPath=Acme\nIntro=Welcome\\nto Acme\n"
-                                  "Uninstaller=uninst.exe\n" + extraSetupKeys +
-                                  "[Entry0]\nKind=1\nFolder=3\nPath=Acme\nSourceDir=app\n"
-                                  "[Entry1]\nKind=2\nFolder=7\nPath=Acme\nTarget=Acme.exe\n");
-    }
-
-    ToolRun Build(const std::vector<std::string>& extra = {}, const std::string& output = "out/setup.exe") const
-    {
-        std::vector<std::string> args = {"build", "p.ini", "-o", output, "--stub", "stub.exe", "-q"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunMksetup(args, dir.Path());
-    }
-
-    ScratchFolder dir;
-};
-
-}  // namespace
 
 struct BuildCase {
     const char* name;
@@ -149,6 +112,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MksetupRejects, ::testing::Values(
     BadInput{"MissingUninstaller", "[Setup]\nTargetFolder=3\nUninstaller=none.exe\n", {}, "uninstall program: cannot read"},
     BadInput{"VolumeTooSmallForStub", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "stub.exe", "--volume-size", "2k"},
              "is smaller than the setup program without data"},
+    BadInput{"GivenPartSum", "[Setup]\nTargetFolder=3\nvolume2crc=0A1B2C3D\n", {}, "p.ini:3: volume2crc is computed by mksetup"},
+    BadInput{"GivenBuildId", "[Setup]\nTargetFolder=3\nBuildId=0123456789ABCDEF\n", {}, "p.ini:3: BuildId is computed"},
+    BadInput{"GivenFileSum", "[Setup]\nTargetFolder=3\n[Entry0]\nKind=1\nFolder=3\nSource=app/Acme.exe\nCRC=0A1B2C3D\n",
+             {}, "p.ini:7: CRC is computed by mksetup"},
+    BadInput{"SignWithoutKey", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "stub.exe", "--sign", "c.pem"},
+             "--sign needs a value"},
+    BadInput{"SignWithMissingCertificate", "",
+             {"build", "p.ini", "-o", "out/setup.exe", "--stub", "stub.exe", "--sign", "none.pem", "none.key"},
+             "signing certificate: cannot read none.pem"},
     BadInput{"BadVolumeSizeOption", "", {"build", "p.ini", "-o", "out/setup.exe", "--volume-size", "lots"}, "--volume-size lots"},
     BadInput{"MissingProject", "", {"build", "nothere.ini", "-o", "out/setup.exe"}, "cannot read nothere.ini"},
     BadInput{"UnknownOption", "", {"build", "p.ini", "--fast"}, "unexpected argument '--fast'"},

@@ -1,4 +1,5 @@
-"""Setup programs built by the real mksetup install, under Wine, exactly the source tree."""
+"""Setup programs built by the real mksetup install, under Wine, exactly the source tree; signed
+ones too."""
 
 import glob
 import os
@@ -76,6 +77,25 @@ class InstallBuiltSetupTest(unittest.TestCase):
         self.assertEqual(code, 0, out)
         return volumes
 
+    def make_certificate(self):
+        """A throwaway self-signed code-signing certificate and its key, made here."""
+        cert = os.path.join(self.scratch, "publisher.pem")
+        key = os.path.join(self.scratch, "publisher.key")
+        made = subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                               "-subj", "/CN=Onesetup Test Publisher", "-keyout", key, "-out", cert],
+                              capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        return cert, key
+
+    def assert_signed(self, cert):
+        setup = os.path.join(self.scratch, "setup.exe")
+        checked = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", setup],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertIn("Signature verification: ok", checked.stdout)
+        listed = mksetup("list", "setup.exe", cwd=self.scratch)
+        self.assertIn("signed: certificate table", listed.stdout)
+
     def assert_installed_exactly(self):
         installed = wine_path_of(PROGRAM_FILES + self.product)
         self.assertEqual(tree(installed), tree(os.path.join(self.scratch, "app")))
@@ -93,6 +113,21 @@ class InstallBuiltSetupTest(unittest.TestCase):
         # 900 kB of noise needs two volumes.
         volume_size = os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024
         self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
+        self.assert_installed_exactly()
+
+    def test_signed_one_file(self):
+        cert, key = self.make_certificate()
+        self.assertEqual(self.build_and_install("--sign", cert, key), 0)
+        self.assert_signed(cert)
+        self.assert_installed_exactly()
+
+    def test_signed_spanned(self):
+        cert, key = self.make_certificate()
+        volume_size = os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024
+        # The room kept for the signature may move a little data into one more volume.
+        self.assertGreaterEqual(self.build_and_install("--volume-size", str(volume_size), "--sign", cert, key), 2)
+        self.assertLessEqual(os.path.getsize(os.path.join(self.scratch, "setup.exe")), volume_size)
+        self.assert_signed(cert)
         self.assert_installed_exactly()
 
 

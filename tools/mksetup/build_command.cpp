@@ -22,6 +22,13 @@ static const char kBuildHelp[] =
     "  --stub FILE          the setup program without payload (default: setupstub.exe beside mksetup)\n"
     "  --uninstaller FILE   the uninstall program to carry (overrides Uninstaller=)\n"
     "  --volume-size SIZE   largest size of each file, e.g. 1440k, 650M (overrides VolumeSize=)\n"
+    "  --sign CERT KEY      sign the setup program (Authenticode, SHA-256, through osslsigncode)\n"
+    "                       with the certificate CERT and its private key KEY (PEM or DER files,\n"
+    "                       the key without a password)\n"
+    "\n"
+    "The setup program and its volumes replace those of an earlier build together, or not at all\n"
+    "when a step fails; setupN.vol beside it that the new build does not have are removed, with\n"
+    "a warning when they belonged to another setup program.\n"
     "\n"
     "Exit codes: 0 written, 1 writing failed, 2 bad input (the file and line are named).\n";
 
@@ -52,6 +59,9 @@ int RunBuildCommand(const std::vector<std::string>& args)
             options.stubPath = reader.ValueOf(arg);
         } else if (arg == "--uninstaller") {
             options.uninstallerPath = reader.ValueOf(arg);
+        } else if (arg == "--sign") {
+            options.certPath = reader.ValueOf(arg);
+            options.keyPath = reader.ValueOf(arg);
         } else if (arg == "--volume-size") {
             volumeSize = reader.ValueOf(arg);
         } else if (projectPath.empty() && (arg.empty() || arg[0] != '-')) {
@@ -81,11 +91,15 @@ int RunBuildCommand(const std::vector<std::string>& args)
     options.bProgress = !bQuiet && StderrIsTerminal();
 
     BuildResult result = BuildSetup(project, options);
+    for (const std::string& w : result.warnings)
+        std::fprintf(stderr, "mksetup: warning: %s\n", w.c_str());
     if (!bQuiet) {
         std::printf("%s: %zu files, %s of data, %zu entries", options.outputPath.c_str(), project.files.size(),
                     FormatBytes(double(result.nDataSize)).c_str(), project.entries.size());
         if (result.pieces.size() > 1)
             std::printf(", %zu volume%s", result.pieces.size() - 1, result.pieces.size() == 2 ? "" : "s");
+        if (!options.certPath.empty())
+            std::printf(", signed");
         std::printf("\n");
     }
     return kExitOk;

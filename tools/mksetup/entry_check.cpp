@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 #include <zlib.h>
+#include "archive/content_crc.h"
 
 namespace {
 
@@ -101,6 +102,19 @@ EntryCheck CheckEntry(ByteSource& source, int64_t nOffset, bool bData)
     check.bHeaderFound = true;
     if (bData)
         check.problem = WalkEntry(source, nOffset, check.header, [](const unsigned char*, size_t) {});
+    return check;
+}
+
+EntryCheck CheckEntryCrc(ByteSource& source, int64_t nOffset, uint32_t* pnCrc)
+{
+    EntryCheck check = CheckEntry(source, nOffset, false);
+    if (!check.problem.empty())
+        return check;
+    uint32_t nCrc = 0;
+    check.problem = WalkEntry(source, nOffset, check.header,
+                              [&](const unsigned char* p, size_t n) { nCrc = UpdateCrc32(nCrc, p, n); });
+    if (check.problem.empty())
+        *pnCrc = nCrc;
     return check;
 }
 

@@ -16,6 +16,10 @@ struct EntryCheck {
 // for a compressed entry, is one zlib stream that inflates to exactly the declared size.
 EntryCheck CheckEntry(ByteSource& source, int64_t nOffset, bool bData);
 
+// CheckEntry with the data checked, also taking the CRC-32 of the content into *pnCrc (when the
+// entry is good).
+EntryCheck CheckEntryCrc(ByteSource& source, int64_t nOffset, uint32_t* pnCrc);
+
 // The content of a good entry, whole, when it is at most nLimit bytes; std::runtime_error
 // describing the problem otherwise.
 std::string ReadEntryContent(ByteSource& source, int64_t nOffset, uint64_t nLimit);

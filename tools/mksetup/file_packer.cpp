@@ -9,6 +9,7 @@
 #include <thread>
 #include <zlib.h>
 #include "archive/archive_writer.h"
+#include "archive/content_crc.h"
 #include "builder_keys.h"
 #include "errors.h"
 #include "file_bytes.h"
@@ -39,7 +40,8 @@ struct Deflater {
 
 // Compresses the file as one zlib stream. Gives up, returning false, as soon as the stream
 // reaches the file's size, so the result never holds more than the file's size in memory.
-bool DeflateFile(const SourceFile& file, int nLevel, std::string* pOut)
+// *pnCrc (0 on entry) receives the CRC-32 of the content read.
+bool DeflateFile(const SourceFile& file, int nLevel, std::string* pOut, uint32_t* pnCrc)
 {
     FilePtr f = OpenForReading(file.path);
     Deflater z(nLevel);
@@ -52,6 +54,7 @@ bool DeflateFile(const SourceFile& file, int nLevel, std::string* pOut)
         if (std::ferror(f.get()))
             throw InputError("cannot read " + file.path + ": " + ErrnoText());
         nRead += n;
+        *pnCrc = UpdateCrc32(*pnCrc, in.data(), n);
         flush = n < in.size() ? Z_FINISH : Z_NO_FLUSH;
         z.stream.next_in = in.data();
         z.stream.avail_in = static_cast<uInt>(n);
@@ -152,8 +155,10 @@ private:
         if (!WantsCompression(file, m_options.nLevel))
             return packed;
         std::string stream;
-        if (!DeflateFile(file, m_options.nLevel, &stream))
+        if (!DeflateFile(file, m_options.nLevel, &stream, &packed.nContentCrc)) {
+            packed.nContentCrc = 0;  // stored: taken again while it is copied
             return packed;
+        }
         packed.header.dwCompressed = 1;
         packed.header.nStoredSize = static_cast<int32_t>(stream.size());
         packed.data = std::move(stream);
@@ -201,6 +206,7 @@ PackedFile PackBuffer(const std::string& bytes, int nLevel)
     if (bytes.size() > uint64_t(kMaxArchiveBytes))
         throw InputError("an entry holds at most 2147483647 bytes");
     PackedFile packed = StoredEntry(bytes.size());
+    packed.nContentCrc = UpdateCrc32(0, bytes.data(), bytes.size());
     if (nLevel > 0 && !bytes.empty()) {
         std::string stream = CompressBuffer(bytes.data(), bytes.size(), nLevel);
         if (stream.size() < bytes.size()) {

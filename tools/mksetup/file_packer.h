@@ -14,6 +14,9 @@
 struct PackedFile {
     ArchiveEntryHeader header;
     std::string data;  // the zlib stream; for PackBuffer also the stored bytes
+    // CRC-32 of the content, for a compressed file and for PackBuffer; a stored file's is taken
+    // while it is copied from its source.
+    uint32_t nContentCrc = 0;
     bool IsStored() const { return header.dwCompressed == 0; }
 };
 

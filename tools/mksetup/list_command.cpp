@@ -56,6 +56,9 @@ int RunListCommand(const std::vector<std::string>& args)
     std::printf("%s: %llu bytes\n", path.c_str(), static_cast<unsigned long long>(image.File().Size()));
     std::printf("trailer: script %d, intro %d, uninstaller %d, data %d, parts %d\n", t.nScriptOffset,
                 t.nIntroOffset, t.nUninstallOffset, t.nSpannedOffset, t.nSpannedParts);
+    if (image.ArchiveEnd() < image.File().Size())
+        std::printf("signed: certificate table of %llu bytes after the trailer\n",
+                    static_cast<unsigned long long>(image.File().Size() - image.ArchiveEnd()));
     std::printf("\nentries of the setup program:\n  %10s  %-10s  %10s  %10s  %s\n", "offset", "form", "stored",
                 "size", "content");
     PrintEntry(image.File(), t.nScriptOffset, "setup script");

@@ -33,6 +33,17 @@ const char* FindName(const char* const (&names)[N], const std::string& key)
     return nullptr;
 }
 
+// Volume1CRC, Volume2CRC, ... in any letter case: sums that the build computes.
+bool IsVolumeCrcKey(const std::string& key)
+{
+    const std::string head = "volume", tail = "crc";
+    if (key.size() <= head.size() + tail.size())
+        return false;
+    std::string digits = key.substr(head.size(), key.size() - head.size() - tail.size());
+    return EqualsNoCase(key.substr(0, head.size()), head) && EqualsNoCase(key.substr(key.size() - tail.size()), tail) &&
+           digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
 class ProjectLoader {
 public:
     ProjectLoader(const std::string& path, std::vector<std::string>* pWarnings)
@@ -125,6 +136,8 @@ private:
                 m_project.nCompressionLevel = Integer(v, 0, 9);
             } else if (EqualsNoCase(v.key, kKeyEntryCount)) {
                 Fail(v.line, "Entries is counted by mksetup from the [EntryN] sections; remove it");
+            } else if (EqualsNoCase(v.key, kKeyBuildId) || IsVolumeCrcKey(v.key)) {
+                Fail(v.line, v.key + " is computed by mksetup; remove it");
             } else if (const char* name = FindName(kMainFolderKeys, v.key)) {
                 FolderCode(v);
                 bHasTarget |= name == kKeyTargetFolderCode;
@@ -232,8 +245,8 @@ private:
                     Fail(v.line, v.key + " belongs to file entries (Kind=1) only");
                 continue;
             }
-            if (EqualsNoCase(v.key, kKeyOffset))
-                Fail(v.line, "Offset is computed by mksetup; remove it");
+            if (EqualsNoCase(v.key, kKeyOffset) || EqualsNoCase(v.key, kKeyContentCrc))
+                Fail(v.line, v.key + " is computed by mksetup; remove it");
             if (EqualsNoCase(v.key, kKeyRecordInLog)) {
                 Integer(v, 0, 1);
                 rest.push_back(ScriptKey{kKeyRecordInLog, v.value});

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "build_sums.h"
 #include "project.h"
 
 // INI text with CR LF line ends: [Setup] with the entry count, then [Entry0] ... in order, each
 // file entry with the Offset of its file in the data archive (fileOffsets[nFile]), then the
-// project's other sections unchanged.
-std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets);
+// project's other sections unchanged. With sums, [Setup] also gets BuildId and Volume1CRC,
+// Volume2CRC, ... after the entry count, and each file entry its CRC after its Offset.
+std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets,
+                         const BuildSums* pSums = nullptr);

@@ -1,22 +1,41 @@
 // Opening a setup program, its volumes and its data archive.
 #include "setup_image.h"
 
+#include <algorithm>
 #include <filesystem>
+#include "archive/archive_end.h"
+#include "archive/content_crc.h"
 #include "entry_check.h"
 #include "errors.h"
 #include "number_text.h"
 #include "script/script_layout.h"
 #include "volume_layout.h"
 
+namespace {
+
+// A builder source as archive_end.h reads it.
+class SourceBytes : public RandomAccessBytes {
+public:
+    explicit SourceBytes(ByteSource& source) : m_source(source) {}
+    uint64_t Size() const override { return m_source.Size(); }
+    bool ReadAt(uint64_t nOffset, void* p, size_t n) override { return m_source.Read(nOffset, p, n); }
+
+private:
+    ByteSource& m_source;
+};
+
+}  // namespace
+
 SetupImage::SetupImage(const std::string& path) : m_path(path)
 {
     m_file = std::make_unique<FileSource>(path);
-    unsigned char bytes[kArchiveTrailerSize];
-    if (m_file->Size() < kArchiveTrailerSize || !m_file->Read(m_file->Size() - kArchiveTrailerSize, bytes, sizeof bytes))
+    if (m_file->Size() < kArchiveTrailerSize)
         throw InputError(path + ": too short to be a setup program (" + std::to_string(m_file->Size()) + " bytes)");
-    m_trailer = DecodeArchiveTrailer(bytes);
-    if (m_trailer.dwMagic != kArchiveTrailerMagic)
-        throw InputError(path + ": not a setup program (no archive trailer at its end)");
+    SourceBytes bytes(*m_file);
+    int64_t nEnd = FindArchiveTrailer(bytes, &m_trailer);
+    if (nEnd < 0)
+        throw InputError(path + ": not a setup program (no archive trailer at its end, nor before a certificate table)");
+    m_nArchiveEnd = uint64_t(nEnd);
     FindVolumes();
 }
 
@@ -48,6 +67,39 @@ void SetupImage::FindVolumes()
         }
         m_volumes.push_back(v);
     }
+}
+
+bool SetupImage::PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::string* pProblem)
+{
+    if (nPart == 1) {
+        EntryCheck check = CheckEntryCrc(*m_file, m_trailer.nSpannedOffset, pnCrc);
+        *pProblem = check.problem;
+        *pnSize = uint64_t(check.header.nUncompressedSize);
+        return check.problem.empty();
+    }
+    size_t i = static_cast<size_t>(nPart - 2);
+    if (nPart < 2 || i >= m_volumes.size()) {
+        *pProblem = "there is no part " + std::to_string(nPart);
+        return false;
+    }
+    if (!m_volumes[i].problem.empty()) {
+        *pProblem = m_volumes[i].problem;
+        return false;
+    }
+    std::vector<unsigned char> buffer(1 << 18);
+    uint32_t nCrc = 0;
+    for (uint64_t nDone = 0; nDone < m_volumes[i].nPieceSize;) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), m_volumes[i].nPieceSize - nDone));
+        if (!m_parts[i]->Read(nDone, buffer.data(), n)) {
+            *pProblem = "cannot be read";
+            return false;
+        }
+        nCrc = UpdateCrc32(nCrc, buffer.data(), n);
+        nDone += n;
+    }
+    *pnCrc = nCrc;
+    *pnSize = m_volumes[i].nPieceSize;
+    return true;
 }
 
 ByteSource* SetupImage::DataArchive(std::string* pProblem)
@@ -120,6 +172,8 @@ std::vector<ScriptFileEntry> ScriptFileEntries(const IniDocument& script)
         if (!path.empty() && path.back() != '\\')
             path += '\\';
         e.destination = "[" + text(kKeyFolderCode) + "]\\" + path + text(kKeyFileName);
+        e.bHasCrc = s->Find(kKeyContentCrc) != nullptr;
+        e.crcText = text(kKeyContentCrc);
         entries.push_back(e);
     }
     return entries;

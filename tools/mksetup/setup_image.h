@@ -22,17 +22,27 @@ struct ScriptFileEntry {
     bool bOffsetValid = false;
     int32_t nOffset = -1;
     std::string destination;  // "folder code\path\file"
+    bool bHasCrc = false;     // the entry has a CRC key
+    std::string crcText;      // its value
 };
 
 class SetupImage {
 public:
     // InputError naming the file when it cannot be read or carries no archive trailer.
+    // A signed setup program's trailer is found before its certificate table.
     explicit SetupImage(const std::string& path);
 
     const std::string& Path() const { return m_path; }
     FileSource& File() { return *m_file; }
     const ArchiveTrailer& Trailer() const { return m_trailer; }
     const std::vector<VolumeInfo>& Volumes() const { return m_volumes; }
+    // Offset just after the trailer: the file's size, or less in a signed setup program.
+    uint64_t ArchiveEnd() const { return m_nArchiveEnd; }
+
+    // CRC-32 and size of part nPart of the data archive (1: the content of the first part's
+    // entry, N >= 2: setupN.vol before its trailer); false, with the cause in *pProblem, when
+    // the part cannot be read.
+    bool PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::string* pProblem);
 
     // The data archive: the first part's content followed by the volumes' pieces. Null, with
     // the cause in *pProblem, when the first part's entry is unusable or a volume is missing.
@@ -44,6 +54,7 @@ private:
     std::string m_path;
     std::unique_ptr<FileSource> m_file;
     ArchiveTrailer m_trailer;
+    uint64_t m_nArchiveEnd = 0;
     std::vector<VolumeInfo> m_volumes;
     std::vector<std::unique_ptr<FileSource>> m_parts;  // sources of the data archive's pieces
     std::unique_ptr<SpannedSource> m_data;

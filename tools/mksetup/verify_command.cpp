@@ -1,8 +1,11 @@
 // mksetup verify: every entry a setup program and its script point to can be extracted.
 #include <cstdio>
+#include "archive/content_crc.h"
+#include "build_sums.h"
 #include "command_line.h"
 #include "entry_check.h"
 #include "errors.h"
+#include "script/script_layout.h"
 #include "setup_image.h"
 
 static const char kVerifyHelp[] =
@@ -10,10 +13,102 @@ static const char kVerifyHelp[] =
     "\n"
     "Checks that every offset of the trailer and of the script's file entries leads to a valid\n"
     "entry that inflates to its declared size, and that all volumes are there and complete.\n"
+    "Where the script records checksums, also that each file's content (CRC=), each part of the\n"
+    "data archive (Volume1CRC=, Volume2CRC=, ...) and the build's identity (BuildId=) match:\n"
+    "a volume of another build is named as such.\n"
     "\n"
     "Exit codes: 0 all good, 1 problems found (each is printed), 2 not a setup program.\n";
 
 constexpr uint64_t kScriptLimit = 64 << 20;
+
+namespace {
+
+// Checks every file entry, and the content's CRC-32 where the entry records one. True when
+// every entry records a sum and all of them match.
+bool CheckFileSums(ByteSource& data, const std::vector<ScriptFileEntry>& entries, std::vector<std::string>* pProblems)
+{
+    bool bAllMatch = true;
+    for (const ScriptFileEntry& e : entries) {
+        std::string what = e.section + " " + e.destination;
+        if (!e.bOffsetValid) {
+            pProblems->push_back(what + ": no valid Offset");
+            bAllMatch = false;
+            continue;
+        }
+        uint32_t nFound = 0, nExpected = 0;
+        EntryCheck check = CheckEntryCrc(data, e.nOffset, &nFound);
+        if (!check.problem.empty()) {
+            pProblems->push_back(what + ": " + check.problem);
+            bAllMatch = false;
+        } else if (!e.bHasCrc) {
+            bAllMatch = false;
+        } else if (!ParseCrc32(e.crcText.c_str(), &nExpected)) {
+            pProblems->push_back(what + ": " + kKeyContentCrc + "=" + e.crcText + " is not 8 hex digits");
+            bAllMatch = false;
+        } else if (nFound != nExpected) {
+            pProblems->push_back(what + ": its content's CRC-32 is " + CrcText(nFound) + ", the setup script records " +
+                                 CrcText(nExpected) + " (damaged)");
+            bAllMatch = false;
+        }
+    }
+    return bAllMatch;
+}
+
+// Checks each part's CRC-32 against Volume1CRC, Volume2CRC, ... and, when every sum matched,
+// BuildId against them. A setup program with a BuildId must record every part's sum.
+void CheckPartSums(SetupImage& image, const IniDocument& script, bool bFileSumsMatch, std::vector<std::string>* pProblems)
+{
+    const IniSection* main = script.Find(kSectionMain);
+    if (!main)
+        return;
+    const IniValue* buildId = main->Find(kKeyBuildId);
+    std::vector<uint32_t> partCrcs;
+    std::vector<uint64_t> partSizes;
+    bool bAllMatch = bFileSumsMatch && buildId;
+    for (int n = 1; n <= image.Trailer().nSpannedParts; ++n) {
+        std::string what = n == 1 ? std::string("data archive, part 1") : image.Volumes().at(size_t(n - 2)).path;
+        char key[32];
+        std::snprintf(key, sizeof key, kKeyVolumeCrcFormat, n);
+        const IniValue* recorded = main->Find(key);
+        uint32_t nExpected = 0, nFound = 0;
+        uint64_t nSize = 0;
+        std::string problem;
+        if (!recorded) {
+            if (buildId)
+                pProblems->push_back(std::string("setup script: no ") + key + " for " + what);
+            bAllMatch = false;
+        } else if (!ParseCrc32(recorded->value.c_str(), &nExpected)) {
+            pProblems->push_back(std::string("setup script: ") + key + "=" + recorded->value + " is not 8 hex digits");
+            bAllMatch = false;
+        } else if (!image.PartCrc(n, &nFound, &nSize, &problem)) {
+            bAllMatch = false;  // reported with the entries and volumes
+        } else if (nFound != nExpected) {
+            pProblems->push_back(what + ": its CRC-32 is " + CrcText(nFound) + ", the setup script records " +
+                                 CrcText(nExpected) + (n == 1 ? " (damaged)" : " (damaged, or a volume of another build)"));
+            bAllMatch = false;
+        }
+        partCrcs.push_back(nFound);
+        partSizes.push_back(nSize);
+    }
+    if (buildId && (buildId->value.size() != size_t(kBuildIdLength) ||
+                    buildId->value.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)) {
+        pProblems->push_back(std::string("setup script: ") + kKeyBuildId + "=" + buildId->value + " is not " +
+                             std::to_string(kBuildIdLength) + " hex digits");
+    } else if (bAllMatch) {
+        std::vector<uint32_t> fileCrcs;
+        for (const ScriptFileEntry& e : ScriptFileEntries(script)) {
+            uint32_t nCrc = 0;
+            ParseCrc32(e.crcText.c_str(), &nCrc);
+            fileCrcs.push_back(nCrc);
+        }
+        std::string expected = BuildIdText(partCrcs, partSizes, fileCrcs);
+        if (!EqualsNoCase(buildId->value, expected))
+            pProblems->push_back(std::string("setup script: ") + kKeyBuildId + "=" + buildId->value +
+                                 " does not match the sums it records (" + expected + ")");
+    }
+}
+
+}  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args)
 {
@@ -61,18 +156,18 @@ int RunVerifyCommand(const std::vector<std::string>& args)
     ByteSource* data = problems.empty() ? image.DataArchive(&why) : nullptr;
     if (problems.empty() && !data)
         problems.push_back(why);
-    if (data) {
-        try {
-            for (const ScriptFileEntry& e : ScriptFileEntries(ParseIniText(script, "setup script"))) {
-                ++nFiles;
-                if (!e.bOffsetValid)
-                    problems.push_back(e.section + " " + e.destination + ": no valid Offset");
-                else
-                    check(*data, e.nOffset, e.section + " " + e.destination);
-            }
-        } catch (const InputError& e) {
-            problems.push_back(e.what());
+    try {
+        IniDocument parsed = ParseIniText(script, "setup script");
+        bool bFileSumsMatch = false;
+        if (data) {
+            std::vector<ScriptFileEntry> entries = ScriptFileEntries(parsed);
+            nFiles = entries.size();
+            bFileSumsMatch = CheckFileSums(*data, entries, &problems);
         }
+        // Also without the whole data archive: each part that is there is checked on its own.
+        CheckPartSums(image, parsed, bFileSumsMatch, &problems);
+    } catch (const InputError& e) {
+        problems.push_back(e.what());
     }
 
     for (const std::string& p : problems)

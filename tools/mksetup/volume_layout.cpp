@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include "archive/archive_format.h"
 #include "archive/volume_literals.h"
 #include "builder_keys.h"
@@ -13,6 +15,30 @@ std::string VolumeFileName(int nNumber)
     char name[32];
     std::snprintf(name, sizeof name, kVolumeFileNameFormat, nNumber);
     return name;
+}
+
+std::vector<int> VolumesInFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = "setup", suffix = ".vol";
+    std::vector<int> numbers;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || name.size() > prefix.size() + suffix.size() + 9 ||
+            name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        int n = std::stoi(digits);
+        std::error_code statError;
+        // The exact name only (no leading zeros), and only files: a folder of that name is not a volume.
+        if (n >= 2 && VolumeFileName(n) == name && fs::is_regular_file(fs::symlink_status(it->path(), statError)))
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 std::vector<uint64_t> CutDataArchive(uint64_t nDataSize, uint64_t nFixedSize, uint64_t nVolumeSize)

@@ -10,6 +10,10 @@
 // program proposes when it asks for that volume.
 std::string VolumeFileName(int nNumber);
 
+// Numbers (2 and up, ascending) of the regular files in folder named exactly as a volume:
+// setup2.vol, setup3.vol, ... An unreadable folder has none.
+std::vector<int> VolumesInFolder(const std::string& folder);
+
 // Sizes of the data archive's pieces: [0] for the setup program, [k] for volume number k + 1.
 // nFixedSize is what the setup program holds besides its piece (stub, entries, trailer).
 // nVolumeSize is the largest size of each output file, 0 for one file. Throws InputError when
