@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <zlib.h>
+#include "content_crc.h"
 
 namespace {
 
@@ -29,11 +30,13 @@ public:
 
     void Put(const unsigned char* p, UINT n)
     {
+        m_nCrc = UpdateCrc32(m_nCrc, p, n);
         if (m_pFile)
             m_pFile->Write(p, n);
         else
             m_pText->append(reinterpret_cast<const char*>(p), n);
     }
+    uint32_t Crc() const { return m_nCrc; }
     void TakeBack()
     {
         if (m_pFile)
@@ -51,6 +54,7 @@ private:
     CFile* m_pFile = nullptr;
     std::string* m_pText = nullptr;
     int64_t m_nStart = 0;
+    uint32_t m_nCrc = 0;
 };
 
 namespace {
@@ -198,10 +202,16 @@ bool EntryExtractor::ExtractInto(const ArchiveView& archive, int32_t nOffset, En
     return ExtractStored(*archive.pFile, sink, header);
 }
 
-bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest)
+bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc)
 {
     EntrySink sink(dest);
-    return ExtractInto(archive, nOffset, sink);
+    if (!ExtractInto(archive, nOffset, sink))
+        return false;
+    if (pnExpectedCrc && sink.Crc() != *pnExpectedCrc) {
+        sink.TakeBack();
+        return false;
+    }
+    return true;
 }
 
 bool EntryExtractor::Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent)

@@ -53,8 +53,9 @@ public:
     EntryExtractor(const EntryExtractor&) = delete;
     EntryExtractor& operator=(const EntryExtractor&) = delete;
 
-    // As ExtractArchiveEntry and ReadArchiveEntry.
-    bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest);
+    // As ExtractArchiveEntry and ReadArchiveEntry. With pnExpectedCrc, content whose CRC-32 is
+    // another fails too (taken back), checked as it is written: no second pass.
+    bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc = nullptr);
     bool Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
 
 private:

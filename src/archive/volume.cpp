@@ -1,6 +1,8 @@
 // Recognising a continuation volume and copying its piece.
 #include "volume.h"
 
+#include "content_crc.h"
+
 #include <limits>
 #include <memory>
 #include <new>
@@ -34,8 +36,11 @@ bool CheckVolumeFile(const CString& strPath, int32_t nIndex, int32_t* pnPayloadS
     return true;
 }
 
-bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize)
+bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize, uint32_t* pnCrc)
 {
+    uint32_t nCrc = 0;
+    if (pnCrc)
+        *pnCrc = 0;
     if (nPieceSize <= 0)
         return true;
     int64_t nBuffer = nPieceSize < nChunkSize ? nPieceSize : nChunkSize;
@@ -49,7 +54,11 @@ bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nCh
         if (volume.Read(buffer.get(), nWanted) != nWanted)
             return false;
         dest.Write(buffer.get(), nWanted);
+        if (pnCrc)
+            nCrc = UpdateCrc32(nCrc, buffer.get(), nWanted);
         nDone += nWanted;
     }
+    if (pnCrc)
+        *pnCrc = nCrc;
     return true;
 }

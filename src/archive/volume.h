@@ -28,4 +28,6 @@ bool CheckVolumeFile(const CString& strPath, int32_t nIndex, int32_t* pnPayloadS
 // position, nChunkSize bytes at a time. False when the volume ends early: dest then holds
 // only what was read. Read and write errors throw CFileException, memory exhaustion
 // CMemoryException.
-bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize = kVolumeCopyChunkSize);
+// With pnCrc, *pnCrc receives the CRC-32 of the bytes copied.
+bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize = kVolumeCopyChunkSize,
+                     uint32_t* pnCrc = nullptr);

@@ -47,11 +47,13 @@ CString VolumeRoot(const CString& strPath)
 
 }  // namespace
 
-bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset)
+bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
+                              const uint32_t* pnExpectedCrc)
 {
     for (;;) {
         WriteFailure failure;
-        if (ReplaceFile(strDest, [&](CFile& file) { return m_extractor.Extract(archive, nOffset, file); }, &failure))
+        auto write = [&](CFile& file) { return m_extractor.Extract(archive, nOffset, file, pnExpectedCrc); };
+        if (ReplaceFile(strDest, write, &failure))
             return true;
         // The file, the reason, and the choice: the user may free the file (close the program
         // that holds it, make room) and try again.

@@ -52,7 +52,10 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     bool bRecord = ScriptBool(strSection, kKeyRecordInLog, true) && m_strLogPath != kDefaultLogPath;
     if (bRecord)
         RecordInstalledItem(kLogKindFile, strDest);
-    if (!ExtractEntry(dataArchive, strDest, nOffset)) {
+    // Setup programs built with checksums have one on every file entry; older ones have none.
+    uint32_t nCrc = 0;
+    bool bChecked = ScriptCrc(strSection, kKeyContentCrc, &nCrc);
+    if (!ExtractEntry(dataArchive, strDest, nOffset, bChecked ? &nCrc : nullptr)) {
         if (bRecord && m_log.Remove(kLogKindFile, strDest))
             m_log.Write(m_strLogPath);
         return false;

@@ -2,6 +2,7 @@
 #include "installer.h"
 
 #include "engine_literals.h"
+#include "archive/content_crc.h"
 #include "folder_creator.h"
 #include "script/script_layout.h"
 
@@ -26,6 +27,11 @@ CString CInstaller::ScriptString(const CString& strSection, const char* pszKey, 
 int CInstaller::ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const
 {
     return m_script.GetInt(strSection.str(), pszKey, nDefault);
+}
+
+bool CInstaller::ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const
+{
+    return ParseCrc32(ScriptString(strSection, pszKey, "").c_str(), pnCrc);
 }
 
 bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const

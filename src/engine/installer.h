@@ -66,7 +66,8 @@ public:
     // cannot be written, or whose entry is damaged, is told with the system's reason and the
     // choice of Retry and Cancel (false: strDest stays as it was). ExtractSpanned appends the data archive's parts, the first from the held
     // setup program and the others from the volumes the user names, to dest.
-    bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset);
+    bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
+                      const uint32_t* pnExpectedCrc = nullptr);
     bool ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest);
     bool CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize);
 
@@ -90,6 +91,8 @@ protected:
     // records (empty for Log=0).
     bool FileRecordAhead(int nEntry, CString* pstrDest);
     int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
+    // The CRC-32 a key records (8 hex digits); false when the key is missing or malformed.
+    bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
     // 1 for a stored value of 1 or more, 0 for 0 or less; a nonzero default counts as 1.
     bool ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const;
 

@@ -8,6 +8,7 @@
 #include "ui/volume_prompt_dlg.h"
 #include "archive/volume.h"
 #include "archive/volume_literals.h"
+#include "script/script_layout.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ bool AskForVolume(CInstaller& installer, CVolumePromptDlg& dlg, int32_t nIndex, 
     }
 }
 
-// Appends the piece of the volume at strPath to dest. False when the volume cannot be opened,
-// its trailer is not volume nIndex's any more, or it ends early.
-bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& dest)
+// Appends the piece of the volume at strPath to dest; *pnCrc receives the CRC-32 of the piece.
+// False when the volume cannot be opened, its trailer is not volume nIndex's any more, or it
+// ends early.
+bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& dest, uint32_t* pnCrc)
 {
     CFile volume;
     if (!volume.Open(strPath, CFile::modeRead | CFile::shareDenyWrite))
@@ -41,15 +43,27 @@ bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& dest)
         return false;
     if (trailer.nVolumeIndex != nIndex || trailer.dwMagic != kVolumeTrailerMagic)
         return false;
-    return CopyVolumePiece(volume, dest, volume.GetLength() - static_cast<int64_t>(kVolumeTrailerSize));
+    return CopyVolumePiece(volume, dest, volume.GetLength() - static_cast<int64_t>(kVolumeTrailerSize),
+                           kVolumeCopyChunkSize, pnCrc);
+}
+
+CString PartCrcKey(int32_t nPart)
+{
+    CString strKey;
+    strKey.Format(kKeyVolumeCrcFormat, nPart);
+    return strKey;
 }
 
 }  // namespace
 
 bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
 {
+    // Each part is checked against the sum the builder recorded (setup programs without sums
+    // are taken as they are): no part of another build, nor a damaged one, reaches the archive.
+    uint32_t nExpected = 0;
+    bool bChecked = ScriptCrc(kSectionMain, PartCrcKey(1), &nExpected);
     dest.SeekToEnd();
-    if (!ExtractArchiveEntry(SetupArchive(), pTrailer->nSpannedOffset, dest))
+    if (!m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, bChecked ? &nExpected : nullptr))
         return false;
 
     const CString strFolder(kVolumeDefaultFolder);
@@ -57,11 +71,24 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
         CString strFileName;
         strFileName.Format(kVolumeFileNameFormat, c + 1);
         CVolumePromptDlg dlg(strFolder, strFileName, c);
-        CString strPath;
-        if (!AskForVolume(*this, dlg, c, &strPath))
-            return false;
-        if (!AppendVolume(strPath, c, dest))
-            return false;
+        bChecked = ScriptCrc(kSectionMain, PartCrcKey(c + 1), &nExpected);
+        for (;;) {
+            CString strPath;
+            if (!AskForVolume(*this, dlg, c, &strPath))
+                return false;
+            int64_t nBefore = dest.GetLength();
+            uint32_t nCrc = 0;
+            if (!AppendVolume(strPath, c, dest, &nCrc))
+                return false;
+            if (!bChecked || nCrc == nExpected)
+                break;
+            // Taken back, named, and asked for again.
+            dest.SetLength(nBefore);
+            CString strText, strFormat;
+            strFormat.LoadString(IDS_VOLUME_NOT_OF_THIS_SETUP);
+            strText.Format(strFormat, strPath.c_str());
+            AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+        }
     }
     return true;
 }

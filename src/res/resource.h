@@ -37,6 +37,7 @@
 #define IDS_FILE_DAMAGED 8131
 #define IDS_RETRY_OR_CANCEL 8132
 #define IDS_NOT_ENOUGH_SPACE 8133
+#define IDS_VOLUME_NOT_OF_THIS_SETUP 8134
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,

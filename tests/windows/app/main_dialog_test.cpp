@@ -8,6 +8,8 @@
 #include "app/setup_dlg.h"
 #include "res/resource.h"
 #include "script/folders.h"
+#include "archive/archive_writer.h"
+#include "archive/content_crc.h"
 #include "run_leftovers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -261,4 +263,32 @@ TEST(MainDialog, ARunEndedByAnExceptionLogsNoFileItNeverReached)
     EXPECT_NE(log.find(dest + "\\broken.txt=1"), std::string::npos) << "the entry the run was at";
     EXPECT_EQ(log.find("never.txt"), std::string::npos) << "written ahead, then taken back";
     EXPECT_FALSE(FileExists(dest + "\\never.txt"));
+}
+
+TEST(MainDialog, AVolumeOfAnotherBuildIsNamedAndAskedForAgainNeverInstalled)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string content = StoredEntry("spread over two parts");
+    std::string first = content.substr(0, 20), second = content.substr(20);
+    char firstCrc[kCrcTextLength + 1], secondCrc[kCrcTextLength + 1];
+    FormatCrc32(UpdateCrc32(0, first.data(), first.size()), firstCrc);
+    FormatCrc32(UpdateCrc32(0, second.data(), second.size()), secondCrc);
+    std::string entries = std::string("Volume1CRC=") + firstCrc + "\r\nVolume2CRC=" + secondCrc + "\r\n" +
+                          "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=" + scratch.Path() + "dest\r\nFile=a.txt\r\nOffset=0\r\n";
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, "Acme", entries, 1), "Hi", {first, second});
+    // Volume 2 of another setup program: the same number and size, other bytes.
+    std::string foreign = scratch / "other\\setup2.vol";
+    CreateDirectoryA((scratch / "other").c_str(), nullptr);
+    std::string otherBytes(second.size(), 'x');
+    WriteVolumeFile(foreign, otherBytes.data(), otherBytes.size(), 1);
+
+    DialogRun run = RunMainDialog(setup, {Press(IDOK), TypeAndPress(IDC_VOLUME_PATH, foreign, IDOK), Press(IDOK),
+                                          TypeAndPress(IDC_VOLUME_PATH, scratch / "setup2.vol", IDOK), Press(IDOK)});
+    ASSERT_EQ(run.seen.size(), 5u);
+    ASSERT_FALSE(run.seen[2].texts.empty());
+    EXPECT_NE(run.seen[2].texts.back().find(foreign), std::string::npos) << run.seen[2].texts.back();
+    EXPECT_TRUE(run.seen[3].isVolumePrompt) << "asked for again";
+    EXPECT_TRUE(Shows(run.seen[4], Text(IDS_INSTALL_FINISHED)));
+    EXPECT_EQ(ReadFileBytes(scratch / "dest\\a.txt"), "spread over two parts");
 }

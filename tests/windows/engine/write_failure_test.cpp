@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "archive/archive_writer.h"
+#include "archive/content_crc.h"
 #include "engine/replace_file.h"
 #include "res/resource.h"
 #include "engine_fixtures.h"
@@ -59,6 +60,8 @@ TEST(WriteFailure, TheFileAndTheReasonAreToldAndCancelLeavesWhatWasThere)
         {"a damaged entry", "File=a.txt\r\nOffset=3\r\n", nullptr, Text(IDS_FILE_DAMAGED)},
         {"a read-only file in the way", "File=a.txt\r\nOffset=0\r\n", "old", SystemErrorText(ERROR_ACCESS_DENIED).str()},
         {"no file name: the target is the folder", "Offset=0\r\n", nullptr, ""},
+        {"content whose sum is not the one recorded", "File=a.txt\r\nOffset=0\r\nCRC=0BADF00D\r\n", "old",
+         Text(IDS_FILE_DAMAGED)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +92,20 @@ TEST(WriteFailure, TheFileAndTheReasonAreToldAndCancelLeavesWhatWasThere)
         EXPECT_EQ(ReadIniLines(fixture.log), std::vector<std::string>{}) << "nothing the run gave up on is logged";
         EXPECT_EQ(fixture.installer.m_installedFiles.GetCount(), 0);
     }
+}
+
+TEST(WriteFailure, ContentThatMatchesItsRecordedSumInstallsWithoutAWord)
+{
+    ScratchFolder scratch;
+    DataArchive data(scratch);
+    char crc[kCrcTextLength + 1];
+    FormatCrc32(UpdateCrc32(0, "alpha", 5), crc);
+    ScriptedInstaller fixture("Entries=1\r\n[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=" + scratch.Path() +
+                              "app\r\nFile=a.txt\r\nOffset=0\r\nCRC=" + crc + "\r\n");
+    ModalDriver driver({});
+    EXPECT_TRUE(fixture.installer.InstallEntry("Entry0", WholeArchive(data.file)));
+    EXPECT_EQ(driver.Seen().size(), 0u);
+    EXPECT_EQ(ReadFileBytes(scratch / "app\\a.txt"), "alpha");
 }
 
 TEST(WriteFailure, RetryAfterTheCauseIsGoneInstallsTheFile)
