@@ -62,6 +62,17 @@ add_custom_command(TARGET demo_app POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/demo/readme.txt ${ONESETUP_PROGRAM_DIR}/demo/app/readme.txt)
 # --- end of the example ---
 
+# Programs the end-to-end tests use, built with or without the test programs (the 32-bit
+# products are driven by their own build of them, tests/i686): a scripted user for the setup
+# program's windows and a program for the setup program to start.
+add_library(e2e_window_helpers STATIC ${CMAKE_SOURCE_DIR}/tests/support/win32/control_access.cpp)
+target_include_directories(e2e_window_helpers PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(e2e_window_helpers PUBLIC user32)
+add_executable(e2e_driver ${CMAKE_SOURCE_DIR}/tests/e2e/programs/driver.cpp)
+target_link_libraries(e2e_driver PRIVATE e2e_window_helpers)
+add_executable(e2e_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/marker.cpp)
+set_target_properties(e2e_driver e2e_marker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+
 if(NOT ONESETUP_BUILD_TESTS)
   return()
 endif()
@@ -77,12 +88,6 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests)
 target_link_libraries(uninstall_tests PRIVATE uninstall_core)
 target_sources(uninstall_tests PRIVATE ${UNINSTALL_RESOURCES})
 
-# Programs the end-to-end tests use: a scripted user for the setup program's windows and a
-# program for the setup program to start.
-add_executable(e2e_driver ${CMAKE_SOURCE_DIR}/tests/e2e/programs/driver.cpp)
-target_link_libraries(e2e_driver PRIVATE test_support)  # the window helpers of tests/support/win32
-add_executable(e2e_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/marker.cpp)
-set_target_properties(e2e_driver e2e_marker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
 # For the DLL planting test: a DLL that leaves a marker wherever it is loaded (kernel32 only, no
 # runtime library), and a program that loads DLLs by name without narrowing their search.
 add_library(e2e_planted_dll SHARED ${CMAKE_SOURCE_DIR}/tests/e2e/programs/planted_dll.cpp)

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake g++ clang libclang-rt-14-dev zlib1g-dev googletest
           g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
-          wine wine64 wine32:i386 xvfb xdotool imagemagick liblnk-utils x11-utils python3 osslsigncode)
+          wine wine64 wine32:i386 qemu-user-static xvfb xdotool imagemagick liblnk-utils x11-utils python3
+          osslsigncode)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,9 +10,12 @@ scripts/bootstrap.sh
 scripts/build.sh
 scripts/wine-prefix.sh
 source scripts/lib.sh
+source scripts/ia32.sh
 
-# A private X display for the tests that open windows, and one warm Wine server.
-trap stop_session EXIT
+# A private X display for the tests that open windows, and one warm Wine server. The test of the
+# 32-bit products (tests/i686/run.sh) sets up and removes their emulation itself; an entry that a
+# run killed on its time limit left behind goes at the end.
+trap 'stop_session; ia32_remove_stale_entries' EXIT
 start_display
 start_wine_server
 

@@ -1,8 +1,18 @@
-# The setup program end to end under Wine and Xvfb (Python's unittest drives it).
-add_test(NAME e2e_setup_program
-         COMMAND python3 -m unittest -v test_setup_program
-         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
-add_wine_test_properties(e2e_setup_program 900)
+# The setup program end to end under Wine and Xvfb (Python's unittest drives it), once for each
+# Windows version its manifest names (src/res/setup.manifest: 7, 8, 8.1, 10 and 11): the prefix is
+# set to that version for the run and set back afterwards (scripts/windows-version.sh). Windows 10,
+# the prefix's own version, is the plain e2e_setup_program.
+foreach(version win10 win7 win8 win81 win11)
+  if(version STREQUAL "win10")
+    set(name e2e_setup_program)
+  else()
+    set(name e2e_setup_program_${version})
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/windows-version.sh ${version} python3 -m unittest -v test_setup_program
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+  add_wine_test_properties(${name} 900)
+endforeach()
 # No DLL planted beside the setup program or the uninstaller is loaded.
 add_test(NAME e2e_dll_planting
          COMMAND python3 -m unittest -v test_dll_planting

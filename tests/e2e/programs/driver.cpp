@@ -4,12 +4,17 @@
 // and a line on standard error saying which step and why.
 //
 //   start PROGRAM [ARGS...]      start the program (the module whose strings "message" uses)
+//   patience SECONDS             how long the waits below last (default 30 s; programs started
+//                                under an emulated processor take a minute to show a window)
+//   steps PATH                   run the steps of PATH here (a file the caller writes during
+//                                an earlier sync, from what it found there)
 //   dialog CONTROL_ID            wait for a window of the program that holds that control
 //   caption TEXT                 the current window's caption is TEXT
 //   text CONTROL_ID TEXT         the control's text is TEXT (\n in TEXT stands for CR LF)
 //   set CONTROL_ID TEXT          set the control's text
 //   click CONTROL_ID             press the button (posted, so a modal loop may start)
-//   gone                         the current window disappears within 30 s
+//   gone                         the current window disappears (the waits last 30 s unless
+//                                patience says otherwise)
 //   message STRING_ID            wait for a message box showing that string of the program
 //   box                          wait for any message box and write its text to standard output
 //   nowindow SECONDS             no window of the program shows up during that time
@@ -34,7 +39,10 @@ struct Run {
     HMODULE hStrings = nullptr;
     HWND hCurrent = nullptr;
     LARGE_INTEGER started = {};
+    DWORD dwPatience = 30000;  // the longest wait for a window, a message box or an answer
 };
+
+bool RunScript(Run& run, const char* pszPath);
 
 std::string Unescape(const std::string& text)
 {
@@ -117,6 +125,11 @@ std::vector<std::string> SplitArgs(const std::string& line, std::string* pRest)
     return words;
 }
 
+std::string Seconds(const Run& run)
+{
+    return std::to_string(run.dwPatience / 1000) + " s";
+}
+
 bool Fail(int nLine, const std::string& line, const std::string& why)
 {
     fprintf(stderr, "driver: step %d \"%s\" failed: %s\n", nLine, line.c_str(), why.c_str());
@@ -144,17 +157,27 @@ bool Step(Run& run, int nLine, const std::string& line)
         run.hStrings = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         return true;
     }
+    if (verb == "patience") {
+        run.dwPatience = static_cast<DWORD>(nId) * 1000;
+        return nId > 0 ? true : Fail(nLine, line, "not a number of seconds");
+    }
+    if (verb == "steps") {
+        if (words.size() < 2)
+            return Fail(nLine, line, "no file named");
+        std::string path = words[1] + (rest.empty() ? "" : " " + rest);
+        return RunScript(run, path.c_str()) ? true : Fail(nLine, line, "a step of that file failed");
+    }
     if (verb == "dialog") {
-        run.hCurrent = WaitForWindow(run, nId, "", 30000);
-        return run.hCurrent ? true : Fail(nLine, line, "no such window within 30 s");
+        run.hCurrent = WaitForWindow(run, nId, "", run.dwPatience);
+        return run.hCurrent ? true : Fail(nLine, line, "no such window within " + Seconds(run));
     }
     if (verb == "message") {
         char text[2048] = "";
         LoadStringA(run.hStrings, nId, text, sizeof text);
         if (!*text)
             return Fail(nLine, line, "the program has no string " + words[1]);
-        run.hCurrent = WaitForWindow(run, 0xFFFF, text, 30000);
-        return run.hCurrent ? true : Fail(nLine, line, std::string("no message box \"") + text + "\" within 30 s");
+        run.hCurrent = WaitForWindow(run, 0xFFFF, text, run.dwPatience);
+        return run.hCurrent ? true : Fail(nLine, line, std::string("no message box \"") + text + "\" within " + Seconds(run));
     }
     if (verb == "elapsed") {
         LARGE_INTEGER now, frequency;
@@ -164,9 +187,9 @@ bool Step(Run& run, int nLine, const std::string& line)
         return true;
     }
     if (verb == "box") {
-        run.hCurrent = WaitForWindow(run, 0xFFFF, "", 30000);
+        run.hCurrent = WaitForWindow(run, 0xFFFF, "", run.dwPatience);
         if (!run.hCurrent)
-            return Fail(nLine, line, "no message box within 30 s");
+            return Fail(nLine, line, "no message box within " + Seconds(run));
         printf("box: %s\n", WindowText(GetDlgItem(run.hCurrent, 0xFFFF)).c_str());
         return true;
     }
@@ -184,12 +207,13 @@ bool Step(Run& run, int nLine, const std::string& line)
     if (verb == "sync") {
         std::string ready = words[1] + ".ready", go = words[1] + ".go";
         std::ofstream(ready.c_str()) << "ready\n";
-        for (int i = 0; i < 600; ++i) {
+        DWORD dwStart = GetTickCount();
+        do {
             if (GetFileAttributesA(go.c_str()) != INVALID_FILE_ATTRIBUTES)
                 return true;
             Sleep(50);
-        }
-        return Fail(nLine, line, "nobody answered within 30 s");
+        } while (GetTickCount() - dwStart < run.dwPatience);
+        return Fail(nLine, line, "nobody answered within " + Seconds(run));
     }
     if (verb == "exit") {
         DWORD dwWait = WaitForSingleObject(run.process.hProcess, nId * 1000);
@@ -201,7 +225,9 @@ bool Step(Run& run, int nLine, const std::string& line)
         return true;
     }
     if (verb == "gone") {
-        for (int i = 0; i < 600 && run.hCurrent && IsWindow(run.hCurrent) && IsWindowVisible(run.hCurrent); ++i)
+        DWORD dwStart = GetTickCount();
+        while (run.hCurrent && IsWindow(run.hCurrent) && IsWindowVisible(run.hCurrent) &&
+               GetTickCount() - dwStart < run.dwPatience)
             Sleep(50);
         if (run.hCurrent && IsWindow(run.hCurrent) && IsWindowVisible(run.hCurrent))
             return Fail(nLine, line, "the window is still there");
@@ -236,6 +262,29 @@ bool Step(Run& run, int nLine, const std::string& line)
     return Fail(nLine, line, "unknown step");
 }
 
+// Runs the steps of one script file until one does not hold; false when one failed or the file
+// cannot be read.
+bool RunScript(Run& run, const char* pszPath)
+{
+    std::ifstream script(pszPath);
+    if (!script) {
+        fprintf(stderr, "driver: cannot read %s\n", pszPath);
+        return false;
+    }
+    std::string line;
+    int nLine = 0;
+    while (std::getline(script, line)) {
+        ++nLine;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (!Step(run, nLine, line))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -244,23 +293,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: driver SCRIPT\n");
         return 2;
     }
-    std::ifstream script(argv[1]);
-    if (!script) {
+    if (GetFileAttributesA(argv[1]) == INVALID_FILE_ATTRIBUTES) {
         fprintf(stderr, "driver: cannot read %s\n", argv[1]);
         return 2;
     }
     Run run;
-    std::string line;
-    int nLine = 0;
-    bool bOk = true;
-    while (bOk && std::getline(script, line)) {
-        ++nLine;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        bOk = Step(run, nLine, line);
-    }
+    bool bOk = RunScript(run, argv[1]);
     fflush(stdout);
     if (!bOk && run.process.hProcess && WaitForSingleObject(run.process.hProcess, 0) != WAIT_OBJECT_0)
         TerminateProcess(run.process.hProcess, 99);
