@@ -71,7 +71,7 @@ class OurSetup:
         # Each run leaves an installation log; without them every run starts from the same state.
         for log in glob.glob(self.tools.drive_c("windows", "setup*.log")):
             os.remove(log)
-        for work in glob.glob(self.tools.drive_c("users", "*", "Temp", "onesetup")):
+        for work in glob.glob(self.tools.drive_c("users", "*", "Temp", "onesetup-*")):
             shutil.rmtree(work, ignore_errors=True)
 
     def install(self):
