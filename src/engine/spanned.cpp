@@ -1,5 +1,5 @@
 // CInstaller::ExtractSpanned and CheckVolume: the data archive from its first part and its
-// continuation volumes, each asked for in the volume prompt.
+// continuation volumes, each asked for in the volume prompt (a silent run looks for them).
 #include "installer.h"
 
 #include "framework/file.h"
@@ -50,20 +50,44 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
 {
     dest.SeekToEnd();
     if (!ExtractArchiveEntry(SetupArchive(), pTrailer->nSpannedOffset, dest))
-        return false;
+        return Fail(RunFailure::damagedSetup, m_archive.GetFilePath() + ": the first part of the data cannot be read");
 
     const CString strFolder(kVolumeDefaultFolder);
     for (int32_t c = 1; c < pTrailer->nSpannedParts; ++c) {
         CString strFileName;
         strFileName.Format(kVolumeFileNameFormat, c + 1);
-        CVolumePromptDlg dlg(strFolder, strFileName, c);
         CString strPath;
-        if (!AskForVolume(*this, dlg, c, &strPath))
-            return false;
+        if (m_bSilent) {
+            if (!FindVolume(c, strFileName, &strPath))
+                return Fail(RunFailure::volume, "Volume " + strFileName + " was not found beside the setup program "
+                                                "or in the current folder, or it is not the right volume");
+        } else {
+            CVolumePromptDlg dlg(strFolder, strFileName, c);
+            if (!AskForVolume(*this, dlg, c, &strPath))
+                return Fail(RunFailure::cancelled, "No volume " + strFileName + " given: cancelled at the volume prompt");
+        }
         if (!AppendVolume(strPath, c, dest))
-            return false;
+            return Fail(RunFailure::volume, strPath + ": the volume cannot be read, is not volume " + strFileName +
+                                                " any more, or ends early");
+        Note("Volume: " + strPath);
     }
     return true;
+}
+
+bool CInstaller::FindVolume(int32_t nIndex, const CString& strFileName, CString* pstrPath)
+{
+    const CString& strSetup = m_archive.GetFilePath();
+    const CString candidates[] = {strSetup.Left(strSetup.ReverseFind('\\') + 1) + strFileName,
+                                  CString(kVolumeDefaultFolder) + strFileName};
+    for (const CString& strCandidate : candidates) {
+        int32_t nPayloadSize = 0;
+        if (CheckVolume(strCandidate, nIndex, &nPayloadSize)) {
+            *pstrPath = strCandidate;
+            return true;
+        }
+        Note("Not volume " + strFileName + ": " + strCandidate);
+    }
+    return false;
 }
 
 bool CInstaller::CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize)

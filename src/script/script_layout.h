@@ -2,7 +2,8 @@
 // the builder and the uninstaller rely on.
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
-//             UninstallFolder, UninstallPath, UninstallName, LogFile (written by the engine)
+//             UninstallFolder, UninstallPath, UninstallName, ChooseFolder,
+//             LogFile (written by the engine)
 //   [Entry0]  Kind, Folder, Path, File, Offset, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
 #pragma once
@@ -18,6 +19,9 @@ constexpr const char kKeyUninstallFolderCode[] = "UninstallFolder";
 constexpr const char kKeyUninstallSubPath[] = "UninstallPath";
 constexpr const char kKeyUninstallName[] = "UninstallName";
 constexpr const char kKeyLogPath[] = "LogFile";
+// 1: the main dialog shows the destination folder with a Browse button, and the user may choose
+// another; 0 or missing: the script's folder, not shown.
+constexpr const char kKeyChooseFolder[] = "ChooseFolder";
 
 constexpr const char kEntrySectionFormat[] = "%s%d";
 constexpr const char kEntrySectionPrefix[] = "Entry";
