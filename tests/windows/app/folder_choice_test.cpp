@@ -44,11 +44,14 @@ TEST(FolderChoice, WithoutTheKeyTheDialogShowsNoFolder)
         std::string setup = WriteSetupProgram(scratch, Script(scratch, c.extra), "Hi", {StoredEntry("a")});
         std::vector<bool> shown;
         std::string folder;
+        RECT intro = {}, label = {};
         CBackdropWnd backdrop("Setup");
         ModalDriver driver({ModalStep{[&](HWND hDlg) {
             for (int nID : {IDC_DEST_LABEL, IDC_DEST_FOLDER, IDC_DEST_BROWSE})
                 shown.push_back(Visible(hDlg, nID));
             folder = WindowText(GetDlgItem(hDlg, IDC_DEST_FOLDER));
+            GetWindowRect(GetDlgItem(hDlg, IDC_INTRO_TEXT), &intro);
+            GetWindowRect(GetDlgItem(hDlg, IDC_DEST_LABEL), &label);
             PressButton(hDlg, IDCANCEL);
         }}});
         CSetupDlg dlg(setup.c_str(), &backdrop);
@@ -56,6 +59,8 @@ TEST(FolderChoice, WithoutTheKeyTheDialogShowsNoFolder)
         EXPECT_EQ(dlg.GetExitCode(), kExitCancelled);
         EXPECT_EQ(shown, std::vector<bool>(3, c.bShown));
         EXPECT_EQ(folder, c.bShown ? scratch.Path() + "dest\\" : "");
+        // Shown, the folder's controls take the lower part of the introduction's place.
+        EXPECT_EQ(intro.bottom < label.top, c.bShown) << intro.bottom << " " << label.top;
         EXPECT_FALSE(FolderExists(scratch / "dest\\"));
     }
 }
@@ -109,6 +114,20 @@ TEST(FolderChoice, ATypedFolderWinsOverDAndTheScripts)
     EXPECT_EQ(shownFirst, scratch.Path() + "from d") << "/D= fills the field";
     EXPECT_EQ(ReadFileBytes(typed + "\\bin\\a.txt"), "typed");
     EXPECT_FALSE(FolderExists(scratch / "from d\\"));
+}
+
+TEST(InteractiveRun, CancelAtTheVolumePromptIsACancellation)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string content = StoredEntry("two parts");
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, ""), "Hi", {content.substr(0, 20), content.substr(20)});
+    ModalDriver driver({Press(IDOK), Press(IDCANCEL), Press(IDOK)});
+    int nExitCode = RunSetupProgram(setup.c_str(), ParseCommandLine(""));
+    EXPECT_EQ(nExitCode, kExitCancelled);
+    ASSERT_EQ(driver.Seen().size(), 3u);
+    EXPECT_TRUE(driver.Seen()[1].isVolumePrompt);
+    EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 TEST(InteractiveRun, ExitCodesOfCancelAndOfTheBadCommandLine)

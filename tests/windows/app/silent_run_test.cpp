@@ -147,6 +147,8 @@ TEST(SilentRun, EachKindOfFailureHasItsExitCode)
          kExitFileNotWritten},
         {"a failed entry", Script(scratch, "[Entry0]\r\nKind=1\r\nFolder=-1\r\nFile=a\r\nOffset=0\r\n", 1),
          {StoredEntry("a")}, "/S", kExitFailure},
+        {"an exception (an entry before the archive's start)", Script(scratch, Entry(0, dest, "a.txt", -8), 1),
+         {StoredEntry("a")}, "/S", kExitFailure},
         {"the usage, silently", Script(scratch, oneFile, 1), {StoredEntry("a")}, "/S /?", kExitInstalled},
     };
     // A folder where a file should go: the file cannot be written.
