@@ -94,6 +94,11 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     if (strDestFolder.IsEmpty()) {
         strDestFolder = strScriptFolder;
     } else {
+        // The log lists full paths: a relative folder counts from the current one.
+        char szFull[MAX_PATH * 2] = "";
+        DWORD nLength = GetFullPathNameA(strDestFolder, sizeof szFull, szFull, nullptr);
+        if (nLength > 0 && nLength < sizeof szFull)
+            strDestFolder = szFull;
         strDestFolder = WithTrailingBackslash(strDestFolder);
         m_strScriptFolder = strScriptFolder;
         m_strDestFolder = strDestFolder;

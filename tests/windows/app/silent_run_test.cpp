@@ -124,6 +124,24 @@ TEST(SilentRun, InstallsWhereDSaysWithSpacesAndShowsNoWindow)
     EXPECT_NE(log.find(chosen + "\\sub\\b.txt=1"), std::string::npos) << log;
 }
 
+TEST(SilentRun, ARelativeDCountsFromTheCurrentFolder)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, Entry(0, scratch.Path() + "dest", "a.txt", 0), 1),
+                                          "Hi", {StoredEntry("here")});
+    char szPrevious[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof szPrevious, szPrevious);
+    ASSERT_TRUE(SetCurrentDirectoryA(scratch.Path().c_str()));
+    ProgramRun run = RunProgram(setup, "/S /D=relative dest");
+    SetCurrentDirectoryA(szPrevious);
+    EXPECT_EQ(run.nExitCode, kExitInstalled);
+    EXPECT_EQ(ReadFileBytes(scratch / "relative dest\\a.txt"), "here");
+    ASSERT_EQ(windows.NewLogs().size(), 1u);
+    std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
+    EXPECT_NE(log.find(scratch.Path() + "relative dest\\a.txt=1"), std::string::npos) << log;
+}
+
 TEST(SilentRun, EachKindOfFailureHasItsExitCode)
 {
     struct Case {
