@@ -1,11 +1,13 @@
-// Start-up of the setup program: name, OLE, backdrop, main dialog, end.
+// Start-up of the setup program: name, OLE, command line, the run, its exit code.
 #include "setup_app.h"
 
 #include <cstdlib>
 #include <cstring>
 #include "app_literals.h"
-#include "backdrop_wnd.h"
-#include "setup_dlg.h"
+#include "command_line.h"
+#include "exit_codes.h"
+#include "setup_run.h"
+#include "framework/error_report.h"
 #include "script/folders.h"
 
 BOOL CSetupApp::InitInstance()
@@ -17,13 +19,14 @@ BOOL CSetupApp::InitInstance()
     // Shortcuts are made through COM on this thread.
     AfxOleInit();
 
-    CBackdropWnd backdrop(kAppName);
-    m_pMainWnd = &backdrop;
-    {
-        CSetupDlg dlg(GetModulePath());
-        dlg.DoModal();
+    SetupOptions options = ParseCommandLine(m_lpCmdLine);
+    try {
+        m_nExitCode = RunSetupProgram(GetModulePath(), options);
+    } catch (...) {
+        // Reported here rather than by WinMain, whose exit code would read as a cancellation.
+        if (!options.bSilent)
+            AfxReportCurrentException();
+        m_nExitCode = kExitFailure;
     }
-    // The backdrop goes with this frame; nothing may reach it through the main window after.
-    m_pMainWnd = nullptr;
     return FALSE;
 }

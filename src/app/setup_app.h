@@ -8,6 +8,11 @@ public:
     CSetupApp() : CWinApp(nullptr) {}
     ~CSetupApp() override = default;
 
-    // Backdrop, main dialog, end: returns FALSE so that no message loop runs.
+    // Command line, then the silent run or backdrop and main dialog; the exit code
+    // (exit_codes.h) is kept for ExitInstance. Returns FALSE so that no message loop runs.
     BOOL InitInstance() override;
+    int ExitInstance() override { return m_nExitCode; }
+
+private:
+    int m_nExitCode = 0;
 };

@@ -1,7 +1,10 @@
 // The main dialog: loading the script when it opens, the installation when the user confirms.
 #include "setup_dlg.h"
 
+#include <shlobj.h>
 #include "app_literals.h"
+#include "exit_codes.h"
+#include "setup_run.h"
 #include "engine/installer.h"
 #include "framework/error_report.h"
 #include "framework/message_box.h"
@@ -9,7 +12,7 @@
 #include "res/resource.h"
 
 CSetupDlg::CSetupDlg(const CString& strArchive, CWnd* pParent)
-    : CDialog(IDD_SETUP, pParent), m_strArchive(strArchive), m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_SETUP)))
+    : CDialog(IDD_SETUP, pParent), m_strArchive(strArchive), m_nExitCode(kExitCancelled), m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_SETUP)))
 {
 }
 
@@ -25,6 +28,7 @@ BOOL CSetupDlg::OnInitDialog()
         // A setup program whose own file cannot be read ends after the report (in this
         // order: a quit request would close the message box at once).
         AfxReportCurrentException();
+        m_nExitCode = kExitDamagedSetup;
         PostQuitMessage(0);
         return FALSE;
     }
@@ -39,6 +43,7 @@ BOOL CSetupDlg::LoadAndShowScript()
     SetupSummary summary;
     if (!m_installer.LoadScript(m_strArchive, &summary)) {
         AfxMessageBox(IDS_SCRIPT_UNUSABLE);
+        m_nExitCode = kExitDamagedSetup;
         PostQuitMessage(0);
         return FALSE;
     }
@@ -49,20 +54,97 @@ BOOL CSetupDlg::LoadAndShowScript()
         pOwner->SetWindowText(summary.strTitle);
         ::InvalidateRect(pOwner->GetSafeHwnd(), nullptr, FALSE);
     }
+    m_bChooseFolder = summary.bChooseFolder;
+    if (m_bChooseFolder)
+        ShowFolderChoice(m_strDestFolder.IsEmpty() ? summary.strTargetFolder : m_strDestFolder);
     return TRUE;
+}
+
+void CSetupDlg::ShowFolderChoice(const CString& strFolder)
+{
+    // The introduction ends a few pixels above the folder's label.
+    RECT label, intro;
+    ::GetWindowRect(GetDlgItem(IDC_DEST_LABEL), &label);
+    ::GetWindowRect(GetDlgItem(IDC_INTRO_TEXT), &intro);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&label), 2);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&intro), 2);
+    ::MoveWindow(GetDlgItem(IDC_INTRO_TEXT), intro.left, intro.top, intro.right - intro.left,
+                 label.top - 6 - intro.top, TRUE);
+    SetDlgItemText(IDC_DEST_FOLDER, strFolder);
+    for (int nID : {IDC_DEST_LABEL, IDC_DEST_FOLDER, IDC_DEST_BROWSE})
+        ::ShowWindow(GetDlgItem(nID), SW_SHOW);
+}
+
+BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_DEST_BROWSE && HIWORD(wParam) == BN_CLICKED) {
+        BrowseForFolder();
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+namespace {
+
+// Starts the picker at the folder shown in the dialog, when it exists.
+int CALLBACK SelectShownFolder(HWND hPicker, UINT nMsg, LPARAM, LPARAM lpData)
+{
+    if (nMsg == BFFM_INITIALIZED)
+        SendMessageA(hPicker, BFFM_SETSELECTIONA, TRUE, lpData);
+    return 0;
+}
+
+}  // namespace
+
+void CSetupDlg::BrowseForFolder()
+{
+    CString strShown;
+    GetDlgItemText(IDC_DEST_FOLDER, strShown);
+    CString strTitle;
+    strTitle.LoadString(IDS_CHOOSE_FOLDER);
+    BROWSEINFOA info = {};
+    info.hwndOwner = m_hWnd;
+    info.lpszTitle = strTitle;
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    info.lpfn = SelectShownFolder;
+    info.lParam = reinterpret_cast<LPARAM>(strShown.c_str());
+    LPITEMIDLIST pidl = SHBrowseForFolderA(&info);
+    if (!pidl)
+        return;
+    char szPath[MAX_PATH] = "";
+    if (SHGetPathFromIDListA(pidl, szPath))
+        SetDlgItemText(IDC_DEST_FOLDER, szPath);
+    CoTaskMemFree(pidl);
 }
 
 void CSetupDlg::OnOK()
 {
+    CString strDestFolder = m_strDestFolder;
+    if (m_bChooseFolder)
+        GetDlgItemText(IDC_DEST_FOLDER, strDestFolder);
     try {
-        if (!m_installer.Install(m_strArchive, ""))
+        if (m_installer.Install(m_strArchive, strDestFolder)) {
+            m_nExitCode = kExitInstalled;
+        } else {
+            m_nExitCode = ExitCodeFor(m_installer.GetFailure() == RunFailure::none ? RunFailure::other
+                                                                                     : m_installer.GetFailure());
             AfxMessageBox(IDS_INSTALL_INCOMPLETE);
+        }
     } catch (...) {
         // A run that ends in an exception (a full disk, an unreadable archive) has closed its
         // progress dialog on the way out; tell the user why, then end as after any failure.
+        m_installer.Note("Failed: " + AfxDescribeCurrentException());
+        m_nExitCode = kExitFailure;
         AfxReportCurrentException();
     }
     CDialog::OnOK();
+}
+
+void CSetupDlg::OnCancel()
+{
+    // The exit code stays kExitCancelled, or kExitDamagedSetup after a failed load.
+    m_installer.Note("Cancelled");
+    CDialog::OnCancel();
 }
 
 void CSetupDlg::OnPaint()

@@ -1,4 +1,5 @@
-// CSetupDlg: the main dialog, with the setup title, the introductory text, OK and Cancel.
+// CSetupDlg: the main dialog, with the setup title, the introductory text, OK and Cancel, and,
+// when the script allows it, the destination folder with a Browse button.
 #pragma once
 
 #include "engine/installer.h"
@@ -10,20 +11,37 @@ public:
     explicit CSetupDlg(const CString& strArchive, CWnd* pParent = nullptr);
     ~CSetupDlg() override = default;
 
+    // The destination instead of the script's (/D=); empty: the script's. Before DoModal.
+    void SetDestFolder(const CString& strFolder) { m_strDestFolder = strFolder; }
+    // Where the install run tells what it does; not owned. Before DoModal.
+    void SetRunLog(CRunLog* pRunLog) { m_installer.SetRunLog(pRunLog); }
+    // The program's exit code (exit_codes.h) for the way the dialog ended.
+    int GetExitCode() const { return m_nExitCode; }
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     // Loads the setup script and shows its texts; FALSE (after message 103) when it is unusable.
     BOOL OnInitDialog() override;
     // Runs the installation, then closes the dialog whatever the outcome.
     void OnOK() override;
+    void OnCancel() override;
+    // The Browse button.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Draws the icon while the dialog is minimised.
     void OnPaint() override;
     HCURSOR OnQueryDragIcon() override;
 
 private:
     BOOL LoadAndShowScript();
+    // Shows the destination folder's controls, making room for them below the introduction.
+    void ShowFolderChoice(const CString& strFolder);
+    // The system's folder picker, starting at the folder shown; the choice replaces it.
+    void BrowseForFolder();
 
     CString m_strArchive;
+    CString m_strDestFolder;
+    bool m_bChooseFolder = false;
+    int m_nExitCode;
     // One installer for the load and the install run: it holds the setup program's file from
     // the moment the dialog opens until it closes, so the file cannot be swapped in between.
     CInstaller m_installer;

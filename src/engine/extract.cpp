@@ -60,7 +60,7 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
         CString strText = Text(IDS_FILE_NOT_WRITTEN) + "\n\n" + strDest + "\n\n" +
                           (failure.bDamaged ? Text(IDS_FILE_DAMAGED) : SystemErrorText(failure.dwError)) + "\n\n" +
                           Text(IDS_RETRY_OR_CANCEL);
-        if (AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+        if (!AskRetry(strText, RunFailure::fileNotWritten))
             return false;
     }
 }
@@ -89,8 +89,7 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
             CString strText;
             strText.Format(Text(IDS_NOT_ENOUGH_SPACE), root.c_str(), SizeText(nNeeded).c_str(),
                            SizeText(free.QuadPart).c_str());
-            if (AfxMessageBox(strText + "\n\n" + Text(IDS_RETRY_OR_CANCEL), MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
-                IDRETRY)
+            if (!AskRetry(strText + "\n\n" + Text(IDS_RETRY_OR_CANCEL), RunFailure::diskSpace))
                 return false;
         }
     }

@@ -12,6 +12,10 @@ bool CInstaller::ReadEntryFolder(const CString& strSection, CString& strFolder)
     if (nFolderCode == -1)
         return false;
     strFolder = ResolvePath(nFolderCode, ScriptString(strSection, kKeySubPath, ""));
+    int nLength = m_strScriptFolder.GetLength();
+    if (!m_strDestFolder.IsEmpty() && strFolder.GetLength() >= nLength &&
+        strFolder.Left(nLength).CompareNoCase(m_strScriptFolder) == 0)
+        strFolder = m_strDestFolder + strFolder.Mid(nLength);
     return true;
 }
 
@@ -28,7 +32,8 @@ bool CInstaller::InstallEntry(const CString& strSection, const ArchiveView& data
             return false;
         CString strName = ScriptString(strSection, kKeyFileName, "");
         // A file that is missing or cannot be deleted does not stop the run.
-        DeleteFileA(strFolder + strName);
+        if (DeleteFileA(strFolder + strName))
+            Note("Deleted: " + strFolder + strName);
         return true;
     }
     // Any other kind is no action.
@@ -60,6 +65,7 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
             m_log.Write(m_strLogPath);
         return false;
     }
+    Note("File: " + strDest);
     // A later entry of the same name replaces this one.
     m_installedFiles[strName] = strDest;
     return true;
@@ -88,5 +94,8 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     // Recorded before the shortcut is written: the log lists at least what exists.
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     RecordInstalledItem(kLogKindFolder, strFolder);
-    return CreateShortcut(strLinkPath, strTarget, strArguments);
+    if (!CreateShortcut(strLinkPath, strTarget, strArguments))
+        return false;
+    Note("Shortcut: " + strLinkPath);
+    return true;
 }

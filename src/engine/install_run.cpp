@@ -1,8 +1,11 @@
 // CInstaller::Install: the installation from the setup program's own file, start to end.
 #include "installer.h"
 
+#include <string>
+
 #include "engine_literals.h"
 #include "folder_creator.h"
+#include "replace_file.h"
 #include "run_program.h"
 #include "work_folder.h"
 #include "framework/message_box.h"
@@ -45,18 +48,22 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     CWaitCursor wait;
     // Declared first so that it goes last, after every file in it is closed.
     CWorkFolder workFolder;
+    m_failure = RunFailure::none;
 
+    Note("Setup program: " + strArchive);
     ArchiveTrailer trailer;
     if (!ReadTrailer(strArchive, &trailer))
-        return false;
+        return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
 
     // Read once into memory: nothing of the script is ever read back from the disk.
     std::string strScript;
     ReadArchiveEntry(SetupArchive(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
     SetScript(strScript);
 
+    // A silent run never creates the window; the dialog's calls then change nothing.
     CInstallProgressDlg progress(0);
-    progress.Create(nullptr);
+    if (!m_bSilent)
+        progress.Create(nullptr);
     progress.SetRange(0, GetEntryCount() + 2);
     progress.SetStatus(IDS_STATUS_PREPARING);
     progress.StepIt();
@@ -73,30 +80,49 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         if (!workFolder.Create(GetWorkFolderParent()) ||
             !assembled.Open(workFolder.GetPath() + kDataArchiveFileName,
                             CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite | CFile::osDeleteOnClose))
-            return false;
+            return Fail(RunFailure::other, GetWorkFolderParent() + ": no work folder can be made there: " +
+                                               SystemErrorText(GetLastError()));
+        Note("Assembling the data from " + CString(std::to_string(trailer.nSpannedParts)) + " parts");
         if (!ExtractSpanned(&trailer, assembled))
             return false;
         dataArchive = WholeArchive(assembled);
     }
 
-    if (strDestFolder.IsEmpty())
-        strDestFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
-                                    ScriptString(kSectionMain, kKeyTargetSubPath, ""));
+    // Another destination takes the script's folder's place for every entry inside it.
+    CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
+                                          ScriptString(kSectionMain, kKeyTargetSubPath, ""));
+    if (strDestFolder.IsEmpty()) {
+        strDestFolder = strScriptFolder;
+    } else {
+        // The log lists full paths: a relative folder counts from the current one.
+        char szFull[MAX_PATH * 2] = "";
+        DWORD nLength = GetFullPathNameA(strDestFolder, sizeof szFull, szFull, nullptr);
+        if (nLength > 0 && nLength < sizeof szFull)
+            strDestFolder = szFull;
+        strDestFolder = WithTrailingBackslash(strDestFolder);
+        m_strScriptFolder = strScriptFolder;
+        m_strDestFolder = strDestFolder;
+    }
+    Note("Destination folder: " + strDestFolder);
     if (!CheckFreeSpace(dataArchive))
         return false;
 
     AssignLogFile();
+    Note("Installation log: " + m_strLogPath);
     CFolderCreator folders;
     folders.CreateFolder(strDestFolder);
     if (!folders.FolderExists(strDestFolder)) {
-        AfxMessageBox(IDS_CANNOT_CREATE_FOLDER, MB_OK);
-        return false;
+        DWORD dwError = GetLastError();
+        if (!m_bSilent)
+            AfxMessageBox(IDS_CANNOT_CREATE_FOLDER, MB_OK);
+        return Fail(RunFailure::folderNotMade, strDestFolder + ": the folder cannot be made: " + SystemErrorText(dwError));
     }
     RecordInstalledItem(kLogKindFolder, strDestFolder);
 
     CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
     if (!ExtractEntry(SetupArchive(), strUninstaller, trailer.nUninstallOffset))
         return false;
+    Note("File: " + strUninstaller);
     CreateUninstallShortcut(strUninstaller);
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
@@ -114,14 +140,17 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
             nRecordedUntil = WriteFileRecordsAhead(nEntry);
         progress.StepIt();
         if (!InstallEntry(GetEntrySection(nEntry), dataArchive))
-            return false;
+            return Fail(RunFailure::other, GetEntrySection(nEntry) + ": the entry failed");
     }
 
     progress.DestroyWindow();
-    AfxMessageBox(IDS_INSTALL_FINISHED, MB_ICONINFORMATION);
+    Note("Installation finished");
+    if (!m_bSilent)
+        AfxMessageBox(IDS_INSTALL_FINISHED, MB_ICONINFORMATION);
 
+    // An unattended installation starts nothing: whoever runs it decides what comes next.
     CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
-    if (!strProgram.IsEmpty()) {
+    if (!strProgram.IsEmpty() && !m_bSilent) {
         CString strInstalledPath;
         bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
         StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,

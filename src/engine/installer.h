@@ -11,6 +11,7 @@
 #include "framework/file.h"
 #include "framework/string_map.h"
 #include "log_recorder.h"
+#include "run_log.h"
 #include "script/ini_text.h"
 
 // What the main dialog shows: filled by LoadScript.
@@ -18,6 +19,8 @@ struct SetupSummary {
     CString strTitle;
     CString strIntro;
     CString strTargetFolder;
+    // The script lets the user choose the destination folder (ChooseFolder=1).
+    bool bChooseFolder = false;
 };
 
 class CInstaller {
@@ -40,8 +43,20 @@ public:
     int GetEntryCount();
     CString GetEntrySection(int nEntry);
 
-    // The install run.
+    // The install run. A non-empty strDestFolder replaces the script's destination folder.
+    // False when the run failed or was given up; GetFailure tells why.
     bool Install(const CString& strArchive, CString strDestFolder);
+    RunFailure GetFailure() const { return m_failure; }
+
+    // An unattended run: no window and no message box. Every Retry/Cancel question is answered
+    // Cancel, continuation volumes are looked for beside the setup program and in the current
+    // folder only, and the program the script names is not started.
+    void SetSilent(bool bSilent) { m_bSilent = bSilent; }
+    bool IsSilent() const { return m_bSilent; }
+    // Where the run tells its steps, files and failures; NULL (the default): nowhere. Not owned.
+    void SetRunLog(CRunLog* pRunLog) { m_pRunLog = pRunLog; }
+    // One line in the run log, if there is one.
+    void Note(const CString& strLine);
 
     // Entries; file entries are read from the data archive.
     bool InstallEntry(const CString& strSection, const ArchiveView& dataArchive);
@@ -82,8 +97,9 @@ public:
 protected:
     // The script's value (at most 511 characters, as a 512-byte profile read gives it), or strDefault.
     CString ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const;
-    // The folder an entry works in, from its folder code and sub-path; false when the folder
-    // code is missing or -1, which fails the entry.
+    // The folder an entry works in, from its folder code and sub-path, moved into the chosen
+    // destination when it lies in the script's; false when the folder code is missing or -1,
+    // which fails the entry.
     bool ReadEntryFolder(const CString& strSection, CString& strFolder);
     // Makes the folder exist, once per object and folder: later calls for it cost nothing.
     void MakeFolder(const CString& strFolder);
@@ -93,6 +109,13 @@ protected:
     int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
     // The CRC-32 a key records (8 hex digits); false when the key is missing or malformed.
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
+    // Records why the run fails (the first reason counts) and notes strWhy; returns false.
+    bool Fail(RunFailure failure, const CString& strWhy);
+    // Asks strText with Retry and Cancel (in a silent run: Cancel at once); true for Retry.
+    // Cancel fails the run with failure.
+    bool AskRetry(const CString& strText, RunFailure failure);
+    // Finds volume nIndex (file strFileName) beside the setup program or in the current folder.
+    bool FindVolume(int32_t nIndex, const CString& strFileName, CString* pstrPath);
     // 1 for a stored value of 1 or more, 0 for 0 or less; a nonzero default counts as 1.
     bool ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const;
 
@@ -107,4 +130,10 @@ protected:
     CMapStringToString m_installedFiles;
     // Folders made (or found) by this object: each is made once.
     std::unordered_set<std::string> m_madeFolders;
+    // The script's destination folder and the one that replaces it (both empty: none does).
+    CString m_strScriptFolder;
+    CString m_strDestFolder;
+    bool m_bSilent = false;
+    CRunLog* m_pRunLog = nullptr;
+    RunFailure m_failure = RunFailure::none;
 };

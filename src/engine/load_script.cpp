@@ -39,5 +39,6 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
 
     CString strSubPath = ScriptString(kSectionMain, kKeyTargetSubPath, "");
     pSummary->strTargetFolder = ResolvePath(nFolderCode, strSubPath);
+    pSummary->bChooseFolder = ScriptBool(kSectionMain, kKeyChooseFolder, false);
     return true;
 }

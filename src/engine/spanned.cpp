@@ -1,5 +1,5 @@
 // CInstaller::ExtractSpanned and CheckVolume: the data archive from its first part and its
-// continuation volumes, each asked for in the volume prompt.
+// continuation volumes, each asked for in the volume prompt (a silent run looks for them).
 #include "installer.h"
 
 #include "framework/file.h"
@@ -64,7 +64,7 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
     bool bChecked = ScriptCrc(kSectionMain, PartCrcKey(1), &nExpected);
     dest.SeekToEnd();
     if (!m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, bChecked ? &nExpected : nullptr))
-        return false;
+        return Fail(RunFailure::damagedSetup, m_archive.GetFilePath() + ": the first part of the data cannot be read");
 
     const CString strFolder(kVolumeDefaultFolder);
     for (int32_t c = 1; c < pTrailer->nSpannedParts; ++c) {
@@ -74,16 +74,26 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
         bChecked = ScriptCrc(kSectionMain, PartCrcKey(c + 1), &nExpected);
         for (;;) {
             CString strPath;
-            if (!AskForVolume(*this, dlg, c, &strPath))
-                return false;
+            if (m_bSilent) {
+                if (!FindVolume(c, strFileName, &strPath))
+                    return Fail(RunFailure::volume, "Volume " + strFileName + " was not found beside the setup "
+                                                    "program or in the current folder, or it is not the right volume");
+            } else if (!AskForVolume(*this, dlg, c, &strPath)) {
+                return Fail(RunFailure::cancelled, "No volume " + strFileName + " given: cancelled at the volume prompt");
+            }
             int64_t nBefore = dest.GetLength();
             uint32_t nCrc = 0;
             if (!AppendVolume(strPath, c, dest, &nCrc))
-                return false;
-            if (!bChecked || nCrc == nExpected)
+                return Fail(RunFailure::volume, strPath + ": the volume cannot be read, is not volume " + strFileName +
+                                                    " any more, or ends early");
+            if (!bChecked || nCrc == nExpected) {
+                Note("Volume: " + strPath);
                 break;
-            // Taken back, named, and asked for again.
+            }
+            // Taken back, named, and asked for again; a silent run has no one to ask.
             dest.SetLength(nBefore);
+            if (m_bSilent)
+                return Fail(RunFailure::volume, strPath + ": the volume belongs to another setup program or is damaged");
             CString strText, strFormat;
             strFormat.LoadString(IDS_VOLUME_NOT_OF_THIS_SETUP);
             strText.Format(strFormat, strPath.c_str());
@@ -91,6 +101,22 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
         }
     }
     return true;
+}
+
+bool CInstaller::FindVolume(int32_t nIndex, const CString& strFileName, CString* pstrPath)
+{
+    const CString& strSetup = m_archive.GetFilePath();
+    const CString candidates[] = {strSetup.Left(strSetup.ReverseFind('\\') + 1) + strFileName,
+                                  CString(kVolumeDefaultFolder) + strFileName};
+    for (const CString& strCandidate : candidates) {
+        int32_t nPayloadSize = 0;
+        if (CheckVolume(strCandidate, nIndex, &nPayloadSize)) {
+            *pstrPath = strCandidate;
+            return true;
+        }
+        Note("Not volume " + strFileName + ": " + strCandidate);
+    }
+    return false;
 }
 
 bool CInstaller::CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize)

@@ -22,5 +22,6 @@ void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
     CString strLinkPath = strFolder + strTitle + kShortcutExtension;
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     // A shortcut that cannot be saved is simply missing; the run goes on.
-    CreateShortcut(strLinkPath, strUninstallProgram, strArguments);
+    if (CreateShortcut(strLinkPath, strUninstallProgram, strArguments))
+        Note("Shortcut: " + strLinkPath);
 }

@@ -6,6 +6,10 @@
 // Main dialog.
 #define IDD_SETUP 102
 #define IDC_INTRO_TEXT 1002
+// Shown only when the script lets the user choose the destination folder.
+#define IDC_DEST_LABEL 1003
+#define IDC_DEST_FOLDER 1004
+#define IDC_DEST_BROWSE 1005
 
 // Progress dialog.
 #define IDD_INSTALL_PROGRESS 8103
@@ -37,7 +41,11 @@
 #define IDS_FILE_DAMAGED 8131
 #define IDS_RETRY_OR_CANCEL 8132
 #define IDS_NOT_ENOUGH_SPACE 8133
-#define IDS_VOLUME_NOT_OF_THIS_SETUP 8134
+#define IDS_USAGE 8134
+#define IDS_BAD_COMMAND_LINE 8135
+#define IDS_CHOOSE_FOLDER 8136
+#define IDS_RUN_LOG_NOT_CREATED 8137
+#define IDS_VOLUME_NOT_OF_THIS_SETUP 8138
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,

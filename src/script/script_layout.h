@@ -2,8 +2,8 @@
 // the builder and the uninstaller rely on.
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
-//             UninstallFolder, UninstallPath, UninstallName, LogFile (written by the engine),
-//             BuildId, Volume1CRC, Volume2CRC, ... (written by the builder)
+//             UninstallFolder, UninstallPath, UninstallName, ChooseFolder,
+//             LogFile (written by the engine), BuildId, Volume1CRC, Volume2CRC, ... (written by the builder)
 //   [Entry0]  Kind, Folder, Path, File, Offset, CRC, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
 //
@@ -33,6 +33,9 @@ constexpr const char kKeyLogPath[] = "LogFile";
 constexpr const char kKeyBuildId[] = "BuildId";
 // Key of part N's CRC: kKeyVolumeCrcFormat with N (1 for the part in the setup program).
 constexpr const char kKeyVolumeCrcFormat[] = "Volume%dCRC";
+// 1: the main dialog shows the destination folder with a Browse button, and the user may choose
+// another; 0 or missing: the script's folder, not shown.
+constexpr const char kKeyChooseFolder[] = "ChooseFolder";
 
 constexpr const char kEntrySectionFormat[] = "%s%d";
 constexpr const char kEntrySectionPrefix[] = "Entry";

@@ -1,4 +1,5 @@
-// uninst.exe: removes what an installation log lists. Its command line is the log's path.
+// uninst.exe: removes what an installation log lists. Its command line is the log's path, with
+// /S before or after it for a removal without any window.
 #include "uninstall_app.h"
 
 #include <cstdlib>
@@ -18,21 +19,45 @@ CUninstallApp theApp;
 
 namespace {
 
-// Every message comes to the front: the uninstaller is started from a shortcut and has no
-// window of its own before it.
-int ShowMessage(const CString& strText, UINT nType)
+// Takes a /S (any letter case) off either end of the arguments; true when there was one.
+bool TakeSilentSwitch(CString& strArguments)
 {
+    CString strTrimmed = LogPathFromArguments(strArguments);
+    auto isSwitch = [](const CString& strWord) { return strWord == "/S" || strWord == "/s"; };
+    auto isBlank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    int nLength = strTrimmed.GetLength();
+    if (nLength == 2 && isSwitch(strTrimmed)) {
+        strArguments.Empty();
+        return true;
+    }
+    if (nLength > 2 && isSwitch(strTrimmed.Left(2)) && isBlank(strTrimmed.GetAt(2))) {
+        strArguments = strTrimmed.Mid(3);
+        return true;
+    }
+    if (nLength > 2 && isSwitch(strTrimmed.Right(2)) && isBlank(strTrimmed.GetAt(nLength - 3))) {
+        strArguments = strTrimmed.Left(nLength - 3);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Every message comes to the front: the uninstaller is started from a shortcut and has no
+// window of its own before it. A silent removal shows none and answers Yes.
+int CUninstallApp::ShowMessage(const CString& strText, UINT nType)
+{
+    if (m_bSilent)
+        return (nType & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
     return AfxMessageBox(strText, nType | MB_SETFOREGROUND);
 }
 
 // Tells why nothing is removed; the refusal's exit code.
-int Refuse(UINT nReasonId, const CString& strPath, UINT nHintId)
+int CUninstallApp::Refuse(UINT nReasonId, const CString& strPath, UINT nHintId)
 {
     ShowMessage(RefusalText(nReasonId, strPath, nHintId), MB_OK | MB_ICONEXCLAMATION);
     return kExitRefused;
 }
-
-}  // namespace
 
 BOOL CUninstallApp::InitInstance()
 {
@@ -42,13 +67,22 @@ BOOL CUninstallApp::InitInstance()
     free(const_cast<char*>(m_pszAppName));
     m_pszAppName = strdup(strName);
 
-    m_nExitCode = Uninstall();
+    CString strArguments = m_lpCmdLine ? m_lpCmdLine : "";
+    m_bSilent = TakeSilentSwitch(strArguments);
+    try {
+        m_nExitCode = Uninstall(strArguments);
+    } catch (...) {
+        // Told like any error of the start-up, with its exit code; a silent removal tells nothing.
+        if (!m_bSilent)
+            throw;
+        m_nExitCode = kExitRefused;
+    }
     return FALSE;
 }
 
-int CUninstallApp::Uninstall()
+int CUninstallApp::Uninstall(const CString& strArguments)
 {
-    CString strLogPath = LogPathFromArguments(m_lpCmdLine);
+    CString strLogPath = LogPathFromArguments(strArguments);
     if (strLogPath.IsEmpty())
         return Refuse(IDS_NO_LOG_GIVEN, CString(), 0);
     strLogPath = FullPath(strLogPath);
@@ -75,7 +109,8 @@ int CUninstallApp::Uninstall()
         return kExitDeclined;
 
     CRemovalProgressDlg progress;
-    progress.Create();
+    if (!m_bSilent)
+        progress.Create();
     RemovalReport report = RemoveLoggedItems(log, [&progress](const CString& strPath, int nDone, int nTotal) {
         progress.Step(strPath, nDone, nTotal);
     });

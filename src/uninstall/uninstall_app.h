@@ -8,15 +8,22 @@ public:
     CUninstallApp() : CWinApp(nullptr) {}
     ~CUninstallApp() override = default;
 
-    // Reads the log named on the command line, asks, removes, reports; the exit code
+    // Reads the log named on the command line, asks, removes, reports (with /S: only removes);
+    // the exit code
     // (exit_codes.h) is kept for ExitInstance. Returns FALSE so that no message loop runs.
     BOOL InitInstance() override;
     // The exit code of the sequence.
     int ExitInstance() override { return m_nExitCode; }
 
 private:
-    // The whole sequence; returns its exit code.
-    int Uninstall();
+    // The whole sequence for the arguments without /S; returns its exit code.
+    int Uninstall(const CString& strArguments);
+    // A message box; in a silent removal none, and the answer is Yes (or OK).
+    int ShowMessage(const CString& strText, UINT nType);
+    // Tells why nothing is removed (nothing in a silent removal); the refusal's exit code.
+    int Refuse(UINT nReasonId, const CString& strPath, UINT nHintId);
 
     int m_nExitCode = 0;
+    // /S: no confirmation, no progress dialog, no summary, no message at all.
+    bool m_bSilent = false;
 };

@@ -1,0 +1,25 @@
+// The setup program's command line: /S, /D=folder, /LOG=file and /?.
+#pragma once
+
+#include "framework/cstring.h"
+
+struct SetupOptions {
+    // /S: no window and no message box.
+    bool bSilent = false;
+    // /?: the usage, nothing installed.
+    bool bHelp = false;
+    // /D=: the destination folder; empty: the script's.
+    CString strDestFolder;
+    // /LOG=: the file that gets the run's account; empty: none.
+    CString strRunLog;
+    // The first word that is not a switch we know (or a switch without its value); empty when
+    // the command line is sound.
+    CString strBadArgument;
+};
+
+// Reads the switches, in any order and letter case. Words are separated by spaces or tabs;
+// double quotes group a word with spaces ("/LOG=C:\My Logs\setup.txt" or /LOG="...") and are
+// dropped. /D= comes last and takes the rest of the line as it stands, spaces included and no
+// quotes needed or taken: /D=C:\Program Files\Acme Editor. The first bad word is kept in
+// strBadArgument; the reading goes on, so that /S anywhere keeps a bad command line quiet.
+SetupOptions ParseCommandLine(const char* pszCommandLine);

@@ -1,0 +1,21 @@
+// Exit codes of the setup program, interactive and silent alike, for the scripts that start it.
+#pragma once
+
+// The installation finished (or /? showed the usage).
+constexpr int kExitInstalled = 0;
+// The user cancelled: Cancel on the main dialog or at the volume prompt.
+constexpr int kExitCancelled = 1;
+// The command line holds an unknown switch, or /D= or /LOG= without a value.
+constexpr int kExitBadCommandLine = 2;
+// The setup program is damaged: its file, its script or its data cannot be read or used.
+constexpr int kExitDamagedSetup = 3;
+// A continuation volume is missing, wrong or incomplete.
+constexpr int kExitVolume = 4;
+// A destination drive has too little free space.
+constexpr int kExitDiskSpace = 5;
+// A file could not be written (or its copy in the setup program is damaged).
+constexpr int kExitFileNotWritten = 6;
+// The destination folder could not be made.
+constexpr int kExitFolderNotMade = 7;
+// Any other failure: a failed entry, no work folder, the run log not made, an exception.
+constexpr int kExitFailure = 8;

@@ -1,0 +1,124 @@
+// The setup program's run: switches, run log, silent or interactive installation, exit code.
+#include "setup_run.h"
+
+#include "app_literals.h"
+#include "backdrop_wnd.h"
+#include "exit_codes.h"
+#include "setup_dlg.h"
+#include "engine/installer.h"
+#include "engine/replace_file.h"
+#include "framework/error_report.h"
+#include "framework/message_box.h"
+#include "framework/win_app.h"
+#include "res/resource.h"
+
+namespace {
+
+CString Text(UINT nId)
+{
+    CString strText;
+    strText.LoadString(nId);
+    return strText;
+}
+
+// The usage, after the reason when the command line was bad; nothing at all in a silent run.
+void ShowUsage(const SetupOptions& options)
+{
+    if (options.bSilent)
+        return;
+    CString strText = Text(IDS_USAGE);
+    if (!options.strBadArgument.IsEmpty()) {
+        CString strReason;
+        strReason.Format(Text(IDS_BAD_COMMAND_LINE), options.strBadArgument.c_str());
+        strText = strReason + "\n\n" + strText;
+    }
+    AfxMessageBox(strText, options.strBadArgument.IsEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+}
+
+int RunInteractively(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
+{
+    CBackdropWnd backdrop(kAppName);
+    CWinApp* pApp = AfxGetApp();
+    if (pApp)
+        pApp->m_pMainWnd = &backdrop;
+    int nExitCode = kExitFailure;
+    {
+        CSetupDlg dlg(strArchive, &backdrop);
+        dlg.SetDestFolder(options.strDestFolder);
+        dlg.SetRunLog(pRunLog);
+        dlg.DoModal();
+        nExitCode = dlg.GetExitCode();
+    }
+    // The backdrop goes with this frame; nothing may reach it through the main window after.
+    if (pApp)
+        pApp->m_pMainWnd = nullptr;
+    return nExitCode;
+}
+
+}  // namespace
+
+int ExitCodeFor(RunFailure failure)
+{
+    switch (failure) {
+    case RunFailure::none: return kExitInstalled;
+    case RunFailure::cancelled: return kExitCancelled;
+    case RunFailure::damagedSetup: return kExitDamagedSetup;
+    case RunFailure::volume: return kExitVolume;
+    case RunFailure::diskSpace: return kExitDiskSpace;
+    case RunFailure::fileNotWritten: return kExitFileNotWritten;
+    case RunFailure::folderNotMade: return kExitFolderNotMade;
+    case RunFailure::other: break;
+    }
+    return kExitFailure;
+}
+
+int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
+{
+    CInstaller installer;
+    installer.SetSilent(true);
+    installer.SetRunLog(pRunLog);
+    try {
+        SetupSummary summary;
+        if (!installer.LoadScript(strArchive, &summary)) {
+            installer.Note("Failed: " + strArchive + ": " + Text(IDS_SCRIPT_UNUSABLE));
+            return kExitDamagedSetup;
+        }
+        installer.Note("Product: " + summary.strTitle);
+        if (installer.Install(strArchive, options.strDestFolder))
+            return kExitInstalled;
+        // A run that failed without saying why still failed.
+        return installer.GetFailure() == RunFailure::none ? kExitFailure : ExitCodeFor(installer.GetFailure());
+    } catch (...) {
+        installer.Note("Failed: " + AfxDescribeCurrentException());
+        return kExitFailure;
+    }
+}
+
+int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
+{
+    if (!options.strBadArgument.IsEmpty()) {
+        ShowUsage(options);
+        return kExitBadCommandLine;
+    }
+    if (options.bHelp) {
+        ShowUsage(options);
+        return kExitInstalled;
+    }
+    CRunLog runLog;
+    if (!options.strRunLog.IsEmpty() && !runLog.Open(options.strRunLog)) {
+        if (!options.bSilent) {
+            CString strText;
+            strText.Format(Text(IDS_RUN_LOG_NOT_CREATED), options.strRunLog.c_str(),
+                           SystemErrorText(runLog.GetError()).c_str());
+            AfxMessageBox(strText, MB_ICONEXCLAMATION);
+        }
+        return kExitFailure;
+    }
+    runLog.Write(options.bSilent ? "Silent installation" : "Installation");
+    int nExitCode = options.bSilent ? RunSilently(strArchive, options, &runLog)
+                                    : RunInteractively(strArchive, options, &runLog);
+    CString strEnd;
+    strEnd.Format("Exit code: %d", nExitCode);
+    runLog.Write(strEnd);
+    return nExitCode;
+}

@@ -1,0 +1,17 @@
+// The whole run of the setup program after its command line is read: the usage, the run log,
+// then the silent installation or the backdrop with the main dialog; the exit code.
+#pragma once
+
+#include "command_line.h"
+#include "engine/run_log.h"
+#include "framework/cstring.h"
+
+// The exit code (exit_codes.h) of an install run that failed for that reason.
+int ExitCodeFor(RunFailure failure);
+
+// Runs the setup program strArchive as options say and returns its exit code. Interactive runs
+// show the backdrop (the application's main window while it lasts) and the main dialog.
+int RunSetupProgram(const CString& strArchive, const SetupOptions& options);
+
+// The installation without any window, into options' folder or the script's.
+int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog);

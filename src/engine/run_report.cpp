@@ -1,0 +1,34 @@
+// CInstaller's account of a run: lines in the run log, the reason a run failed, and the
+// Retry/Cancel questions, which a silent run answers Cancel.
+#include "installer.h"
+
+#include "framework/message_box.h"
+#include "res/resource.h"
+
+void CInstaller::Note(const CString& strLine)
+{
+    if (m_pRunLog)
+        m_pRunLog->Write(strLine);
+}
+
+bool CInstaller::Fail(RunFailure failure, const CString& strWhy)
+{
+    if (m_failure == RunFailure::none)
+        m_failure = failure;
+    Note("Failed: " + strWhy);
+    return false;
+}
+
+bool CInstaller::AskRetry(const CString& strText, RunFailure failure)
+{
+    if (!m_bSilent && AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
+        Note("Retry: " + strText);
+        return true;
+    }
+    // The log tells what happened, not what the user could have chosen.
+    CString strChoice;
+    strChoice.LoadString(IDS_RETRY_OR_CANCEL);
+    CString strWhy = strText;
+    strWhy.Replace(strChoice, "");
+    return Fail(failure, strWhy);
+}

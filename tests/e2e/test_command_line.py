@@ -1,0 +1,97 @@
+"""The setup program's and the uninstaller's command lines, as scripts give them: whole programs
+under Wine, no window, the exit code and the files as the only answer."""
+
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import setup_fixture
+from setup_fixture import DataArchive
+from install_checks import InstallationCleanup, read, read_log
+from wine_prefix import PROGRAMS, RUN_WINE, WINDOWS, built, to_windows, wine_path_of
+
+
+def run_program(args, cwd=None):
+    """Runs a Windows program with these words as its command line (Wine joins them with single
+    spaces, quoting none that has no space); returns its exit code and output."""
+    result = subprocess.run([RUN_WINE] + args, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True, timeout=120)
+    return result.returncode, result.stdout
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="onesetup-cli-")
+        self.stub = read(built(PROGRAMS, "setupstub.exe"))
+        self.uninstaller = read(built(PROGRAMS, "uninst.exe"))
+        self.installed = InstallationCleanup()
+        self.product = f"Quiet {os.getpid()}-{random.randrange(10**6)}"
+
+    def tearDown(self):
+        self.installed.clean()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def build(self, folder, data, at, volume_sizes=()):
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "setup.exe")
+        script = (f"[Setup]\nTitle={self.product}\nTargetFolder=3\nTargetPath={self.product}\nEntries=1\n"
+                  f"UninstallFolder=6\nUninstallPath={self.product}\n"
+                  f"[Entry0]\nKind=1\nFolder=3\nPath={self.product}\\bin\nFile=tool.bin\nOffset={at}\n")
+        setup_fixture.write_setup(path, self.stub, script, "Hi", self.uninstaller, data, volume_sizes)
+        return path
+
+    def test_silent_install_into_d_with_spaces_its_run_log_and_the_silent_removal(self):
+        content = random.Random(5).randbytes(70000)
+        data = DataArchive()
+        at = data.add(content, compress=True)
+        setup = self.build(self.scratch, data.bytes, at)
+        dest = f"C:\\Program Files\\{self.product} chosen\\Acme Tools"
+        self.installed.remove_tree(f"C:\\Program Files\\{self.product} chosen")
+        run_log = os.path.join(self.scratch, "run.txt")
+
+        code, out = run_program([setup, "/s", f"/LOG={to_windows(run_log)}", *f"/D={dest}".split(" ")])
+        self.assertEqual(code, 0, out)
+        self.assertEqual(read(wine_path_of(dest + "\\bin\\tool.bin")), content)
+        self.assertFalse(os.path.exists(wine_path_of(f"C:\\Program Files\\{self.product}")))
+        lines = read(run_log).decode("latin-1").split("\r\n")
+        self.assertEqual(lines[0], "Silent installation")
+        self.assertIn(f"Destination folder: {dest}\\", lines)
+        self.assertIn(f"File: {dest}\\bin\\tool.bin", lines)
+        self.assertEqual(lines[-2:], ["Exit code: 0", ""])
+
+        [log_path] = self.installed.new_logs()
+        self.assertIn(dest + "\\", read_log(log_path)["Folders"])
+        log_name = "C:\\windows\\" + os.path.basename(log_path)
+        code, out = run_program([os.path.join(WINDOWS, "uninst.exe"), "/S", log_name])
+        self.assertEqual(code, 0, out)
+        self.assertFalse(os.path.exists(log_path))
+        self.assertFalse(os.path.exists(wine_path_of(dest)))
+
+    def test_a_volume_in_the_current_folder(self):
+        content = random.Random(6).randbytes(50000)
+        data = DataArchive()
+        at = data.add(content)
+        setup = self.build(os.path.join(self.scratch, "program"), data.bytes, at, volume_sizes=(20000,))
+        self.installed.remove_tree(f"C:\\Program Files\\{self.product}")
+        volumes = os.path.join(self.scratch, "volumes")
+        os.makedirs(volumes)
+        shutil.move(os.path.join(os.path.dirname(setup), "setup2.vol"), volumes)
+
+        code, out = run_program([setup, "/S"], cwd=os.path.join(self.scratch, "program"))
+        self.assertEqual(code, 4, out)
+        code, out = run_program([setup, "/S"], cwd=volumes)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(read(wine_path_of(f"C:\\Program Files\\{self.product}\\bin\\tool.bin")), content)
+
+    def test_a_bad_switch(self):
+        setup = self.build(self.scratch, DataArchive().bytes, 0)
+        code, out = run_program([setup, "/S", "/INSTALLDIR=C:\\x"])
+        self.assertEqual(code, 2, out)
+        self.assertEqual(self.installed.new_logs(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
