@@ -17,6 +17,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import setup_fixture
@@ -126,12 +127,22 @@ class DllPlantingTest(unittest.TestCase):
         self.assertIn("no-such-setup.log", out)
         return out
 
-    def show_unhardened(self, folder, variables):
-        """Starts the program without a narrowed DLL search from folder and answers its message."""
+    def show_unhardened(self, folder, variables, marks):
+        """Starts the program without a narrowed DLL search from folder and answers its message
+        once a marker shows that a planted DLL was loaded (the theme's delay-load happens when the
+        message paints, which may come after the box is found), or after ten seconds."""
         shutil.copy(built(E2E_PROGRAMS, "e2e_unhardened.exe"), folder)
         program = to_windows(os.path.join(folder, "e2e_unhardened.exe"))
+
+        def until_marked():
+            for _ in range(100):
+                if os.listdir(marks):
+                    return
+                time.sleep(0.1)
+
         with environment(variables):
-            code, out = Driven([f"start {program}", "box", "click 1", "exit 10"]).run()
+            code, out = Driven([f"start {program}", "box", "sync painted", "click 1", "exit 10"],
+                               on_sync={"painted": until_marked}).run()
         self.assertEqual(code, 0, out[-3000:])
 
     # --- planting -------------------------------------------------------------------------
@@ -167,7 +178,7 @@ class DllPlantingTest(unittest.TestCase):
         names = self.names_to_plant("setup.exe")
 
         folder, marks, variables = self.planted("control", names)
-        self.show_unhardened(folder, variables)
+        self.show_unhardened(folder, variables, marks)
         self.assertNotEqual(os.listdir(marks), [], "without a narrowed search the planted DLLs are loaded")
 
         folder, marks, variables = self.planted("setup", names)
