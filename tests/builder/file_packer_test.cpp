@@ -1,8 +1,13 @@
-// Parallel packing: which files are compressed, that streams inflate back, order and errors.
+// Parallel packing: which files are compressed, in memory or through spill files, that streams
+// inflate back, order and errors.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <zlib.h>
+#include "archive/archive_writer.h"
+#include "archive/extract_entry.h"
 #include "errors.h"
 #include "file_packer.h"
 #include "support/file_bytes.h"
@@ -62,6 +67,86 @@ TEST(FilePacker, CompressesOnlyWhatShrinksAndKeepsOrder)
             }
         });
         EXPECT_EQ(next, files.size());
+    }
+}
+
+// Files above the in-memory limit (lowered here) are compressed through spill files, which leave
+// nothing behind in their folder, and the setup program's reader gets every file back exactly.
+TEST(FilePacker, LargeFilesCompressThroughSpillFiles)
+{
+    const uint64_t nLimit = 256 << 10;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool bCompressed;
+        bool bSpilled;
+    };
+    const Case cases[] = {
+        {"text above the limit", TextBytes(3 << 20, 5), true, true},
+        {"noise above the limit", RandomBytes(1 << 20, 6), false, false},
+        {"text just above the limit", TextBytes(nLimit + 1, 7), true, true},
+        {"text at the limit", TextBytes(nLimit, 8), true, false},
+        {"noise at the limit", RandomBytes(nLimit, 9), false, false},
+        {"text above the limit, twice", TextBytes(3 << 20, 5), true, true},
+    };
+    ScratchFolder dir;
+    std::filesystem::create_directories(dir / "spill");
+    std::vector<SourceFile> files;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        files.push_back(Source(dir.Write("f" + std::to_string(i), cases[i].bytes), cases[i].bytes));
+    PackOptions options;
+    options.nThreads = 3;
+    options.nInMemoryLimit = nLimit;
+    options.spillFolder = dir / "spill";
+
+    ArchiveWriter writer;
+    writer.Open(dir / "archive.bin");
+    writer.AppendRaw("stub", 4);
+    std::vector<int32_t> offsets;
+    PackFiles(files, options, [&](size_t i, PackedFile& packed) {
+        const Case& c = cases[i];
+        EXPECT_EQ(!packed.IsStored(), c.bCompressed) << c.name;
+        EXPECT_EQ(packed.spill != nullptr, c.bSpilled) << c.name;
+        EXPECT_EQ(packed.header.nUncompressedSize, int32_t(c.bytes.size())) << c.name;
+        if (packed.spill) {
+            EXPECT_TRUE(packed.data.empty());
+            EXPECT_LT(packed.header.nStoredSize, int32_t(c.bytes.size()) / 2) << c.name;
+            EXPECT_EQ(dir.List("spill"), std::vector<std::string>()) << "spill files keep no name";
+            offsets.push_back(writer.AppendEntry(packed.header, nullptr, 0));
+            writer.AppendRawFrom(packed.spill.get(), uint64_t(packed.header.nStoredSize), "spill of " + files[i].path);
+        } else if (!packed.IsStored()) {
+            offsets.push_back(writer.AppendEntry(packed.header, packed.data.data(), packed.data.size()));
+        } else {
+            FILE* source = std::fopen(files[i].path.c_str(), "rb");
+            ASSERT_NE(source, nullptr);
+            offsets.push_back(writer.AppendStoredFrom(source, c.bytes.size(), files[i].path));
+            std::fclose(source);
+        }
+    });
+    writer.Close();
+    ASSERT_EQ(offsets.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::string dest = dir / ("out" + std::to_string(i));
+        ASSERT_TRUE(ExtractArchiveEntry((dir / "archive.bin").c_str(), dest.c_str(), offsets[i], false)) << cases[i].name;
+        EXPECT_TRUE(ReadFileBytes(dest) == cases[i].bytes) << cases[i].name;
+    }
+    EXPECT_EQ(dir.List("spill"), std::vector<std::string>());
+}
+
+// A spill folder that cannot take files is named in the error.
+TEST(FilePacker, SpillFolderThatCannotTakeFilesIsNamed)
+{
+    ScratchFolder dir;
+    std::string text = TextBytes(100000);
+    std::vector<SourceFile> files = {Source(dir.Write("t", text), text)};
+    PackOptions options;
+    options.nInMemoryLimit = 1000;
+    options.spillFolder = dir / "missing";
+    try {
+        PackFiles(files, options, [](size_t, PackedFile&) {});
+        FAIL() << "no error for a missing spill folder";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir / "missing"), std::string::npos) << e.what();
     }
 }
 

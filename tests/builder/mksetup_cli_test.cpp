@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include "file_packer.h"
 #include "installed_tree.h"
 #include "publisher.h"
 #include "support/file_bytes.h"
@@ -55,6 +56,27 @@ INSTANTIATE_TEST_SUITE_P(Layouts, MksetupBuild, ::testing::Values(
     BuildCase{"Spanned", "VolumeSize=64k\n", 2},
     BuildCase{"SpannedStored", "VolumeSize=100k\nCompression=0\n", 3}),
     [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
+
+// Files above the in-memory limit are compressed too (through spill files in the staging folder),
+// and one that does not shrink is stored; both come back exactly.
+TEST(Mksetup, CompressesLargeFilesAndStoresLargeNoise)
+{
+    Publisher pub;
+    const size_t nLarge = size_t(kInMemoryLimit) + 4096;
+    pub.dir.Write("app/large.log", TextBytes(nLarge, 11));
+    pub.dir.Write("app/large.bin", RandomBytes(nLarge, 12));
+    pub.Project("");
+    ToolRun build = pub.Build();
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_EQ(pub.dir.List("out"), std::vector<std::string>{"setup.exe"});
+    // The noise is stored whole, the text shrinks to well under half.
+    EXPECT_LT(fs::file_size(pub.dir / "out/setup.exe"), nLarge + nLarge / 2);
+
+    ToolRun verify = RunMksetup({"verify", "out/setup.exe"}, pub.dir.Path());
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+    ScratchFolder work;
+    EXPECT_TRUE(ExtractInstalledFiles(pub.dir / "out/setup.exe", work) == ReadTree(pub.dir / "app", "Acme\\"));
+}
 
 TEST(Mksetup, SameInputsGiveIdenticalBytes)
 {

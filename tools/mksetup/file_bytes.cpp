@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "errors.h"
 
 std::string ErrnoText()
@@ -55,4 +56,20 @@ uint64_t RegularFileSize(const std::string& path)
     if (!S_ISREG(st.st_mode))
         throw InputError("cannot read " + path + ": not a regular file");
     return static_cast<uint64_t>(st.st_size);
+}
+
+FilePtr CreateUnnamedFile(const std::string& folder)
+{
+    std::string name = folder + "/spill-XXXXXX";
+    int fd = mkstemp(&name[0]);
+    if (fd < 0)
+        throw std::runtime_error("cannot create a temporary file in " + folder + ": " + ErrnoText());
+    unlink(name.c_str());
+    FilePtr f(fdopen(fd, "w+b"));
+    if (!f) {
+        std::string cause = ErrnoText();
+        close(fd);
+        throw std::runtime_error("cannot open a temporary file in " + folder + ": " + cause);
+    }
+    return f;
 }

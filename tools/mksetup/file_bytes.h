@@ -1,4 +1,4 @@
-// Small file helpers of the builder: whole reads, owned FILE handles, the error text of errno.
+// Small file helpers of the builder: whole reads, owned FILE handles, unnamed temporary files, errno text.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,8 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 // Size of a regular file; InputError when it is missing or not a regular file.
 uint64_t RegularFileSize(const std::string& path);
+// A new temporary file in folder, open for writing and reading, whose name is removed at once:
+// it vanishes when closed, also when the builder is killed. std::runtime_error naming the folder.
+FilePtr CreateUnnamedFile(const std::string& folder);
 // The text of the current errno.
 std::string ErrnoText();

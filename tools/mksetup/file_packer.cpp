@@ -1,11 +1,15 @@
 // Parallel compression with a memory budget: workers take files in order, reserving room for the
-// compressed result before they start, and the caller writes results in order as they finish.
+// compressed result before they start (large files go to spill files on disk instead, a few at
+// a time), and the caller writes results in order as they finish.
 #include "file_packer.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <zlib.h>
 #include "archive/archive_writer.h"
@@ -38,16 +42,19 @@ struct Deflater {
     ~Deflater() { deflateEnd(&stream); }
 };
 
-// Compresses the file as one zlib stream. Gives up, returning false, as soon as the stream
-// reaches the file's size, so the result never holds more than the file's size in memory.
+// Receives the zlib stream as it is made.
+using StreamSink = std::function<void(const unsigned char*, size_t)>;
+
+// Compresses the file as one zlib stream into sink. Gives up, returning false, as soon as the
+// stream reaches the file's size, so the sink never receives more than the file's size.
 // *pnCrc (0 on entry) receives the CRC-32 of the content read.
-bool DeflateFile(const SourceFile& file, int nLevel, std::string* pOut, uint32_t* pnCrc)
+bool DeflateFile(const SourceFile& file, int nLevel, const StreamSink& sink, uint32_t* pnCrc)
 {
     FilePtr f = OpenForReading(file.path);
     Deflater z(nLevel);
     std::vector<unsigned char> in(kReadChunk);
     unsigned char out[65536];
-    uint64_t nRead = 0;
+    uint64_t nRead = 0, nWritten = 0;
     int flush = Z_NO_FLUSH;
     do {
         size_t n = std::fread(in.data(), 1, in.size(), f.get());
@@ -62,9 +69,11 @@ bool DeflateFile(const SourceFile& file, int nLevel, std::string* pOut, uint32_t
             z.stream.next_out = out;
             z.stream.avail_out = sizeof out;
             deflate(&z.stream, flush);
-            pOut->append(reinterpret_cast<char*>(out), sizeof out - z.stream.avail_out);
-            if (pOut->size() >= file.size)
+            size_t nOut = sizeof out - z.stream.avail_out;
+            nWritten += nOut;
+            if (nWritten >= file.size)
                 return false;
+            sink(out, nOut);
         } while (z.stream.avail_out == 0);
     } while (flush != Z_FINISH);
     if (nRead != file.size)
@@ -75,7 +84,45 @@ bool DeflateFile(const SourceFile& file, int nLevel, std::string* pOut, uint32_t
 
 bool WantsCompression(const SourceFile& file, int nLevel)
 {
-    return nLevel > 0 && file.bCompress && file.size > 0 && file.size <= kMaxCompressedFileSize;
+    return nLevel > 0 && file.bCompress && file.size > 0;
+}
+
+// Compresses a file into memory; false when its stream is not smaller.
+bool DeflateToMemory(const SourceFile& file, int nLevel, PackedFile* pPacked)
+{
+    // The stream never exceeds the file's size, the room reserved for it: no reallocation.
+    std::string stream;
+    stream.reserve(file.size);
+    auto append = [&](const unsigned char* p, size_t n) { stream.append(reinterpret_cast<const char*>(p), n); };
+    if (!DeflateFile(file, nLevel, append, &pPacked->nContentCrc))
+        return false;
+    pPacked->header.nStoredSize = static_cast<int32_t>(stream.size());
+    pPacked->data = std::move(stream);
+    return true;
+}
+
+// Compresses a file into a spill file in folder, left at its start; false when its stream is
+// not smaller (the spill file is then dropped).
+bool DeflateToSpill(const SourceFile& file, int nLevel, const std::string& folder, PackedFile* pPacked)
+{
+    if (folder.empty())
+        throw std::logic_error("no folder for the compressed form of " + file.path);
+    FilePtr spill = CreateUnnamedFile(folder);
+    uint64_t nSize = 0;
+    auto write = [&](const unsigned char* p, size_t n) {
+        if (std::fwrite(p, 1, n, spill.get()) != n)
+            throw std::runtime_error("cannot write the compressed form of " + file.path + " to " + folder + ": " +
+                                     ErrnoText());
+        nSize += n;
+    };
+    if (!DeflateFile(file, nLevel, write, &pPacked->nContentCrc))
+        return false;
+    if (std::fflush(spill.get()) != 0 || std::fseek(spill.get(), 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot write the compressed form of " + file.path + " to " + folder + ": " +
+                                 ErrnoText());
+    pPacked->header.nStoredSize = static_cast<int32_t>(nSize);
+    pPacked->spill = std::move(spill);
+    return true;
 }
 
 class PackQueue {
@@ -90,19 +137,18 @@ public:
     {
         for (;;) {
             size_t i;
-            uint64_t nRoom;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_changed.wait(lock, [&] { return m_bStop || m_next == m_files.size() || RoomFor(m_next); });
                 if (m_bStop || m_next == m_files.size())
                     return;
                 i = m_next++;
-                nRoom = Room(i);
-                m_reserved += nRoom;
+                m_reserved += Room(i);
+                m_nSpills += Spills(i) ? 1 : 0;
             }
             Slot result;
             try {
-                result.packed = Pack(m_files[i]);
+                result.packed = Pack(i);
             } catch (...) {
                 result.error = std::current_exception();
             }
@@ -120,6 +166,7 @@ public:
         m_changed.wait(lock, [&] { return m_slots[i].bReady; });
         Slot slot = std::move(m_slots[i]);
         m_reserved -= Room(i);
+        m_nSpills -= Spills(i) ? 1 : 0;
         m_changed.notify_all();
         if (slot.error)
             std::rethrow_exception(slot.error);
@@ -140,28 +187,39 @@ private:
         std::exception_ptr error;
     };
 
-    uint64_t Room(size_t i) const
+    bool Spills(size_t i) const
     {
-        return WantsCompression(m_files[i], m_options.nLevel) ? m_files[i].size : 0;
+        return WantsCompression(m_files[i], m_options.nLevel) && m_files[i].size > m_options.nInMemoryLimit;
     }
 
-    // One file is always allowed when nothing else is reserved, so a file above the budget
-    // still goes through, alone.
-    bool RoomFor(size_t i) const { return m_reserved == 0 || m_reserved + Room(i) <= m_options.nMemoryBudget; }
-
-    PackedFile Pack(const SourceFile& file) const
+    // Memory reserved for file i's stream: its size when it is compressed in memory.
+    uint64_t Room(size_t i) const
     {
+        return WantsCompression(m_files[i], m_options.nLevel) && !Spills(i) ? m_files[i].size : 0;
+    }
+
+    // One file is always allowed when nothing else waits, so a file above the budget still
+    // goes through, alone.
+    bool RoomFor(size_t i) const
+    {
+        if (Spills(i))
+            return m_nSpills < kMaxWaitingSpills;
+        return m_reserved == 0 || m_reserved + Room(i) <= m_options.nMemoryBudget;
+    }
+
+    PackedFile Pack(size_t i) const
+    {
+        const SourceFile& file = m_files[i];
         PackedFile packed = StoredEntry(file.size);
         if (!WantsCompression(file, m_options.nLevel))
             return packed;
-        std::string stream;
-        if (!DeflateFile(file, m_options.nLevel, &stream, &packed.nContentCrc)) {
+        bool bSmaller = Spills(i) ? DeflateToSpill(file, m_options.nLevel, m_options.spillFolder, &packed)
+                                  : DeflateToMemory(file, m_options.nLevel, &packed);
+        if (!bSmaller) {
             packed.nContentCrc = 0;  // stored: taken again while it is copied
             return packed;
         }
         packed.header.dwCompressed = 1;
-        packed.header.nStoredSize = static_cast<int32_t>(stream.size());
-        packed.data = std::move(stream);
         return packed;
     }
 
@@ -172,6 +230,7 @@ private:
     std::vector<Slot> m_slots;
     size_t m_next = 0;
     uint64_t m_reserved = 0;
+    size_t m_nSpills = 0;  // spilled files taken by a worker and not yet handed out
     bool m_bStop = false;
 };
 

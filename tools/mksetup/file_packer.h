@@ -6,33 +6,41 @@
 #include <string>
 #include <vector>
 #include "archive/archive_format.h"
+#include "file_bytes.h"
 #include "project.h"
 
-// One file ready to be written as an archive entry. A compressed file brings its zlib stream;
-// a stored one brings no data: the writer copies it from its source, so that a large file
-// never sits in memory.
+// One file ready to be written as an archive entry. A compressed file brings its zlib stream,
+// in memory or, for a file above PackOptions::nInMemoryLimit, in a spill file; a stored one
+// brings no data: the writer copies it from its source, so that a large file never sits in memory.
 struct PackedFile {
     ArchiveEntryHeader header;
     std::string data;  // the zlib stream; for PackBuffer also the stored bytes
+    // Instead of data: an unnamed temporary file holding the zlib stream (header.nStoredSize
+    // bytes), positioned at its start; it vanishes when closed.
+    FilePtr spill;
     // CRC-32 of the content, for a compressed file and for PackBuffer; a stored file's is taken
     // while it is copied from its source.
     uint32_t nContentCrc = 0;
     bool IsStored() const { return header.dwCompressed == 0; }
 };
 
+// Files larger than this are compressed into a spill file rather than in memory.
+constexpr uint64_t kInMemoryLimit = 16ull << 20;
+// Spill files waiting to be written, at most: each holds a file descriptor and disk space.
+constexpr size_t kMaxWaitingSpills = 16;
+
 struct PackOptions {
     int nLevel = 9;             // zlib level; 0 stores everything
     unsigned nThreads = 1;      // compressing workers
-    uint64_t nMemoryBudget = 512ull << 20;  // compressed bytes waiting to be written, at most
+    uint64_t nMemoryBudget = 64ull << 20;  // compressed bytes waiting in memory to be written, at most
+    uint64_t nInMemoryLimit = kInMemoryLimit;
+    std::string spillFolder;    // where spill files are made (the output's staging folder)
 };
-
-// Files larger than this are stored: a compressed form is held in memory until it is written.
-constexpr uint64_t kMaxCompressedFileSize = 128ull << 20;
 
 // Packs every file and calls consume(i, packed) on the calling thread for i = 0, 1, ... in order,
 // while later files are being compressed. A file is stored when compression is off for it or
-// its compressed form is not smaller. Errors of a worker (an unreadable or changing source)
-// and of consume are thrown here after the workers have stopped.
+// its zlib stream is not smaller. Errors of a worker (an unreadable or changing source, a spill
+// file that cannot be written) and of consume are thrown here after the workers have stopped.
 void PackFiles(const std::vector<SourceFile>& files, const PackOptions& options,
                const std::function<void(size_t, PackedFile&)>& consume);
 

@@ -97,6 +97,11 @@ OutputStaging::~OutputStaging()
     g_stagingDir[0] = 0;
 }
 
+std::string OutputStaging::Folder() const
+{
+    return g_stagingDir;
+}
+
 std::string OutputStaging::StagedSetupPath() const
 {
     return std::string(g_stagingDir) + "/" + kStagedSetupName;

@@ -16,6 +16,8 @@ public:
     OutputStaging(const OutputStaging&) = delete;
     OutputStaging& operator=(const OutputStaging&) = delete;
 
+    // The staging folder itself, for temporary files that are never named in it for long.
+    std::string Folder() const;
     std::string StagedSetupPath() const;
     std::string DataArchivePath() const;
     // Where the signed setup program is written; TakeSigned makes it the staged setup program.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 #include "archive/archive_writer.h"
 #include "archive/content_crc.h"
@@ -51,10 +52,27 @@ struct DataArchive {
         return writer.AppendEntry(packed.header, packed.data.data(), packed.data.size());
     }
 
+    // A large file's zlib stream copied from its spill file in chunks.
+    int32_t AppendSpilled(const SourceFile& file, const PackedFile& packed)
+    {
+        int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), nullptr, 0});
+        std::vector<char> buffer(1 << 16);
+        for (uint64_t nLeft = uint64_t(packed.header.nStoredSize); nLeft > 0;) {
+            size_t nWant = static_cast<size_t>(std::min<uint64_t>(nLeft, buffer.size()));
+            if (std::fread(buffer.data(), 1, nWant, packed.spill.get()) != nWant)
+                throw std::runtime_error("cannot read back the compressed form of " + file.path + ": " +
+                                         (std::ferror(packed.spill.get()) ? ErrnoText() : "it is cut short"));
+            sums.Add(buffer.data(), nWant);
+            writer.AppendRaw(buffer.data(), nWant);
+            nLeft -= nWant;
+        }
+        return nOffset;
+    }
+
     // A stored file copied from its source in chunks; its content's CRC-32 goes to *pnCrc.
     int32_t AppendStoredFile(const SourceFile& file, const PackedFile& packed, uint32_t* pnCrc)
     {
-        int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), 0});
+        int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), nullptr, 0});
         FilePtr source = OpenForReading(file.path);
         std::vector<char> buffer(1 << 16);
         uint32_t nCrc = 0;
@@ -74,19 +92,20 @@ struct DataArchive {
     }
 };
 
-// Packs every file into the data archive at dataPath; returns each file's entry offset and
+// Packs every file into the staging folder's data archive; returns each file's entry offset and
 // fills the file sums and the block sums of the archive.
 std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions& options,
-                                      const std::string& dataPath, BuildSums* pSums, BlockCrcs* pBlocks)
+                                      const OutputStaging& staging, BuildSums* pSums, BlockCrcs* pBlocks)
 {
     DataArchive data;
-    data.writer.Open(dataPath);
+    data.writer.Open(staging.DataArchivePath());
     std::vector<int32_t> offsets(project.files.size());
     pSums->fileCrcs.assign(project.files.size(), 0);
     ProgressMeter progress(options.bProgress, project.files.size(), TotalBytes(project.files));
     PackOptions pack;
     pack.nLevel = project.nCompressionLevel;
     pack.nThreads = options.nThreads;
+    pack.spillFolder = staging.Folder();
     PackFiles(project.files, pack, [&](size_t i, PackedFile& packed) {
         const SourceFile& file = project.files[i];
         uint64_t nEnd = uint64_t(data.writer.Offset()) + kArchiveEntryHeaderSize + uint64_t(packed.header.nStoredSize);
@@ -94,7 +113,7 @@ std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions
             throw InputError(file.origin + ": the files to install need more than 2147483647 bytes in the data "
                                            "archive (reached at " + file.path + ")");
         if (!packed.IsStored()) {
-            offsets[i] = data.AppendPacked(packed);
+            offsets[i] = packed.spill ? data.AppendSpilled(file, packed) : data.AppendPacked(packed);
             pSums->fileCrcs[i] = packed.nContentCrc;
         } else {
             offsets[i] = data.AppendStoredFile(file, packed, &pSums->fileCrcs[i]);
@@ -143,7 +162,7 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
     BuildResult result;
     BuildSums sums;
     BlockCrcs blocks;
-    std::vector<int32_t> offsets = WriteDataArchive(project, options, staging.DataArchivePath(), &sums, &blocks);
+    std::vector<int32_t> offsets = WriteDataArchive(project, options, staging, &sums, &blocks);
     result.nDataSize = blocks.Size();
     FilePtr data = OpenForReading(staging.DataArchivePath());
 
