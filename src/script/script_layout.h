@@ -37,10 +37,10 @@ constexpr const char kKeyVolumeCrcFormat[] = "Volume%dCRC";
 // another; 0 or missing: the script's folder, not shown.
 constexpr const char kKeyChooseFolder[] = "ChooseFolder";
 // The product's entry in the system's list of installed programs (Settings, Apps; Control Panel,
-// Programs and Features). ProductId names its key (Software\Microsoft\Windows\CurrentVersion\
-// Uninstall\ProductId, below HKLM when the setup program runs elevated, else HKCU; no backslash);
-// without it, or empty, nothing is registered. The entry shows the title, Publisher and Version,
-// and its Uninstall button starts the uninstaller on the run's log.
+// Programs and Features). ProductId names its key, below HKLM when the setup program runs
+// elevated, else HKCU: Software\Microsoft\Windows\CurrentVersion\Uninstall\ProductId (so no
+// backslash in it); without it, or empty, nothing is registered. The entry shows the title,
+// Publisher and Version, and its Uninstall button starts the uninstaller on the run's log.
 constexpr const char kKeyProductId[] = "ProductId";
 constexpr const char kKeyPublisher[] = "Publisher";
 constexpr const char kKeyVersion[] = "Version";
