@@ -66,6 +66,7 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
         return false;
     }
     Note("File: " + strDest);
+    RecordInstalledSize(strDest);
     // A later entry of the same name replaces this one.
     m_installedFiles[strName] = strDest;
     return true;

@@ -127,6 +127,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
     m_installedFiles.RemoveAll();
+    m_installedSizes.clear();
     // Whichever way the loop ends, the log keeps only records of entries it came to.
     int nEntry = 0;
     struct RecordsAhead {
@@ -142,6 +143,9 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         if (!InstallEntry(GetEntrySection(nEntry), dataArchive))
             return Fail(RunFailure::other, GetEntrySection(nEntry) + ": the entry failed");
     }
+
+    // Every file is in place: the product joins the list of installed programs.
+    RegisterProduct(strUninstaller, strDestFolder);
 
     progress.DestroyWindow();
     Note("Installation finished");

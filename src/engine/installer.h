@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -63,6 +64,14 @@ public:
     bool InstallFileEntry(const CString& strSection, const ArchiveView& dataArchive);
     bool InstallShortcutEntry(const CString& strSection);
     void CreateUninstallShortcut(const CString& strUninstallProgram);
+
+    // The product's entry in the system's list of installed programs, when the script names a
+    // ProductId: written below HKLM when the process runs elevated, else below HKCU, and recorded
+    // in the log. True when there is nothing to register or everything was written; a failure is
+    // noted in the run log and does not fail the run.
+    bool RegisterProduct(const CString& strUninstaller, const CString& strDestFolder);
+    // Counts an installed file's size in the product's estimated size.
+    void RecordInstalledSize(const CString& strPath);
 
     // Installation log. A record is on disk when RecordInstalledItem returns, or earlier: the
     // install run writes the records of the coming file entries ahead of their files, in batches
@@ -128,6 +137,8 @@ protected:
     // The records written ahead by the last batch, with their entry numbers.
     std::vector<std::pair<int, CString>> m_ahead;
     CMapStringToString m_installedFiles;
+    // The sizes of the files this run installed, by path in lower case.
+    std::unordered_map<std::string, uint64_t> m_installedSizes;
     // Folders made (or found) by this object: each is made once.
     std::unordered_set<std::string> m_madeFolders;
     // The script's destination folder and the one that replaces it (both empty: none does).

@@ -22,6 +22,7 @@ const char* SectionName(int nKind)
     case kLogKindFolder: return kLogSectionFolders;
     case kLogKindFile: return kLogSectionFiles;
     case kLogKindShortcut: return kLogSectionShortcuts;
+    case kLogKindRegistry: return kLogSectionRegistry;
     default: return nullptr;
     }
 }
@@ -30,17 +31,23 @@ const char* SectionName(int nKind)
 
 CLogRecorder::Section* CLogRecorder::SectionOf(int nKind)
 {
+    return const_cast<Section*>(static_cast<const CLogRecorder*>(this)->SectionOf(nKind));
+}
+
+const CLogRecorder::Section* CLogRecorder::SectionOf(int nKind) const
+{
     switch (nKind) {
     case kLogKindFolder: return &m_folders;
     case kLogKindFile: return &m_files;
     case kLogKindShortcut: return &m_shortcuts;
+    case kLogKindRegistry: return &m_registry;
     default: return nullptr;
     }
 }
 
 void CLogRecorder::Clear()
 {
-    m_folders = m_files = m_shortcuts = Section();
+    m_folders = m_files = m_shortcuts = m_registry = Section();
     m_order.clear();
     m_bChanged = false;
 }
@@ -73,7 +80,7 @@ std::string CLogRecorder::Text() const
 {
     std::string text;
     for (int nKind : m_order) {
-        const Section& section = nKind == kLogKindFolder ? m_folders : nKind == kLogKindFile ? m_files : m_shortcuts;
+        const Section& section = *SectionOf(nKind);
         // A section whose records were all taken back is gone, as the profile functions leave it
         // only when it has keys; it comes back in its first place should it get one again.
         if (section.items.empty())

@@ -16,8 +16,8 @@ class CLogRecorder {
 public:
     // Forgets every record: the start of a new log.
     void Clear();
-    // Adds a record of kind kLogKindFolder, kLogKindFile or kLogKindShortcut; false when the
-    // kind is unknown or the path is recorded already.
+    // Adds a record of kind kLogKindFolder, kLogKindFile, kLogKindShortcut or kLogKindRegistry;
+    // false when the kind is unknown or the path is recorded already.
     bool Add(int nKind, const CString& strItem);
     // Takes a record back; false when there was none.
     bool Remove(int nKind, const CString& strItem);
@@ -25,7 +25,10 @@ public:
     // file could not be written (the next write tries again).
     bool Write(const CString& strPath);
     // How many records there are.
-    size_t Count() const { return m_folders.items.size() + m_files.items.size() + m_shortcuts.items.size(); }
+    size_t Count() const
+    {
+        return m_folders.items.size() + m_files.items.size() + m_shortcuts.items.size() + m_registry.items.size();
+    }
     // The file's bytes.
     std::string Text() const;
 
@@ -35,8 +38,9 @@ private:
         std::unordered_set<std::string> keys;  // the items with ASCII letters lowered
     };
     Section* SectionOf(int nKind);
+    const Section* SectionOf(int nKind) const;
 
-    Section m_folders, m_files, m_shortcuts;
+    Section m_folders, m_files, m_shortcuts, m_registry;
     // The kinds in the order of their first record.
     std::vector<int> m_order;
     bool m_bChanged = false;

@@ -2,7 +2,7 @@
 // the builder and the uninstaller rely on.
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
-//             UninstallFolder, UninstallPath, UninstallName, ChooseFolder,
+//             UninstallFolder, UninstallPath, UninstallName, ChooseFolder, ProductId, Publisher, Version,
 //             LogFile (written by the engine), BuildId, Volume1CRC, Volume2CRC, ... (written by the builder)
 //   [Entry0]  Kind, Folder, Path, File, Offset, CRC, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
@@ -36,6 +36,14 @@ constexpr const char kKeyVolumeCrcFormat[] = "Volume%dCRC";
 // 1: the main dialog shows the destination folder with a Browse button, and the user may choose
 // another; 0 or missing: the script's folder, not shown.
 constexpr const char kKeyChooseFolder[] = "ChooseFolder";
+// The product's entry in the system's list of installed programs (Settings, Apps; Control Panel,
+// Programs and Features). ProductId names its key, below HKLM when the setup program runs
+// elevated, else HKCU: Software\Microsoft\Windows\CurrentVersion\Uninstall\ProductId (so no
+// backslash in it); without it, or empty, nothing is registered. The entry shows the title,
+// Publisher and Version, and its Uninstall button starts the uninstaller on the run's log.
+constexpr const char kKeyProductId[] = "ProductId";
+constexpr const char kKeyPublisher[] = "Publisher";
+constexpr const char kKeyVersion[] = "Version";
 
 constexpr const char kEntrySectionFormat[] = "%s%d";
 constexpr const char kEntrySectionPrefix[] = "Entry";

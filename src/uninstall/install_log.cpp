@@ -47,12 +47,14 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_folders.clear();
     m_files.clear();
     m_shortcuts.clear();
+    m_registryKeys.clear();
 
     DWORD dwAttributes = GetFileAttributesA(strPath);
     if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return logMissing;
 
     std::vector<CString> sections = ReadNameList(strPath, nullptr);
+    // The registry section alone does not make a log: every run records its folder first.
     if (!HasSection(sections, kLogSectionFolders) && !HasSection(sections, kLogSectionFiles) &&
         !HasSection(sections, kLogSectionShortcuts))
         return logForeign;
@@ -60,5 +62,6 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_folders = ReadNameList(strPath, kLogSectionFolders);
     m_files = ReadNameList(strPath, kLogSectionFiles);
     m_shortcuts = ReadNameList(strPath, kLogSectionShortcuts);
+    m_registryKeys = ReadNameList(strPath, kLogSectionRegistry);
     return logRead;
 }

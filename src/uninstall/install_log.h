@@ -1,5 +1,5 @@
-// CInstallLog: the lists of an installation log (folders, files, shortcuts) as the uninstaller
-// reads them.
+// CInstallLog: the lists of an installation log (folders, files, shortcuts, registry keys) as the
+// uninstaller reads them.
 #pragma once
 
 #include <vector>
@@ -9,7 +9,7 @@
 class CInstallLog {
 public:
     enum ReadResult {
-        logRead,     // at least one known section was found
+        logRead,     // at least one of the sections Folders, Files, Shortcuts was found
         logMissing,  // no file of that name (or a folder)
         logForeign,  // a file without any known section: not one of our logs
     };
@@ -21,10 +21,14 @@ public:
     const std::vector<CString>& GetFolders() const { return m_folders; }
     const std::vector<CString>& GetFiles() const { return m_files; }
     const std::vector<CString>& GetShortcuts() const { return m_shortcuts; }
+    // The Registry section's records, as written: whether each names a key the uninstaller may
+    // remove is the removal's to decide.
+    const std::vector<CString>& GetRegistryKeys() const { return m_registryKeys; }
 
 private:
     CString m_strPath;
     std::vector<CString> m_folders;
     std::vector<CString> m_files;
     std::vector<CString> m_shortcuts;
+    std::vector<CString> m_registryKeys;
 };

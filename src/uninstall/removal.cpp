@@ -1,4 +1,4 @@
-// The removal sequence: files, shortcuts, empty folders deepest first, the log.
+// The removal sequence: files, shortcuts, empty folders deepest first, product keys, the log.
 #include "removal.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 
 #include "engine/engine_literals.h"
 #include "engine/log_recorder.h"
+#include "engine/product_key.h"
 #include "protected_folders.h"
 #include "reparse_points.h"
 #include "script/folders.h"
@@ -57,6 +58,24 @@ bool DeleteListedFile(const CString& strPath, RemovalReport& report)
     else
         report.left.push_back({strPath, ReasonFor(dwError), dwError});
     return false;
+}
+
+// Removes a product key the log lists. A record that names anything but one key directly below
+// the Uninstall key of HKLM or HKCU is not ours to touch: it is passed over without a word.
+void RemoveListedKey(const CString& strRecord, RemovalReport& report)
+{
+    HKEY hRoot;
+    CString strSubKey;
+    if (!ParseProductKeyRecord(strRecord, &hRoot, &strSubKey))
+        return;
+    // RegDeleteKeyA removes only a key without sub-keys: anything added below it stays.
+    LONG nError = RegDeleteKeyA(hRoot, strSubKey);
+    if (nError == ERROR_SUCCESS)
+        ++report.nKeysRemoved;
+    else if (nError == ERROR_FILE_NOT_FOUND)
+        ++report.nAlreadyGone;
+    else
+        report.left.push_back({strRecord, ReasonFor(static_cast<DWORD>(nError)), static_cast<DWORD>(nError)});
 }
 
 struct ListedFolder {
@@ -138,9 +157,10 @@ bool KeepLogOfWhatRemains(const CInstallLog& log, RemovalReport& report, const C
         CString strComparable = ComparablePath(item.strPath);
         if (strComparable == strSelf || item.nReasonId == IDS_REASON_SELF || item.nReasonId == IDS_REASON_LINK)
             continue;
-        int nKind = listed(log.GetFiles(), strComparable)       ? kLogKindFile
-                    : listed(log.GetShortcuts(), strComparable) ? kLogKindShortcut
-                                                                : kLogKindFolder;
+        int nKind = listed(log.GetFiles(), strComparable)          ? kLogKindFile
+                    : listed(log.GetShortcuts(), strComparable)    ? kLogKindShortcut
+                    : listed(log.GetRegistryKeys(), strComparable) ? kLogKindRegistry
+                                                                   : kLogKindFolder;
         remaining.Add(nKind, item.strPath);
     }
     if (remaining.Count() == 0)
@@ -162,8 +182,9 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
     CString strSelf = ComparablePath(GetModulePath());
     CProtectedFolders protectedFolders;
     std::vector<ListedFolder> folders = FoldersDeepestFirst(log, protectedFolders);
-    // One step per file, shortcut and folder, and one for the log.
-    int nSteps = static_cast<int>(log.GetFiles().size() + log.GetShortcuts().size() + folders.size()) + 1;
+    // One step per file, shortcut, folder and key, and one for the log.
+    int nSteps = static_cast<int>(log.GetFiles().size() + log.GetShortcuts().size() + folders.size() +
+                                  log.GetRegistryKeys().size()) + 1;
     int nStep = 0;
 
     for (const CString& strFile : log.GetFiles()) {
@@ -195,6 +216,11 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
             ++report.nAlreadyGone;
         else
             report.left.push_back({folder.strPath, ReasonFor(dwError), dwError});
+    }
+
+    for (const CString& strKey : log.GetRegistryKeys()) {
+        onStep(strKey, nStep++, nSteps);
+        RemoveListedKey(strKey, report);
     }
 
     onStep(log.GetPath(), nStep, nSteps);

@@ -20,6 +20,8 @@ struct RemovalReport {
     int nFilesRemoved = 0;
     int nShortcutsRemoved = 0;
     int nFoldersRemoved = 0;
+    // Product keys removed from the list of installed programs.
+    int nKeysRemoved = 0;
     bool bLogRemoved = false;
     // Items were left: the log now lists exactly those, for a second run.
     bool bLogKept = false;
@@ -33,7 +35,9 @@ struct RemovalReport {
 using RemovalStep = std::function<void(const CString& strPath, int nDone, int nTotal)>;
 
 // Deletes the log's files, then its shortcuts, then each listed folder that is now empty,
-// deepest first (never a protected folder), then the log itself; when items are left, the log is
+// deepest first (never a protected folder), then each product key the log lists under the list of
+// installed programs (nothing else in the registry, whatever the log says), then the log itself;
+// when items are left, the log is
 // rewritten to list exactly those instead. Folders between a listed item
 // and a listed folder above it count as listed. The program's own file is never deleted, and
 // nothing that is, or lies behind, a reparse point: such items are left and reported.

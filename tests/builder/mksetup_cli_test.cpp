@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MksetupRejects, ::testing::Values(
     BadInput{"UnknownCommand", "", {"pack", "p.ini"}, "unknown command 'pack'"},
     BadInput{"NotASetupProgram", "", {"verify", "stub.exe"}, "stub.exe: not a setup program"},
     BadInput{"InitWithoutExe", "", {"init", "app/data", "-o", "out/x.ini", "--title", "X"}, "no .exe"},
-    BadInput{"InitWithoutTitle", "", {"init", "app", "-o", "out/x.ini"}, "--title is required"}),
+    BadInput{"InitWithoutTitle", "", {"init", "app", "-o", "out/x.ini"}, "--title is required"},
+    BadInput{"InitPublisherOfTwoLines", "", {"init", "app", "-o", "out/x.ini", "--title", "X", "--publisher", "A\nB"},
+             "the publisher must be one line"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST(Mksetup, RejectsFileBeyondTheSizeFields)
@@ -221,15 +223,44 @@ TEST(Mksetup, InitWritesAProjectThatBuilds)
     ASSERT_EQ(init.exitCode, 0) << init.err;
     std::string project = ReadFileBytes(pub.dir / "acme.ini");
     for (const char* text : {"TargetFolder=3\n", "TargetPath=Acme\n", "SourceDir=app\n", "Kind=2\nFolder=7\n",
-                             "Target=Acme.exe\n"})
+                             "Target=Acme.exe\n", "ProductId=Acme\n", "Publisher=Acme\n", "Version=1.0\n"})
         EXPECT_NE(project.find(text), std::string::npos) << text << " missing in\n" << project;
 
     ToolRun build = RunMksetup({"build", "acme.ini", "-o", "out/setup.exe", "--stub", "stub.exe",
                                 "--uninstaller", "uninst.exe", "-q"}, pub.dir.Path());
     ASSERT_EQ(build.exitCode, 0) << build.err;
+    // The keys of the list of installed programs are the builder's own: no warning about them.
+    EXPECT_EQ(build.err.find("unknown key"), std::string::npos) << build.err;
     EXPECT_EQ(RunMksetup({"verify", "out/setup.exe"}, pub.dir.Path()).exitCode, 0);
     ScratchFolder work;
     EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work), ReadTree(pub.dir / "app", "Acme\\"));
+}
+
+TEST(Mksetup, InitMakesTheProductIdFromTheTitleAndTakesThePublisher)
+{
+    struct Case {
+        std::vector<std::string> extra;
+        const char* productId;
+        const char* publisher;
+    };
+    const Case cases[] = {
+        {{"--title", "Acme Editor 2.1"}, "ProductId=Acme-Editor-2.1\n", "Publisher=Acme Editor 2.1\n"},
+        {{"--title", " Acme (beta) x-64 ", "--publisher", "Acme Corp."}, "ProductId=Acme-beta-x-64\n",
+         "Publisher=Acme Corp.\n"},
+        {{"--title", "\xC3\x9C" "ber & Co"}, "ProductId=ber-Co\n", "Publisher=\xC3\x9C" "ber & Co\n"},
+        {{"--title", "\xC3\xA9t\xC3\xA9 & ()"}, "ProductId=t\n", "Publisher=\xC3\xA9t\xC3\xA9 & ()\n"},
+        {{"--title", "+ + +"}, "ProductId=Product\n", "Publisher=+ + +\n"},
+    };
+    for (const Case& c : cases) {
+        Publisher pub;
+        std::vector<std::string> args = {"init", "app", "-o", "p2.ini", "--main", "Acme.exe"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ToolRun init = RunMksetup(args, pub.dir.Path());
+        ASSERT_EQ(init.exitCode, 0) << c.productId << init.err;
+        std::string project = ReadFileBytes(pub.dir / "p2.ini");
+        EXPECT_NE(project.find(c.productId), std::string::npos) << project;
+        EXPECT_NE(project.find(c.publisher), std::string::npos) << project;
+    }
 }
 
 TEST(Mksetup, HelpAndVersion)

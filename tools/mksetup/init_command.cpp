@@ -13,13 +13,16 @@
 namespace fs = std::filesystem;
 
 static const char kInitHelp[] =
-    "usage: mksetup init DIR -o project.ini --title TITLE [--main FILE]\n"
+    "usage: mksetup init DIR -o project.ini --title TITLE [--main FILE] [--publisher NAME]\n"
     "\n"
     "Writes a project that installs every file under DIR into Program Files\\TITLE, with a\n"
-    "Start-menu shortcut to the main program and an uninstall shortcut beside it.\n"
+    "Start-menu shortcut to the main program and an uninstall shortcut beside it, listed among\n"
+    "the installed programs as version 1.0 under an id made from the title.\n"
     "\n"
     "  --main FILE   the main program, relative to DIR (default: the .exe nearest the top,\n"
-    "                preferring one named like the title)\n";
+    "                preferring one named like the title)\n"
+    "  --publisher NAME  who publishes the product, shown in the list of installed programs\n"
+    "                (default: the title)\n";
 
 static bool EndsWithExe(const std::string& path)
 {
@@ -34,6 +37,26 @@ static std::string Lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
+}
+
+// The product's id in the list of installed programs: the title's letters, digits, dots and dashes,
+// every run of other characters one dash ("Acme Editor 2" gives "Acme-Editor-2").
+static std::string ProductIdOf(const std::string& title)
+{
+    std::string id;
+    bool bGap = false;
+    for (unsigned char c : title) {
+        bool bKept = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '-';
+        if (!bKept) {
+            bGap = true;
+            continue;
+        }
+        if (bGap && !id.empty())
+            id += '-';
+        bGap = false;
+        id += static_cast<char>(c);
+    }
+    return id.empty() ? "Product" : id;
 }
 
 // The main program among the tree's files: shallowest .exe, one named like the title first.
@@ -54,7 +77,7 @@ static std::string ChooseMainProgram(const std::vector<std::string>& files, cons
 int RunInitCommand(const std::vector<std::string>& args)
 {
     ArgReader reader(args);
-    std::string dir, output = "project.ini", title, mainProgram;
+    std::string dir, output = "project.ini", title, mainProgram, publisher;
     while (!reader.Done()) {
         const std::string& arg = reader.Next();
         if (IsHelp(arg)) {
@@ -66,6 +89,8 @@ int RunInitCommand(const std::vector<std::string>& args)
             title = reader.ValueOf(arg);
         } else if (arg == "--main") {
             mainProgram = reader.ValueOf(arg);
+        } else if (arg == "--publisher") {
+            publisher = reader.ValueOf(arg);
         } else if (dir.empty() && !arg.empty() && arg[0] != '-') {
             dir = arg;
         } else {
@@ -78,6 +103,11 @@ int RunInitCommand(const std::vector<std::string>& args)
         throw InputError("init: --title is required: it names the product and its folder");
     if (title.find_first_of("\\/:*?\"<>|") != std::string::npos || title.size() > 200)
         throw InputError("init: the title '" + title + "' cannot be a Windows folder name");
+
+    if (publisher.find_first_of("\r\n") != std::string::npos)
+        throw InputError("init: the publisher must be one line");
+    if (publisher.empty())
+        publisher = title;
 
     std::vector<std::string> files = ListTreeFiles(dir);
     if (files.empty())
@@ -105,6 +135,10 @@ int RunInitCommand(const std::vector<std::string>& args)
         "UninstallFolder=7\n"
         "UninstallPath=" + title + "\n"
         "UninstallName=Uninstall " + title + "\n"
+        "; Its entry in the list of installed programs.\n"
+        "ProductId=" + ProductIdOf(title) + "\n"
+        "Publisher=" + publisher + "\n"
+        "Version=1.0\n"
         "\n"
         "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (sub-folders kept).\n"
         "[Entry0]\n"

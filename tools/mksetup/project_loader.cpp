@@ -19,7 +19,8 @@ namespace {
 
 // The names the setup program knows, so that projects may write them in any letter case.
 const char* const kMainTextKeys[] = {kKeyTitle, kKeyTargetSubPath, kKeyRunProgram, kKeyRunArguments,
-                                     kKeyUninstallSubPath, kKeyUninstallName, kKeyLogPath, kKeyChooseFolder};
+                                     kKeyUninstallSubPath, kKeyUninstallName, kKeyLogPath, kKeyChooseFolder,
+                                     kKeyProductId, kKeyPublisher, kKeyVersion};
 const char* const kMainFolderKeys[] = {kKeyTargetFolderCode, kKeyUninstallFolderCode};
 const char* const kEntryTextKeys[] = {kKeySubPath, kKeyFileName, kKeyShortcutName, kKeyShortcutTarget,
                                       kKeyShortcutArgs};

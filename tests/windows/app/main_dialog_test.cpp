@@ -4,12 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include "app/backdrop_wnd.h"
-#include "app/setup_dlg.h"
 #include "res/resource.h"
 #include "script/folders.h"
 #include "archive/archive_writer.h"
 #include "archive/content_crc.h"
+#include "main_dialog_run.h"
 #include "run_leftovers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -35,37 +34,6 @@ std::string Script(const ScratchFolder& scratch, const std::string& title, const
     return "[Setup]\r\nTitle=" + title + "\r\nTargetFolder=0\r\nTargetPath=" + scratch.Path() +
            "dest\r\nUninstallFolder=0\r\nUninstallPath=" + scratch.Path() + "menu\r\nEntries=" +
            std::to_string(nEntries) + "\r\n" + entries;
-}
-
-// Runs the main dialog on setup over a backdrop, answering its windows with the steps.
-struct DialogRun {
-    INT_PTR nResult = 0;
-    std::vector<SeenWindow> seen;
-    size_t nStepsLeft = 0;
-    int nUnexpected = 0;
-    std::string backdropTitle;
-};
-
-DialogRun RunMainDialog(const std::string& setup, std::vector<ModalStep> steps)
-{
-    DialogRun run;
-    CBackdropWnd backdrop("Setup");
-    ModalDriver driver(std::move(steps));
-    {
-        CSetupDlg dlg(setup.c_str(), &backdrop);
-        run.nResult = dlg.DoModal();
-    }
-    run.seen = driver.Seen();
-    run.nStepsLeft = driver.Remaining();
-    run.nUnexpected = driver.Unexpected();
-    CString strTitle;
-    backdrop.GetWindowText(strTitle);
-    run.backdropTitle = strTitle.str();
-    // A failed load posts a quit request for the program's message loop: drop it here.
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    return run;
 }
 
 }  // namespace

@@ -67,12 +67,15 @@ TEST(RecordInstalledItem, OneSectionPerKindOneLinePerPathEachRecordOnDisk)
     installer.RecordInstalledItem(kLogKindShortcut, "C:\\Menu\\Acme.lnk");
     installer.RecordInstalledItem(kLogKindFolder, folder.c_str());  // the same folder again
     installer.RecordInstalledItem(0, "C:\\kind0");
-    installer.RecordInstalledItem(4, "C:\\kind4");
+    installer.RecordInstalledItem(kLogKindRegistry,
+                                  "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme");
+    installer.RecordInstalledItem(kLogKindRegistry + 1, "C:\\kind5");
     installer.RecordInstalledItem(kLogKindFile, kDefaultLogPath);
 
     std::vector<std::string> expected = {
         "Files|" + folder + "acme.exe=1",
         "Folders|" + folder + "=1",
+        "Registry|HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme=1",
         "Shortcuts|C:\\Menu\\Acme.lnk=1",
     };
     EXPECT_EQ(SortedIniLines(log), expected);

@@ -39,6 +39,7 @@ void WriteInstallLog(const std::string& path, const LogLists& lists)
     section("Folders", lists.folders);
     section("Files", lists.files);
     section("Shortcuts", lists.shortcuts);
+    section("Registry", lists.registryKeys);
     WriteFileBytes(path, text);
 }
 
@@ -131,9 +132,10 @@ InstalledProduct::~InstalledProduct()
 void InstalledProduct::Record(int nKind, const std::string& path)
 {
     m_installer.RecordInstalledItem(nKind, path);
-    std::vector<std::string>& list = nKind == kLogKindFolder ? recorded.folders
-                                     : nKind == kLogKindFile ? recorded.files
-                                                             : recorded.shortcuts;
+    std::vector<std::string>& list = nKind == kLogKindFolder     ? recorded.folders
+                                     : nKind == kLogKindFile     ? recorded.files
+                                     : nKind == kLogKindRegistry ? recorded.registryKeys
+                                                                 : recorded.shortcuts;
     list.push_back(path);
 }
 

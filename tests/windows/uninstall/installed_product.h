@@ -14,9 +14,11 @@ struct LogLists {
     std::vector<std::string> folders;
     std::vector<std::string> files;
     std::vector<std::string> shortcuts;
+    std::vector<std::string> registryKeys = {};  // as a log of older runs: often none
 };
 
-// Writes an installation log: one section per list, every path a key with the value 1.
+// Writes an installation log: one section per list, every path (or registry key) a key with the
+// value 1.
 void WriteInstallLog(const std::string& path, const LogLists& lists);
 
 // Points the user folders Desktop, Start Menu and Programs at the given folders for the

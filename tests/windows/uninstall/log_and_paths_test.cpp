@@ -48,6 +48,10 @@ TEST(InstallLogReadTest, KnowsItsLogsAndKeepsTheirOrder)
         {"section names in another case", "[SHORTCUTS]\r\nC:\\s.lnk=1\r\n[folders]\r\nC:\\F\\=1\r\n",
          CInstallLog::logRead, {{"C:\\F\\"}, {}, {"C:\\s.lnk"}}},
         {"an empty known section", "[Folders]\r\n", CInstallLog::logRead, {}},
+        // The registry section is read beside the others but alone makes no log of ours.
+        {"only a registry section", "[Registry]\r\nHKCU\\Software\\x=1\r\n", CInstallLog::logForeign, {}},
+        {"a registry section", "[Folders]\r\nC:\\F\\=1\r\n[registry]\r\nHKLM\\a\\b=1\r\nHKCU\\c=1\r\n",
+         CInstallLog::logRead, {{"C:\\F\\"}, {}, {}, {"HKLM\\a\\b", "HKCU\\c"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,6 +67,7 @@ TEST(InstallLogReadTest, KnowsItsLogsAndKeepsTheirOrder)
         EXPECT_EQ(Strings(log.GetFolders()), c.lists.folders);
         EXPECT_EQ(Strings(log.GetFiles()), c.lists.files);
         EXPECT_EQ(Strings(log.GetShortcuts()), c.lists.shortcuts);
+        EXPECT_EQ(Strings(log.GetRegistryKeys()), c.lists.registryKeys);
     }
 
     RemoveTree(path);

@@ -11,6 +11,7 @@
 #include "script/folders.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/win32/installed_programs.h"
 #include "uninstall/install_log.h"
 #include "uninstall/removal.h"
 
@@ -214,16 +215,20 @@ TEST(RemovalLogicTest, ItemsThatCannotBeRemovedAreNamedWithTheirReason)
     }
 }
 
-TEST(RemovalLogicTest, StepsGoFilesShortcutsFoldersDeepestFirstThenTheLog)
+TEST(RemovalLogicTest, StepsGoFilesShortcutsFoldersDeepestFirstThenTheProductKeyThenTheLog)
 {
     ScratchFolder scratch;
+    const std::string id = "OneSetupTest.Steps-" + std::to_string(GetCurrentProcessId());
+    ProductKeyCleanup cleanup(id);
+    ASSERT_TRUE(CreateKeyWithValue(HKEY_CURRENT_USER, UninstallSubKey(id), "DisplayName", "Steps"));
+    const std::string key = "HKCU\\" + UninstallSubKey(id);
     const std::string a = scratch / "A\\", s = scratch / "S\\", logPath = scratch / "setup.log";
     for (const std::string& file : {a + "x.txt", a + "sub\\y.txt", s + "l.lnk"}) {
         CFolderCreator().CreateFolder(file.substr(0, file.rfind('\\') + 1).c_str());
         WriteFileBytes(file, "x");
     }
     // Listed shallowest first, as an install run records them.
-    WriteInstallLog(logPath, {{a, s}, {a + "x.txt", a + "sub\\y.txt"}, {s + "l.lnk"}});
+    WriteInstallLog(logPath, {{a, s}, {a + "x.txt", a + "sub\\y.txt"}, {s + "l.lnk"}, {key}});
     CInstallLog log;
     ASSERT_EQ(log.Read(logPath.c_str()), CInstallLog::logRead);
 
@@ -238,7 +243,8 @@ TEST(RemovalLogicTest, StepsGoFilesShortcutsFoldersDeepestFirstThenTheLog)
     });
 
     // sub\ lies between y.txt and A\: deepest, so first; among equals, reverse name order.
-    const std::vector<std::string> expected = {a + "x.txt", a + "sub\\y.txt", s + "l.lnk", a + "sub\\", s, a, logPath};
+    const std::vector<std::string> expected = {a + "x.txt", a + "sub\\y.txt", s + "l.lnk", a + "sub\\", s, a, key,
+                                               logPath};
     ASSERT_EQ(steps.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i]);
@@ -249,7 +255,36 @@ TEST(RemovalLogicTest, StepsGoFilesShortcutsFoldersDeepestFirstThenTheLog)
     EXPECT_EQ(report.nFilesRemoved, 2);
     EXPECT_EQ(report.nShortcutsRemoved, 1);
     EXPECT_EQ(report.nFoldersRemoved, 3);
+    EXPECT_EQ(report.nKeysRemoved, 1);
     EXPECT_TRUE(report.left.empty());
     EXPECT_FALSE(FolderExists(a));
     EXPECT_FALSE(FolderExists(s));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, UninstallSubKey(id)));
+}
+
+TEST(RemovalLogicTest, AProductKeyThatCannotGoStaysListedAndAGoneOneCountsAsGone)
+{
+    // Something below the product's key (another program's addition) keeps it: only a key
+    // without sub-keys is removed, and the log stays to list it for a later run.
+    ScratchFolder scratch;
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    const std::string held = "OneSetupTest.Held-" + pid, gone = "OneSetupTest.Gone-" + pid;
+    ProductKeyCleanup heldCleanup(held), goneCleanup(gone);
+    ASSERT_TRUE(CreateKeyWithValue(HKEY_CURRENT_USER, UninstallSubKey(held) + "\\Added", "x", "y"));
+    const std::string heldRecord = "HKCU\\" + UninstallSubKey(held), goneRecord = "HKCU\\" + UninstallSubKey(gone);
+    const std::string a = scratch / "A\\", logPath = scratch / "setup.log";
+    CFolderCreator().CreateFolder(a.c_str());
+    WriteInstallLog(logPath, {{a}, {}, {}, {heldRecord, goneRecord}});
+    CInstallLog log;
+    ASSERT_EQ(log.Read(logPath.c_str()), CInstallLog::logRead);
+
+    RemovalReport report = RemoveLoggedItems(log, [](const CString&, int, int) {});
+    EXPECT_EQ(report.nKeysRemoved, 0);
+    EXPECT_EQ(report.nAlreadyGone, 1);
+    ASSERT_EQ(report.left.size(), 1u);
+    EXPECT_EQ(report.left[0].strPath.str(), heldRecord);
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, UninstallSubKey(held) + "\\Added"));
+    EXPECT_FALSE(FolderExists(a));
+    EXPECT_TRUE(report.bLogKept);
+    EXPECT_EQ(ReadFileBytes(logPath), "[Registry]\r\n" + heldRecord + "=1\r\n");
 }

@@ -1,0 +1,100 @@
+// CInstaller::RegisterProduct: the product's entry in the system's list of installed programs.
+#include "installer.h"
+
+#include <cstdio>
+#include "engine_literals.h"
+#include "product_key.h"
+#include "replace_file.h"
+#include "work_folder.h"
+#include "script/script_layout.h"
+
+namespace {
+
+// Today as the list of installed programs wants it: YYYYMMDD, local time.
+CString TodayText()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char szDate[16];
+    snprintf(szDate, sizeof szDate, "%04u%02u%02u", static_cast<unsigned>(now.wYear), static_cast<unsigned>(now.wMonth),
+             static_cast<unsigned>(now.wDay));
+    return szDate;
+}
+
+}  // namespace
+
+void CInstaller::RecordInstalledSize(const CString& strPath)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(strPath, GetFileExInfoStandard, &data))
+        return;
+    std::string key = strPath.str();
+    CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+    // A file written twice counts once, with its last size.
+    m_installedSizes[key] = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& strDestFolder)
+{
+    CString strId = ScriptString(kSectionMain, kKeyProductId, "");
+    if (strId.IsEmpty())
+        return true;
+    if (!IsUsableProductId(strId)) {
+        Note(CString(kKeyProductId) + "=" + strId + ": not a usable key name; the product is not registered");
+        return false;
+    }
+    // Elevated, the product is the machine's; else it is installed for this user only.
+    bool bMachine = IsProcessElevated();
+    CString strSubKey = ProductSubKey(strId);
+    CString strRecord = ProductKeyRecord(bMachine, strId);
+    // Recorded before the key is made: the log lists at least what exists.
+    RecordInstalledItem(kLogKindRegistry, strRecord);
+
+    CRegKey key;
+    LONG nError = key.Create(bMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, strSubKey);
+    if (nError != ERROR_SUCCESS) {
+        Note(strRecord + ": the key cannot be made: " + SystemErrorText(static_cast<DWORD>(nError)));
+        return false;
+    }
+    uint64_t nBytes = 0;
+    for (const auto& file : m_installedSizes)
+        nBytes += file.second;
+    uint64_t nKib = (nBytes + 1023) / 1024;
+    CString strTitle = ScriptString(kSectionMain, kKeyTitle, "");
+    CString strQuotedUninstaller = "\"" + strUninstaller + "\" ";
+    const struct {
+        const char* pszName;
+        CString strValue;
+    } strings[] = {
+        {kValueDisplayName, strTitle.IsEmpty() ? strId : strTitle},
+        {kValueDisplayVersion, ScriptString(kSectionMain, kKeyVersion, "")},
+        {kValuePublisher, ScriptString(kSectionMain, kKeyPublisher, "")},
+        {kValueDisplayIcon, strUninstaller},
+        {kValueInstallLocation, strDestFolder},
+        {kValueInstallDate, TodayText()},
+        {kValueUninstallString, strQuotedUninstaller + m_strLogPath},
+        {kValueQuietUninstallString, strQuotedUninstaller + kQuietSwitch + " " + m_strLogPath},
+    };
+    for (const auto& value : strings) {
+        if (nError == ERROR_SUCCESS)
+            nError = key.SetString(value.pszName, value.strValue);
+    }
+    const struct {
+        const char* pszName;
+        DWORD dwValue;
+    } numbers[] = {
+        {kValueEstimatedSize, static_cast<DWORD>(nKib > 0xFFFFFFFFu ? 0xFFFFFFFFu : nKib)},
+        {kValueNoModify, 1},
+        {kValueNoRepair, 1},
+    };
+    for (const auto& value : numbers) {
+        if (nError == ERROR_SUCCESS)
+            nError = key.SetDword(value.pszName, value.dwValue);
+    }
+    if (nError != ERROR_SUCCESS) {
+        Note(strRecord + ": a value cannot be written: " + SystemErrorText(static_cast<DWORD>(nError)));
+        return false;
+    }
+    Note("Registered: " + strRecord);
+    return true;
+}
