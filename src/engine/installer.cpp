@@ -41,10 +41,7 @@ bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool 
 
 void CInstaller::MakeFolder(const CString& strFolder)
 {
-    std::string key = strFolder.str();
-    for (char& c : key)
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (!m_madeFolders.insert(key).second)
+    if (!m_madeFolders.insert(IniNameKey(strFolder.str())).second)
         return;
     CFolderCreator folderCreator;
     folderCreator.CreateFolder(strFolder);

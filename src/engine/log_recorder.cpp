@@ -4,16 +4,15 @@
 #include <algorithm>
 #include "engine_literals.h"
 #include "framework/file.h"
+#include "script/ini_text.h"
 #include "replace_file.h"
 
 namespace {
 
+// Records compare as the profile functions compare key names.
 std::string Key(const CString& strItem)
 {
-    std::string key = strItem.str();
-    for (char& c : key)
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return key;
+    return IniNameKey(strItem.str());
 }
 
 const char* SectionName(int nKind)

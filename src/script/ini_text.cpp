@@ -80,16 +80,15 @@ int ParseProfileInt(const std::string& s)
     return static_cast<int>(n);
 }
 
-// A name in the form the section index keys it by: ASCII letters lowered, as names compare.
-std::string LowerName(const std::string& name)
+}  // namespace
+
+std::string IniNameKey(const std::string& name)
 {
     std::string lower = name;
     for (char& c : lower)
         c = LowerAscii(c);
     return lower;
 }
-
-}  // namespace
 
 bool IniNamesEqual(const std::string& a, const std::string& b)
 {
@@ -144,12 +143,12 @@ IniText::IniText(const std::string& bytes)
         current.keys.push_back(Key{CutAtNul(Trim(line.substr(0, eq))), CutAtNul(Trim(line.substr(eq + 1))), nLine});
     }
     for (size_t i = 0; i < m_sections.size(); ++i)
-        m_firstSection.emplace(LowerName(m_sections[i].name), i);
+        m_firstSection.emplace(IniNameKey(m_sections[i].name), i);
 }
 
 const IniText::Section* IniText::FindSection(const std::string& name) const
 {
-    auto found = m_firstSection.find(LowerName(name));
+    auto found = m_firstSection.find(IniNameKey(name));
     return found == m_firstSection.end() ? nullptr : &m_sections[found->second];
 }
 

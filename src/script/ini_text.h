@@ -77,5 +77,8 @@ private:
     std::unordered_map<std::string, size_t> m_firstSection;
 };
 
+// A name in the form that compares as the profile functions compare names: ASCII letters lowered.
+std::string IniNameKey(const std::string& name);
+
 // True when both names are equal, ASCII letters compared without case (as the profile functions do).
 bool IniNamesEqual(const std::string& a, const std::string& b);
