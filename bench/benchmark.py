@@ -71,10 +71,11 @@ def both(tools, work, payload):
     return OurSetup(tools, case, payload, title), NsisSetup(tools, case, payload, title)
 
 
-def checked_install(setup):
-    """One install, measured, then the installed tree checked against the payload byte for byte."""
+def checked_install(setup, install=None):
+    """One install (silent unless another way is given), measured, then the installed tree checked
+    against the payload byte for byte."""
     def run():
-        sample = with_server_cpu(setup.tools.prefix, setup.install)
+        sample = with_server_cpu(setup.tools.prefix, install or setup.install)
         payloads.check_same_tree(setup.payload, setup.installed, setup.extra_files)
         return sample
     return run
@@ -95,9 +96,13 @@ def bench_main(tools, work, payload, runs):
         build["output_bytes"] = setup.output_size()
         figures.setdefault("build", {})[setup.name] = build
     for setup in (ours, nsis):
-        install = repeat(f"install {setup.name}, {payload.name}", runs, checked_install(setup))
+        install = repeat(f"install {setup.name} silently, {payload.name}", runs, checked_install(setup))
         figures.setdefault("install", {})[setup.name] = with_throughput(install, payload)
         setup.clean()
+    windows = repeat(f"install {ours.name} through its windows, {payload.name}", runs,
+                     checked_install(ours, ours.install_through_windows))
+    figures["install_through_windows"] = {ours.name: with_throughput(windows, payload)}
+    ours.clean()
     return figures, ours
 
 
@@ -147,6 +152,9 @@ def bench_stub(tools, work, empty, runs):
         "empty_install": {},
     }
     for setup in (ours, nsis):
+        # The first program of a fresh Wine server pays for starting the desktop (seconds): not ours.
+        log(f"warm-up install {setup.name}, empty payload")
+        setup.install()
         figures["empty_install"][setup.name] = repeat(f"install {setup.name}, empty payload", runs,
                                                       checked_install(setup))
         setup.clean()
@@ -172,11 +180,34 @@ def bench_scaling(tools, work, sizes, runs):
     return figures
 
 
+def bench_files(tools, work, counts, runs):
+    """Many small files: the cost per file, and how it holds as the count grows."""
+    figures = []
+    for count in counts:
+        payload = payloads.ensure(work, f"files-{count}", small_files=count)
+        ours, nsis = both(tools, work, payload)
+        point = {"files": count, "bytes": payload.bytes, "runs": runs, "build": {}, "install": {}}
+        for setup in (ours, nsis):
+            setup.write_project()
+            log(f"build {setup.name}, {payload.name}")
+            point["build"][setup.name] = {**setup.build().as_dict(), "output_bytes": setup.output_size()}
+            setup.after_build()
+            install = repeat(f"install {setup.name} silently, {payload.name}", runs, checked_install(setup))
+            install["ms_per_file"] = install["wall_s"] * 1000 / count
+            point["install"][setup.name] = install
+            setup.clean()
+            os.remove(setup.output)
+        figures.append(point)
+    return figures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--runs", type=int, default=3, help="runs of each figure; the median is reported")
     parser.add_argument("--size-mb", type=int, default=256, help="size of the main payload")
     parser.add_argument("--scaling", default="64,256,1024", help="sizes in MiB of the one-file payloads")
+    parser.add_argument("--files", default="5000,20000,80000",
+                        help="file counts of the payloads of small files (0.5-8 KB each)")
     parser.add_argument("--work", default=os.path.join(os.environ.get("ONESETUP_BUILD_DIR", "build"), "bench"),
                         help="folder for payloads and outputs")
     parser.add_argument("--output", default=os.path.join(ROOT, "bench", "results.json"))
@@ -192,6 +223,7 @@ def main():
                "machine": machine(),
                "settings": {"runs": args.runs, "size_mib": args.size_mb,
                             "scaling_mib": [int(s) for s in args.scaling.split(",") if s],
+                            "file_counts": [int(s) for s in args.files.split(",") if s],
                             "windows_arch": tools.arch, "compression": "zlib level 9, per file"}}
     try:
         log("payloads")
@@ -201,6 +233,7 @@ def main():
         results["main"], ours = bench_main(tools, work, main_payload, args.runs)
         results["limits"] = bench_limits(tools, work, main_payload, ours, args.runs)
         results["scaling"] = bench_scaling(tools, work, results["settings"]["scaling_mib"], args.runs)
+        results["files"] = bench_files(tools, work, results["settings"]["file_counts"], args.runs)
     except BenchError as e:
         print(f"benchmark: {e}", file=sys.stderr)
         return 1

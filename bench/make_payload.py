@@ -4,7 +4,10 @@
 Half of the bytes are text-like (about 3:1 under zlib), half are random. One file takes a
 quarter of the total (64 MB at the default size); the rest is split into files of 1-100 KB,
 every eighth of them 1-4 MB instead: a few hundred files in all. The same arguments always
-give the same bytes."""
+give the same bytes.
+
+With --small-files N it writes N files of 0.5-8 KB instead, 25 to a folder in three levels of
+folders, three in four text-like: the shape of a source tree or a package folder."""
 
 import argparse
 import os
@@ -77,15 +80,29 @@ def make(root, total_mb, big_only=False):
         n += 1
 
 
+def make_small(root, count):
+    rng = random.Random(20261213)
+    for n in range(count):
+        size = rng.randrange(512, 8 * 1024 + 1)
+        folder = n // 25
+        path = os.path.join(root, f"pkg{folder // 100:03d}", f"mod{folder // 10 % 10}", f"part{folder % 10}",
+                            f"f{n:05d}.{'bin' if n % 4 == 3 else 'txt'}")
+        write(path, (random_block if n % 4 == 3 else text_block)(rng, size))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("root", help="folder to create (must not exist)")
     parser.add_argument("--size-mb", type=int, default=256)
     parser.add_argument("--one-file", action="store_true", help="a single file of the whole size")
+    parser.add_argument("--small-files", type=int, default=0, metavar="N", help="N files of 0.5-8 KB instead")
     args = parser.parse_args()
     if os.path.exists(args.root):
         parser.error(f"{args.root} exists")
-    make(args.root, args.size_mb, args.one_file)
+    if args.small_files:
+        make_small(args.root, args.small_files)
+    else:
+        make(args.root, args.size_mb, args.one_file)
 
 
 if __name__ == "__main__":

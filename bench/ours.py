@@ -1,5 +1,5 @@
 """Our side: a project made by mksetup init, packed by mksetup build, installed by the setup program
-driven through its windows by the scripted user (tests/e2e/programs/driver.cpp)."""
+silently (/S, as NSIS is) or driven through its windows by the scripted user (tests/e2e/programs/driver.cpp)."""
 
 import glob
 import os
@@ -75,6 +75,11 @@ class OurSetup:
             shutil.rmtree(work, ignore_errors=True)
 
     def install(self):
+        """One silent install (/S); returns the Sample of the setup program's process."""
+        self.clean()
+        return timed([self.tools.wine, self.output, "/S"], os.path.join(self.dir, "install-silent.log"))
+
+    def install_through_windows(self):
         """One install through the windows; returns the Sample of the setup program's own process."""
         self.clean()
         scratch = os.path.join(self.dir, "driver")

@@ -42,17 +42,20 @@ def _describe(name, root):
     return Payload(name, root, len(sizes), sum(sizes.values()), main)
 
 
-def ensure(work, name, size_mb=0, one_file=False):
-    """The payload called name: size_mb MiB (0 for an empty folder), optionally one single file."""
+def ensure(work, name, size_mb=0, one_file=False, small_files=0):
+    """The payload called name: size_mb MiB (0 for an empty folder), optionally one single file, or
+    small_files files of 0.5-8 KB."""
     root = os.path.join(work, "payloads", name)
     args = ["--size-mb", str(size_mb)] + (["--one-file"] if one_file else [])
+    if small_files:
+        args = ["--small-files", str(small_files)]
     with open(GENERATOR, "rb") as f:
         stamp = hashlib.sha256(f.read() + " ".join(args).encode()).hexdigest()
     stamp_path = root + ".stamp"
     if os.path.isdir(root) and os.path.exists(stamp_path) and open(stamp_path).read() == stamp:
         return _describe(name, root)
     shutil.rmtree(root, ignore_errors=True)
-    if size_mb == 0:
+    if size_mb == 0 and not small_files:
         os.makedirs(root)
     else:
         result = subprocess.run([sys.executable, GENERATOR, root, *args], capture_output=True, text=True)

@@ -57,11 +57,15 @@ def print_report(r):
     _rows("Build (mksetup build / makensis)", main["build"],
           (("wall time", "wall_s", _seconds), ("CPU time", "cpu_s", _seconds),
            ("peak memory", "max_rss_kb", _rss), ("output size", "output_bytes", _mib)))
-    _rows("Install under Wine (driven through its windows / silent /S), trees checked byte for byte",
-          main["install"],
+    _rows("Install under Wine, both silent (/S), trees checked byte for byte", main["install"],
           (("wall time, start to exit", "wall_s", _seconds), ("throughput", "mib_per_s", _rate),
            ("CPU time", "cpu_s", _seconds), ("Wine server CPU time meanwhile", "server_cpu_s", _seconds),
            ("peak memory", "max_rss_kb", _rss)))
+    windows = main.get("install_through_windows", {}).get("onesetup")
+    if windows:
+        print(f"  {'onesetup through its windows':<30}{_seconds(windows['wall_s']):>16}  "
+              f"(CPU {_seconds(windows['cpu_s'])}, Wine server {_seconds(windows['server_cpu_s'])}, "
+              f"peak memory {_rss(windows['max_rss_kb'])})")
 
     print("\nLimits of this machine (same payload)")
     lim = r["limits"]
@@ -100,3 +104,18 @@ def print_report(r):
         cells = [f"{_seconds(point['build'][n]['wall_s'])} {_mib(point['build'][n]['output_bytes'])}"
                  for n in ("onesetup", "NSIS")]
         print(f"  {point['size_mib']:>4} MiB{cells[0]:>36}{cells[1]:>36}")
+
+    if r.get("files"):
+        print("\nMany small files (0.5-8 KB each), silent installs: wall time and time per file")
+        print(f"  {'files':>8}{'onesetup':>30}{'NSIS':>30}{'time ratio':>12}")
+        for point in r["files"]:
+            cells = []
+            for name in ("onesetup", "NSIS"):
+                x = point["install"][name]
+                cells.append(f"{_seconds(x['wall_s'])} {x['ms_per_file']:.2f} ms/file {_rss(x['max_rss_kb'])}")
+            ratio = point["install"]["onesetup"]["wall_s"] / point["install"]["NSIS"]["wall_s"]
+            print(f"  {point['files']:>8}{cells[0]:>30}{cells[1]:>30}{ratio:>12.2f}")
+        print("  build (wall time, output size): " + "; ".join(
+            f"{p['files']} files: onesetup {_seconds(p['build']['onesetup']['wall_s'])} "
+            f"{_mib(p['build']['onesetup']['output_bytes'])}, NSIS {_seconds(p['build']['NSIS']['wall_s'])} "
+            f"{_mib(p['build']['NSIS']['output_bytes'])}" for p in r["files"]))
