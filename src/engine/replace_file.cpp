@@ -1,6 +1,7 @@
 // ReplaceFile: a temporary file beside the target, then one rename over it.
 #include "replace_file.h"
 
+#include <vector>
 #include "work_folder.h"
 
 namespace {
@@ -25,6 +26,28 @@ CString FolderOf(const CString& strPath)
     return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
 }
 
+// Renames the open file over strTarget through its own handle: no second open of the file, which
+// costs as much as the write of a small file. Only for drive-letter paths, whose system form is
+// \??\ before them; false with the system's error otherwise, or when the system refuses.
+bool RenameOpenFile(HANDLE hFile, const CString& strTarget)
+{
+    if (strTarget.GetLength() < 3 || strTarget[1] != ':' || strTarget[2] != '\\') {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return false;
+    }
+    int nChars = MultiByteToWideChar(CP_ACP, 0, strTarget, strTarget.GetLength(), nullptr, 0);
+    const wchar_t kPrefix[] = L"\\??\\";
+    const size_t nPrefix = sizeof kPrefix / sizeof kPrefix[0] - 1;
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (nPrefix + nChars) * sizeof(wchar_t));
+    auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    pInfo->ReplaceIfExists = TRUE;
+    pInfo->RootDirectory = nullptr;
+    pInfo->FileNameLength = static_cast<DWORD>((nPrefix + nChars) * sizeof(wchar_t));
+    wmemcpy(pInfo->FileName, kPrefix, nPrefix);
+    MultiByteToWideChar(CP_ACP, 0, strTarget, strTarget.GetLength(), pInfo->FileName + nPrefix, nChars);
+    return SetFileInformationByHandle(hFile, FileRenameInfo, pInfo, static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
 }  // namespace
 
 bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& write, WriteFailure* pFailure)
@@ -34,7 +57,7 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
     CFile file;
     for (int i = 0; i < kNameAttempts && !file.IsOpen(); ++i) {
         CString strPath = FolderOf(strTarget) + "~" + NewWorkFolderName() + ".tmp";
-        if (file.Open(strPath, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite))
+        if (file.Open(strPath, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::osRenameWhileOpen))
             temporary.strPath = strPath;
         else if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
@@ -48,7 +71,6 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
             pFailure->bDamaged = true;
             return false;
         }
-        file.Close();
     } catch (const CFileException& e) {
         // Only the temporary file's own errors (a full disk) are this file's failure.
         if (e.m_strFileName != temporary.strPath)
@@ -62,6 +84,12 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
         pFailure->dwError = ERROR_ACCESS_DENIED;
         return false;
     }
+    if (RenameOpenFile(file.GetOsHandle(), strTarget)) {
+        temporary.bKept = true;
+        file.Close();
+        return true;
+    }
+    file.Close();
     if (!MoveFileExA(temporary.strPath, strTarget, MOVEFILE_REPLACE_EXISTING)) {
         pFailure->dwError = GetLastError();
         return false;

@@ -32,6 +32,8 @@ public:
         osDeleteOnClose = 0x10000,
         // With modeCreate: only a new file; an existing one (or a link of that name) fails the open.
         modeCreateNew = 0x20000,
+        // Windows: the handle may rename the file while it is open (RenameOpenFile).
+        osRenameWhileOpen = 0x40000,
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 
@@ -57,6 +59,10 @@ public:
     void Close();
     bool IsOpen() const;
     const CString& GetFilePath() const { return m_strFileName; }
+#ifdef _WIN32
+    // The open file's handle, for calls the class does not wrap.
+    HANDLE GetOsHandle() const { return m_hFile; }
+#endif
 
     // Fills rStatus for an existing file or folder; false when nothing of that name exists.
     static BOOL GetStatus(const char* pszFileName, CFileStatus& rStatus);

@@ -30,6 +30,8 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
     if (nOpenFlags & modeCreate)
         dwCreation = (nOpenFlags & modeCreateNew) ? CREATE_NEW : (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
 
+    if (nOpenFlags & osRenameWhileOpen)
+        dwAccess |= DELETE;
     DWORD dwFlags = FILE_ATTRIBUTE_NORMAL;
     if (nOpenFlags & osDeleteOnClose) {
         dwAccess |= DELETE;

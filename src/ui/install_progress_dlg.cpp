@@ -60,6 +60,7 @@ BOOL CInstallProgressDlg::OnInitDialog()
     CString strCaption;
     strCaption.LoadString(m_nCaptionId);
     SetWindowText(strCaption);
+    GetDlgItemText(IDC_PROGRESS_PERCENT, m_strShownPercent);
     return TRUE;
 }
 
@@ -89,6 +90,10 @@ void CInstallProgressDlg::SetStatus(const char* lpszText)
 
 int CInstallProgressDlg::StepIt()
 {
+    // Without a window (a silent run) there is nothing to show and no message to wait for: each
+    // call would cost the system a round trip per installed file.
+    if (!m_hWnd)
+        return 0;
     ProcessPendingMessages();
     int nPrevious = m_wndProgress.StepIt();
     ShowPercent(nPrevious + m_nStep);
@@ -117,8 +122,8 @@ void CInstallProgressDlg::ShowPercent(int nPos)
         nPercent %= 100;  // the bar starts again past its end: 120 shows as 20
     CString strPercent;
     strPercent.Format(kPercentFormat, nPercent, 37);
-    CString strShown;
-    GetDlgItemText(IDC_PROGRESS_PERCENT, strShown);
-    if (strShown != strPercent)  // an unchanged percentage is not redrawn
+    if (m_strShownPercent != strPercent) {  // an unchanged percentage is not redrawn
         SetDlgItemText(IDC_PROGRESS_PERCENT, strPercent);
+        m_strShownPercent = strPercent;
+    }
 }

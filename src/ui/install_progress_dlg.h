@@ -30,7 +30,7 @@ public:
     void SetStatus(UINT nStringId);
     void SetStatus(const char* lpszText);
     // Dispatches waiting messages, advances the bar by one step and shows the percentage;
-    // returns the position before the step.
+    // returns the position before the step. Without a window it does nothing and returns 0.
     int StepIt();
 
 protected:
@@ -52,4 +52,5 @@ private:
     int m_nRangeHigh = 100;
     int m_nStep = 1;
     BOOL m_bOwnerDisabled = FALSE;
+    CString m_strShownPercent;  // what the percentage shows: read once, not per step
 };
