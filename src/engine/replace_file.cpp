@@ -29,7 +29,7 @@ CString FolderOf(const CString& strPath)
 // Renames the open file over strTarget through its own handle: no second open of the file, which
 // costs as much as the write of a small file. Only for drive-letter paths, whose system form is
 // \??\ before them; false with the system's error otherwise, or when the system refuses.
-bool RenameOpenFile(HANDLE hFile, const CString& strTarget)
+bool RenameOpenFile(HANDLE hFile, const CString& strTarget, bool bReplace)
 {
     if (strTarget.GetLength() < 3 || strTarget[1] != ':' || strTarget[2] != '\\') {
         SetLastError(ERROR_NOT_SUPPORTED);
@@ -40,7 +40,7 @@ bool RenameOpenFile(HANDLE hFile, const CString& strTarget)
     const size_t nPrefix = sizeof kPrefix / sizeof kPrefix[0] - 1;
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (nPrefix + nChars) * sizeof(wchar_t));
     auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    pInfo->ReplaceIfExists = TRUE;
+    pInfo->ReplaceIfExists = bReplace;
     pInfo->RootDirectory = nullptr;
     pInfo->FileNameLength = static_cast<DWORD>((nPrefix + nChars) * sizeof(wchar_t));
     wmemcpy(pInfo->FileName, kPrefix, nPrefix);
@@ -78,19 +78,21 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
         pFailure->dwError = e.m_dwOsError;
         return false;
     }
-    // Windows refuses to replace a read-only file; Wine's rename would replace it all the same.
-    DWORD dwAttributes = GetFileAttributesA(strTarget);
-    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY)) {
-        pFailure->dwError = ERROR_ACCESS_DENIED;
-        return false;
-    }
-    if (RenameOpenFile(file.GetOsHandle(), strTarget)) {
-        temporary.bKept = true;
-        file.Close();
-        return true;
+    HANDLE hFile = file.GetOsHandle();
+    // Most targets are new: a rename that replaces nothing needs no look at the target first.
+    bool bRenamed = RenameOpenFile(hFile, strTarget, false);
+    if (!bRenamed) {
+        // Windows refuses to replace a read-only file; Wine's rename would replace it all the same.
+        DWORD dwAttributes = GetFileAttributesA(strTarget);
+        if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY)) {
+            pFailure->dwError = ERROR_ACCESS_DENIED;
+            return false;
+        }
+        bRenamed = RenameOpenFile(hFile, strTarget, true);
     }
     file.Close();
-    if (!MoveFileExA(temporary.strPath, strTarget, MOVEFILE_REPLACE_EXISTING)) {
+    // Paths that are not drive-letter ones are renamed by name.
+    if (!bRenamed && !MoveFileExA(temporary.strPath, strTarget, MOVEFILE_REPLACE_EXISTING)) {
         pFailure->dwError = GetLastError();
         return false;
     }
