@@ -14,6 +14,12 @@ file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
      ${SRC}/framework/*.cpp ${SRC}/script/*.cpp ${SRC}/engine/*.cpp ${SRC}/ui/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
 list(APPEND CORE_SOURCES ${PORTABLE_SOURCES})
+# The uninstaller's reading of a log and its rules for what may be removed, which the setup
+# program follows when it replaces an earlier installation of the same product.
+set(SHARED_UNINSTALL_SOURCES
+    ${SRC}/uninstall/command_line.cpp ${SRC}/uninstall/install_log.cpp ${SRC}/uninstall/listed_folders.cpp
+    ${SRC}/uninstall/log_place.cpp ${SRC}/uninstall/protected_folders.cpp ${SRC}/uninstall/reparse_points.cpp)
+list(APPEND CORE_SOURCES ${SHARED_UNINSTALL_SOURCES})
 list(REMOVE_DUPLICATES CORE_SOURCES)
 
 # Everything but the programs' entry points, shared by the programs and their tests.
@@ -42,7 +48,7 @@ add_custom_command(TARGET setupstub POST_BUILD
 # its test program link; the program itself is the application object and the resources (its icon
 # and its manifest only in uninst.exe).
 file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
-list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp)
+list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp ${SHARED_UNINSTALL_SOURCES})
 set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
 target_link_libraries(uninstall_core PUBLIC setup_core)

@@ -34,6 +34,24 @@ BOOL CSetupDlg::OnInitDialog()
     }
 }
 
+namespace {
+
+// The note that the run updates an installed product: with both versions when both are known.
+CString UpdateNote(const SetupSummary& summary)
+{
+    CString strNote;
+    if (summary.strInstalledVersion.IsEmpty() || summary.strVersion.IsEmpty()) {
+        strNote.LoadString(IDS_UPDATE);
+        return strNote;
+    }
+    CString strFormat;
+    strFormat.LoadString(IDS_UPDATE_VERSIONS);
+    strNote.Format(strFormat, summary.strInstalledVersion.c_str(), summary.strVersion.c_str());
+    return strNote;
+}
+
+}  // namespace
+
 BOOL CSetupDlg::LoadAndShowScript()
 {
     CDialog::OnInitDialog();
@@ -48,6 +66,12 @@ BOOL CSetupDlg::LoadAndShowScript()
         return FALSE;
     }
     summary.strIntro.Replace(kIntroSearch, kIntroReplacement);
+    if (summary.bUpdate) {
+        // Below the introduction, a blank line apart.
+        if (!summary.strIntro.IsEmpty())
+            summary.strIntro += CString(kIntroReplacement) + kIntroReplacement;
+        summary.strIntro += UpdateNote(summary);
+    }
     SetDlgItemText(IDC_INTRO_TEXT, summary.strIntro);
     SetWindowText(summary.strTitle);
     if (CWnd* pOwner = GetParent()) {

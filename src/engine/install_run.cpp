@@ -107,6 +107,12 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     if (!CheckFreeSpace(dataArchive))
         return false;
 
+    // The earlier installation of the product is read before anything changes: this run
+    // replaces it, and its log gets a name of its own.
+    EarlierInstall earlier;
+    bool bUpdate = FindInstalledProduct(&earlier);
+    if (bUpdate)
+        Note("Updating the installation of " + earlier.log.GetPath());
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
     CFolderCreator folders;
@@ -144,8 +150,13 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
             return Fail(RunFailure::other, GetEntrySection(nEntry) + ": the entry failed");
     }
 
-    // Every file is in place: the product joins the list of installed programs.
+    // Every file is in place: what the earlier installation has and this one has not goes, and
+    // the product's entry names this run's log instead of the earlier one.
+    if (bUpdate)
+        RemoveEarlierItems(earlier.log);
     RegisterProduct(strUninstaller, strDestFolder);
+    if (bUpdate)
+        RemoveEarlierLog(earlier.log);
 
     progress.DestroyWindow();
     Note("Installation finished");

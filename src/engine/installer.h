@@ -11,6 +11,7 @@
 #include "framework/cstring.h"
 #include "framework/file.h"
 #include "framework/string_map.h"
+#include "earlier_install.h"
 #include "log_recorder.h"
 #include "run_log.h"
 #include "script/ini_text.h"
@@ -22,6 +23,11 @@ struct SetupSummary {
     CString strTargetFolder;
     // The script lets the user choose the destination folder (ChooseFolder=1).
     bool bChooseFolder = false;
+    // The product (ProductId=) is installed already: the run updates that installation.
+    bool bUpdate = false;
+    // The installed version, as its entry names it, and the script's (Version=); either may be empty.
+    CString strInstalledVersion;
+    CString strVersion;
 };
 
 class CInstaller {
@@ -70,6 +76,16 @@ public:
     // in the log. True when there is nothing to register or everything was written; a failure is
     // noted in the run log and does not fail the run.
     bool RegisterProduct(const CString& strUninstaller, const CString& strDestFolder);
+    // The earlier installation of the script's product that this run replaces, looked for where
+    // the run registers the product; false when there is none.
+    bool FindInstalledProduct(EarlierInstall* pEarlier) const;
+    // Called once the new files are in place: deletes the files and shortcuts the earlier log
+    // lists and this run did not install, then the folders it accounts for that are empty by
+    // then, deepest first, following the uninstaller's rules (never through a link, never a
+    // shared folder). What stays is recorded in this run's log, so the earlier log can go.
+    void RemoveEarlierItems(const CInstallLog& earlier);
+    // Deletes the earlier log unless it is this run's own.
+    void RemoveEarlierLog(const CInstallLog& earlier);
     // Counts an installed file's size in the product's estimated size.
     void RecordInstalledSize(const CString& strPath);
 

@@ -40,5 +40,9 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
     CString strSubPath = ScriptString(kSectionMain, kKeyTargetSubPath, "");
     pSummary->strTargetFolder = ResolvePath(nFolderCode, strSubPath);
     pSummary->bChooseFolder = ScriptBool(kSectionMain, kKeyChooseFolder, false);
+    EarlierInstall earlier;
+    pSummary->bUpdate = FindInstalledProduct(&earlier);
+    pSummary->strInstalledVersion = earlier.strVersion;
+    pSummary->strVersion = ScriptString(kSectionMain, kKeyVersion, "");
     return true;
 }

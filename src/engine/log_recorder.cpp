@@ -75,6 +75,12 @@ bool CLogRecorder::Remove(int nKind, const CString& strItem)
     return true;
 }
 
+std::vector<std::string> CLogRecorder::Items(int nKind) const
+{
+    const Section* pSection = SectionOf(nKind);
+    return pSection ? pSection->items : std::vector<std::string>();
+}
+
 std::string CLogRecorder::Text() const
 {
     std::string text;

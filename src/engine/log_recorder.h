@@ -29,6 +29,8 @@ public:
     {
         return m_folders.items.size() + m_files.items.size() + m_shortcuts.items.size() + m_registry.items.size();
     }
+    // The records of one kind, in their order; none for an unknown kind.
+    std::vector<std::string> Items(int nKind) const;
     // The file's bytes.
     std::string Text() const;
 

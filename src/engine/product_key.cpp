@@ -2,6 +2,7 @@
 #include "product_key.h"
 
 #include <cstring>
+#include <string>
 #include "engine_literals.h"
 
 CRegKey::~CRegKey()
@@ -18,6 +19,29 @@ LONG CRegKey::Create(HKEY hRoot, const CString& strSubKey)
     }
     return RegCreateKeyExA(hRoot, strSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &m_hKey,
                            nullptr);
+}
+
+LONG CRegKey::Open(HKEY hRoot, const CString& strSubKey)
+{
+    if (m_hKey) {
+        RegCloseKey(m_hKey);
+        m_hKey = nullptr;
+    }
+    return RegOpenKeyExA(hRoot, strSubKey, 0, KEY_QUERY_VALUE, &m_hKey);
+}
+
+CString CRegKey::GetString(const char* pszName) const
+{
+    DWORD dwType = 0, dwSize = 0;
+    if (!m_hKey || RegQueryValueExA(m_hKey, pszName, nullptr, &dwType, nullptr, &dwSize) != ERROR_SUCCESS ||
+        (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
+        return CString();
+    // One more byte than asked for: a value stored without its terminating zero still ends in one.
+    std::string value(dwSize + 1, '\0');
+    if (RegQueryValueExA(m_hKey, pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(&value[0]), &dwSize) !=
+        ERROR_SUCCESS)
+        return CString();
+    return CString(value.c_str());
 }
 
 LONG CRegKey::SetString(const char* pszName, const CString& strValue)

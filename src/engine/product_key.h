@@ -14,6 +14,10 @@ public:
     CRegKey& operator=(const CRegKey&) = delete;
     // Creates (or opens) hRoot\strSubKey for writing; the system's error code, ERROR_SUCCESS when open.
     LONG Create(HKEY hRoot, const CString& strSubKey);
+    // Opens hRoot\strSubKey for reading; the system's error code, ERROR_SUCCESS when open.
+    LONG Open(HKEY hRoot, const CString& strSubKey);
+    // A string value (REG_SZ or REG_EXPAND_SZ, unexpanded); empty when there is none.
+    CString GetString(const char* pszName) const;
     LONG SetString(const char* pszName, const CString& strValue);
     LONG SetDword(const char* pszName, DWORD dwValue);
     HKEY Get() const { return m_hKey; }

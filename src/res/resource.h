@@ -46,6 +46,9 @@
 #define IDS_CHOOSE_FOLDER 8136
 #define IDS_RUN_LOG_NOT_CREATED 8137
 #define IDS_VOLUME_NOT_OF_THIS_SETUP 8138
+// The main dialog's note below the introduction when the product is installed already.
+#define IDS_UPDATE_VERSIONS 8139
+#define IDS_UPDATE 8140
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
