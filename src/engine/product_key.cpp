@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include "engine_literals.h"
+#include "framework/wide_text.h"
 
 CRegKey::~CRegKey()
 {
@@ -16,19 +17,22 @@ LONG CRegKey::Create(HKEY hRoot, const CString& strSubKey)
         RegCloseKey(m_hKey);
         m_hKey = nullptr;
     }
-    return RegCreateKeyExA(hRoot, strSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &m_hKey,
-                           nullptr);
+    return RegCreateKeyExW(hRoot, WideFromUtf8(strSubKey.str()).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_SET_VALUE, nullptr, &m_hKey, nullptr);
 }
 
 LONG CRegKey::SetString(const char* pszName, const CString& strValue)
 {
-    return RegSetValueExA(m_hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
-                          static_cast<DWORD>(strValue.GetLength() + 1));
+    const std::wstring value = WideFromUtf8(strValue.str());
+    return RegSetValueExW(m_hKey, WideFromUtf8(pszName).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
 LONG CRegKey::SetDword(const char* pszName, DWORD dwValue)
 {
-    return RegSetValueExA(m_hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof dwValue);
+    return RegSetValueExW(m_hKey, WideFromUtf8(pszName).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
+                          sizeof dwValue);
 }
 
 bool IsUsableProductId(const CString& strId)

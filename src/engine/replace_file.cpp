@@ -2,6 +2,8 @@
 #include "replace_file.h"
 
 #include "work_folder.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ struct TemporaryFile {
     ~TemporaryFile()
     {
         if (!bKept && !strPath.IsEmpty())
-            DeleteFileA(strPath);
+            DeleteFileW(FileSystemPath(strPath).c_str());
     }
 };
 
@@ -57,12 +59,13 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
         return false;
     }
     // Windows refuses to replace a read-only file; Wine's rename would replace it all the same.
-    DWORD dwAttributes = GetFileAttributesA(strTarget);
+    DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strTarget).c_str());
     if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY)) {
         pFailure->dwError = ERROR_ACCESS_DENIED;
         return false;
     }
-    if (!MoveFileExA(temporary.strPath, strTarget, MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(FileSystemPath(temporary.strPath).c_str(), FileSystemPath(strTarget).c_str(),
+                     MOVEFILE_REPLACE_EXISTING)) {
         pFailure->dwError = GetLastError();
         return false;
     }
@@ -72,15 +75,15 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
 
 CString SystemErrorText(DWORD dwError)
 {
-    char buffer[512] = "";
-    DWORD nLength = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
-                                   buffer, sizeof buffer, nullptr);
-    while (nLength > 0 && (buffer[nLength - 1] == '\n' || buffer[nLength - 1] == '\r' || buffer[nLength - 1] == ' '))
-        buffer[--nLength] = '\0';
+    wchar_t buffer[512] = L"";
+    DWORD nLength = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
+                                   buffer, 512, nullptr);
+    while (nLength > 0 && (buffer[nLength - 1] == L'\n' || buffer[nLength - 1] == L'\r' || buffer[nLength - 1] == L' '))
+        buffer[--nLength] = L'\0';
     if (nLength == 0) {
         CString strCode;
         strCode.Format("Error %lu.", static_cast<unsigned long>(dwError));
         return strCode;
     }
-    return buffer;
+    return Utf8FromWide(buffer, static_cast<int>(nLength));
 }
