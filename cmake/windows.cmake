@@ -70,14 +70,17 @@ add_custom_command(TARGET demo_app POST_BUILD
 
 # Programs the end-to-end tests use, built with or without the test programs (the 32-bit
 # products are driven by their own build of them, tests/i686): a scripted user for the setup
-# program's windows and a program for the setup program to start.
+# program's windows, a program for the setup program to start, and a probe of what a process of the
+# test's environment sees (its ANSI code page, a shortcut's fields).
 add_library(e2e_window_helpers STATIC ${CMAKE_SOURCE_DIR}/tests/support/win32/control_access.cpp)
 target_include_directories(e2e_window_helpers PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(e2e_window_helpers PUBLIC user32)
 add_executable(e2e_driver ${CMAKE_SOURCE_DIR}/tests/e2e/programs/driver.cpp)
 target_link_libraries(e2e_driver PRIVATE e2e_window_helpers)
 add_executable(e2e_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/marker.cpp)
-set_target_properties(e2e_driver e2e_marker PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+add_executable(e2e_probe ${CMAKE_SOURCE_DIR}/tests/e2e/programs/probe.cpp)
+target_link_libraries(e2e_probe PRIVATE ole32 uuid shell32)
+set_target_properties(e2e_driver e2e_marker e2e_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
 
 if(NOT ONESETUP_BUILD_TESTS)
   return()

@@ -3,6 +3,7 @@
 
 #include "app_literals.h"
 #include "framework/paint_dc.h"
+#include "framework/wide_text.h"
 
 CBackdropWnd::CBackdropWnd(const CString& strTitle)
 {
@@ -40,15 +41,18 @@ void CBackdropWnd::OnPaint()
 
     CString strTitle;
     GetWindowText(strTitle);
-    HFONT hFont = CreateFontA(60, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
-                              CLIP_CHARACTER_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_ROMAN, kTitleFontFace);
+    const std::wstring title = WideFromUtf8(strTitle.str());
+    const int nTitleLength = static_cast<int>(title.size());
+    HFONT hFont = CreateFontW(60, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+                              CLIP_CHARACTER_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_ROMAN,
+                              WideFromUtf8(kTitleFontFace).c_str());
     HGDIOBJ hPreviousFont = SelectObject(dc, hFont);
     SetBkMode(dc, TRANSPARENT);
     // The shadow first, so that the white text wins where they overlap.
     SetTextColor(dc, RGB(0, 0, 0));
-    TextOutA(dc, 43, 33, strTitle, strTitle.GetLength());
+    TextOutW(dc, 43, 33, title.c_str(), nTitleLength);
     SetTextColor(dc, RGB(255, 255, 255));
-    TextOutA(dc, 40, 30, strTitle, strTitle.GetLength());
+    TextOutW(dc, 40, 30, title.c_str(), nTitleLength);
     SelectObject(dc, hPreviousFont);
     DeleteObject(hFont);
 }

@@ -9,10 +9,11 @@
 #include "framework/error_report.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
+#include "framework/wide_text.h"
 #include "res/resource.h"
 
 CSetupDlg::CSetupDlg(const CString& strArchive, CWnd* pParent)
-    : CDialog(IDD_SETUP, pParent), m_strArchive(strArchive), m_nExitCode(kExitCancelled), m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_SETUP)))
+    : CDialog(IDD_SETUP, pParent), m_strArchive(strArchive), m_nExitCode(kExitCancelled), m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP)))
 {
 }
 
@@ -114,7 +115,7 @@ namespace {
 int CALLBACK SelectShownFolder(HWND hPicker, UINT nMsg, LPARAM, LPARAM lpData)
 {
     if (nMsg == BFFM_INITIALIZED)
-        SendMessageA(hPicker, BFFM_SETSELECTIONA, TRUE, lpData);
+        SendMessageW(hPicker, BFFM_SETSELECTIONW, TRUE, lpData);
     return 0;
 }
 
@@ -126,18 +127,20 @@ void CSetupDlg::BrowseForFolder()
     GetDlgItemText(IDC_DEST_FOLDER, strShown);
     CString strTitle;
     strTitle.LoadString(IDS_CHOOSE_FOLDER);
-    BROWSEINFOA info = {};
+    const std::wstring title = WideFromUtf8(strTitle.str());
+    const std::wstring shown = WideFromUtf8(strShown.str());
+    BROWSEINFOW info = {};
     info.hwndOwner = m_hWnd;
-    info.lpszTitle = strTitle;
+    info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = SelectShownFolder;
-    info.lParam = reinterpret_cast<LPARAM>(strShown.c_str());
-    LPITEMIDLIST pidl = SHBrowseForFolderA(&info);
+    info.lParam = reinterpret_cast<LPARAM>(shown.c_str());
+    LPITEMIDLIST pidl = SHBrowseForFolderW(&info);
     if (!pidl)
         return;
-    char szPath[MAX_PATH] = "";
-    if (SHGetPathFromIDListA(pidl, szPath))
-        SetDlgItemText(IDC_DEST_FOLDER, szPath);
+    wchar_t szPath[MAX_PATH] = L"";
+    if (SHGetPathFromIDListW(pidl, szPath))
+        SetDlgItemText(IDC_DEST_FOLDER, Utf8FromWide(szPath));
     CoTaskMemFree(pidl);
 }
 

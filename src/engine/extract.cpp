@@ -5,7 +5,9 @@
 #include <map>
 #include "engine_literals.h"
 #include "replace_file.h"
+#include "framework/file_system_path.h"
 #include "framework/message_box.h"
+#include "framework/wide_text.h"
 #include "res/resource.h"
 #include "script/script_layout.h"
 
@@ -37,9 +39,9 @@ CString SizeText(uint64_t nBytes)
 // it cannot be told.
 CString VolumeRoot(const CString& strPath)
 {
-    char buffer[MAX_PATH] = "";
-    if (GetVolumePathNameA(strPath, buffer, sizeof buffer))
-        return buffer;
+    wchar_t buffer[MAX_PATH] = L"";
+    if (GetVolumePathNameW(FileSystemPath(strPath).c_str(), buffer, MAX_PATH))
+        return Utf8FromWide(buffer);
     if (strPath.GetLength() >= 3 && strPath.GetAt(1) == ':' && strPath.GetAt(2) == '\\')
         return strPath.Left(3);
     return CString();
@@ -84,7 +86,8 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
     for (const auto& [root, nNeeded] : needed) {
         for (;;) {
             ULARGE_INTEGER free = {};
-            if (!GetDiskFreeSpaceExA(root.c_str(), &free, nullptr, nullptr) || free.QuadPart >= nNeeded)
+            if (!GetDiskFreeSpaceExW(FileSystemPath(root.c_str()).c_str(), &free, nullptr, nullptr) ||
+                free.QuadPart >= nNeeded)
                 break;
             CString strText;
             strText.Format(Text(IDS_NOT_ENOUGH_SPACE), root.c_str(), SizeText(nNeeded).c_str(),

@@ -2,6 +2,7 @@
 #include "folder_creator.h"
 
 #include <windows.h>
+#include "framework/file_system_path.h"
 
 namespace {
 
@@ -20,13 +21,13 @@ void CFolderCreator::CreateFolder(const CString& strFolder)
     for (int i = 1; i <= nLength; ++i) {
         if (i == nLength || IsSeparator(strFolder.GetAt(i))) {
             if (!IsSeparator(strFolder.GetAt(i - 1)))
-                CreateDirectoryA(strFolder.Left(i), nullptr);
+                CreateDirectoryW(FileSystemPath(strFolder.Left(i)).c_str(), nullptr);
         }
     }
 }
 
 BOOL CFolderCreator::FolderExists(const CString& strFolder)
 {
-    DWORD dwAttributes = GetFileAttributesA(strFolder);
+    DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strFolder).c_str());
     return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) ? TRUE : FALSE;
 }

@@ -4,6 +4,7 @@
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "shortcut.h"
+#include "framework/file_system_path.h"
 #include "script/script_layout.h"
 
 bool CInstaller::ReadEntryFolder(const CString& strSection, CString& strFolder)
@@ -32,7 +33,7 @@ bool CInstaller::InstallEntry(const CString& strSection, const ArchiveView& data
             return false;
         CString strName = ScriptString(strSection, kKeyFileName, "");
         // A file that is missing or cannot be deleted does not stop the run.
-        if (DeleteFileA(strFolder + strName))
+        if (DeleteFileW(FileSystemPath(strFolder + strName).c_str()))
             Note("Deleted: " + strFolder + strName);
         return true;
     }

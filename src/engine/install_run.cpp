@@ -8,8 +8,10 @@
 #include "replace_file.h"
 #include "run_program.h"
 #include "work_folder.h"
+#include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
+#include "framework/wide_text.h"
 #include "res/resource.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
@@ -95,10 +97,10 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         strDestFolder = strScriptFolder;
     } else {
         // The log lists full paths: a relative folder counts from the current one.
-        char szFull[MAX_PATH * 2] = "";
-        DWORD nLength = GetFullPathNameA(strDestFolder, sizeof szFull, szFull, nullptr);
-        if (nLength > 0 && nLength < sizeof szFull)
-            strDestFolder = szFull;
+        wchar_t szFull[MAX_PATH * 2] = L"";
+        DWORD nLength = GetFullPathNameW(FileSystemPath(strDestFolder).c_str(), MAX_PATH * 2, szFull, nullptr);
+        if (nLength > 0 && nLength < MAX_PATH * 2)
+            strDestFolder = Utf8FromWide(szFull);
         strDestFolder = WithTrailingBackslash(strDestFolder);
         m_strScriptFolder = strScriptFolder;
         m_strDestFolder = strDestFolder;

@@ -4,6 +4,8 @@
 #include "engine_literals.h"
 #include "archive/content_crc.h"
 #include "folder_creator.h"
+#include "framework/wide_text.h"
+#include "script/ini_text_decode.h"
 #include "script/script_layout.h"
 
 CInstaller::CInstaller() : m_installedFiles(10)
@@ -14,7 +16,10 @@ CInstaller::~CInstaller() = default;
 
 void CInstaller::SetScript(const std::string& strText)
 {
-    m_script = IniText(strText);
+    // A script with a byte order mark is Unicode; one without is in the ANSI code page, as the
+    // setup programs of earlier builders wrote it.
+    m_bUnicodeScript = HasIniTextMark(strText);
+    m_script = IniText(m_bUnicodeScript ? strText : Utf8FromAnsi(strText));
     // A script may name its log already; AssignLogFile replaces it before the run records.
     m_strLogPath = ScriptString(kSectionMain, kKeyLogPath, kDefaultLogPath);
 }

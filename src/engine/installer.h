@@ -45,7 +45,8 @@ public:
     // (filled even when its magic is wrong); true when the file could be opened and the magic
     // is right.
     bool ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer);
-    // Parses the setup script once; every later lookup is answered from memory.
+    // Parses the setup script once; every later lookup is answered from memory. A script with a
+    // byte order mark is read as Unicode, one without in the ANSI code page.
     void SetScript(const std::string& strText);
     int GetEntryCount();
     CString GetEntrySection(int nEntry);
@@ -147,6 +148,8 @@ protected:
     CFile m_archive;
     EntryExtractor m_extractor;
     IniText m_script;
+    // The script had a byte order mark: the intro beside it is UTF-8 too, else in the ANSI code page.
+    bool m_bUnicodeScript = false;
     // The run's log; kDefaultLogPath (nothing is recorded) until one is assigned.
     CString m_strLogPath;
     CLogRecorder m_log;

@@ -2,6 +2,7 @@
 #include "installer.h"
 
 #include "engine_literals.h"
+#include "framework/wide_text.h"
 #include "script/script_layout.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
     pSummary->strTitle = ScriptString(kSectionMain, kKeyTitle, "");
 
     ReadArchiveEntry(SetupArchive(), trailer.nIntroOffset, kMaxIntroSize, &strIntro);
-    pSummary->strIntro = FirstLine(strIntro);
+    pSummary->strIntro = FirstLine(m_bUnicodeScript ? strIntro : Utf8FromAnsi(strIntro));
 
     int nFolderCode = ScriptInt(kSectionMain, kKeyTargetFolderCode, -1);
     if (nFolderCode == -1)

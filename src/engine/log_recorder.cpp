@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "engine_literals.h"
 #include "framework/file.h"
+#include "framework/wide_text.h"
 #include "script/ini_text.h"
 #include "replace_file.h"
 
@@ -100,7 +101,15 @@ std::string CLogRecorder::Text() const
             text += "\r\n";
         }
     }
-    return text;
+    if (IsAsciiText(text))
+        return text;
+    const std::wstring wide = WideFromUtf8(text);
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t unit : wide) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>((unit >> 8) & 0xFF);
+    }
+    return bytes;
 }
 
 bool CLogRecorder::Write(const CString& strPath)

@@ -2,7 +2,9 @@
 //
 // The file has the layout the profile functions give an INI file: each section's header line,
 // then its "path=1" lines, CR LF after every line, the sections in the order of their first
-// record and no blank lines. A path recorded again (names compared as the profile functions
+// record and no blank lines. A log whose records are all ASCII is written byte for byte so; any
+// other is written as the profile functions keep a Unicode INI file: UTF-16LE after the mark FF FE.
+// A path recorded again (names compared as the profile functions
 // compare them) stays once, in its first place. Writing whole files keeps the cost of a run's
 // log linear when the run writes in batches that grow with the log.
 #pragma once
@@ -31,7 +33,7 @@ public:
     }
     // The records of one kind, in their order; none for an unknown kind.
     std::vector<std::string> Items(int nKind) const;
-    // The file's bytes.
+    // The file's bytes (ASCII, or UTF-16LE with its mark).
     std::string Text() const;
 
 private:

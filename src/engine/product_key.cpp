@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "engine_literals.h"
+#include "framework/wide_text.h"
 
 CRegKey::~CRegKey()
 {
@@ -17,8 +18,8 @@ LONG CRegKey::Create(HKEY hRoot, const CString& strSubKey)
         RegCloseKey(m_hKey);
         m_hKey = nullptr;
     }
-    return RegCreateKeyExA(hRoot, strSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &m_hKey,
-                           nullptr);
+    return RegCreateKeyExW(hRoot, WideFromUtf8(strSubKey.str()).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                           KEY_SET_VALUE, nullptr, &m_hKey, nullptr);
 }
 
 LONG CRegKey::Open(HKEY hRoot, const CString& strSubKey)
@@ -27,32 +28,36 @@ LONG CRegKey::Open(HKEY hRoot, const CString& strSubKey)
         RegCloseKey(m_hKey);
         m_hKey = nullptr;
     }
-    return RegOpenKeyExA(hRoot, strSubKey, 0, KEY_QUERY_VALUE, &m_hKey);
+    return RegOpenKeyExW(hRoot, WideFromUtf8(strSubKey.str()).c_str(), 0, KEY_QUERY_VALUE, &m_hKey);
 }
 
 CString CRegKey::GetString(const char* pszName) const
 {
+    const std::wstring name = WideFromUtf8(pszName);
     DWORD dwType = 0, dwSize = 0;
-    if (!m_hKey || RegQueryValueExA(m_hKey, pszName, nullptr, &dwType, nullptr, &dwSize) != ERROR_SUCCESS ||
+    if (!m_hKey || RegQueryValueExW(m_hKey, name.c_str(), nullptr, &dwType, nullptr, &dwSize) != ERROR_SUCCESS ||
         (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
         return CString();
-    // One more byte than asked for: a value stored without its terminating zero still ends in one.
-    std::string value(dwSize + 1, '\0');
-    if (RegQueryValueExA(m_hKey, pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(&value[0]), &dwSize) !=
+    // One more unit than asked for: a value stored without its terminating zero still ends in one.
+    std::wstring value(dwSize / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(m_hKey, name.c_str(), nullptr, &dwType, reinterpret_cast<BYTE*>(&value[0]), &dwSize) !=
         ERROR_SUCCESS)
         return CString();
-    return CString(value.c_str());
+    return Utf8FromWide(value.c_str());
 }
 
 LONG CRegKey::SetString(const char* pszName, const CString& strValue)
 {
-    return RegSetValueExA(m_hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(strValue.c_str()),
-                          static_cast<DWORD>(strValue.GetLength() + 1));
+    const std::wstring value = WideFromUtf8(strValue.str());
+    return RegSetValueExW(m_hKey, WideFromUtf8(pszName).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
 LONG CRegKey::SetDword(const char* pszName, DWORD dwValue)
 {
-    return RegSetValueExA(m_hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof dwValue);
+    return RegSetValueExW(m_hKey, WideFromUtf8(pszName).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
+                          sizeof dwValue);
 }
 
 bool IsUsableProductId(const CString& strId)

@@ -6,6 +6,8 @@
 #include "product_key.h"
 #include "replace_file.h"
 #include "work_folder.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 #include "script/script_layout.h"
 
 namespace {
@@ -26,10 +28,11 @@ CString TodayText()
 void CInstaller::RecordInstalledSize(const CString& strPath)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(strPath, GetFileExInfoStandard, &data))
+    std::wstring path = FileSystemPath(strPath);
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return;
-    std::string key = strPath.str();
-    CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+    CharLowerBuffW(&path[0], static_cast<DWORD>(path.size()));
+    std::string key = Utf8FromWide(path.c_str()).str();
     // A file written twice counts once, with its last size.
     m_installedSizes[key] = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }

@@ -3,6 +3,8 @@
 
 #include <vector>
 #include "work_folder.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ struct TemporaryFile {
     ~TemporaryFile()
     {
         if (!bKept && !strPath.IsEmpty())
-            DeleteFileA(strPath);
+            DeleteFileW(FileSystemPath(strPath).c_str());
     }
 };
 
@@ -35,16 +37,13 @@ bool RenameOpenFile(HANDLE hFile, const CString& strTarget, bool bReplace)
         SetLastError(ERROR_NOT_SUPPORTED);
         return false;
     }
-    int nChars = MultiByteToWideChar(CP_ACP, 0, strTarget, strTarget.GetLength(), nullptr, 0);
-    const wchar_t kPrefix[] = L"\\??\\";
-    const size_t nPrefix = sizeof kPrefix / sizeof kPrefix[0] - 1;
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (nPrefix + nChars) * sizeof(wchar_t));
+    std::wstring name = L"\\??\\" + WideFromUtf8(strTarget.str());
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     pInfo->ReplaceIfExists = bReplace;
     pInfo->RootDirectory = nullptr;
-    pInfo->FileNameLength = static_cast<DWORD>((nPrefix + nChars) * sizeof(wchar_t));
-    wmemcpy(pInfo->FileName, kPrefix, nPrefix);
-    MultiByteToWideChar(CP_ACP, 0, strTarget, strTarget.GetLength(), pInfo->FileName + nPrefix, nChars);
+    pInfo->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    wmemcpy(pInfo->FileName, name.data(), name.size());
     return SetFileInformationByHandle(hFile, FileRenameInfo, pInfo, static_cast<DWORD>(buffer.size())) != FALSE;
 }
 
@@ -83,7 +82,7 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
     bool bRenamed = RenameOpenFile(hFile, strTarget, false);
     if (!bRenamed) {
         // Windows refuses to replace a read-only file; Wine's rename would replace it all the same.
-        DWORD dwAttributes = GetFileAttributesA(strTarget);
+        DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strTarget).c_str());
         if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY)) {
             pFailure->dwError = ERROR_ACCESS_DENIED;
             return false;
@@ -92,7 +91,8 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
     }
     file.Close();
     // Paths that are not drive-letter ones are renamed by name.
-    if (!bRenamed && !MoveFileExA(temporary.strPath, strTarget, MOVEFILE_REPLACE_EXISTING)) {
+    if (!bRenamed && !MoveFileExW(FileSystemPath(temporary.strPath).c_str(), FileSystemPath(strTarget).c_str(),
+                                   MOVEFILE_REPLACE_EXISTING)) {
         pFailure->dwError = GetLastError();
         return false;
     }
@@ -102,15 +102,15 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
 
 CString SystemErrorText(DWORD dwError)
 {
-    char buffer[512] = "";
-    DWORD nLength = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
-                                   buffer, sizeof buffer, nullptr);
-    while (nLength > 0 && (buffer[nLength - 1] == '\n' || buffer[nLength - 1] == '\r' || buffer[nLength - 1] == ' '))
-        buffer[--nLength] = '\0';
+    wchar_t buffer[512] = L"";
+    DWORD nLength = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0,
+                                   buffer, 512, nullptr);
+    while (nLength > 0 && (buffer[nLength - 1] == L'\n' || buffer[nLength - 1] == L'\r' || buffer[nLength - 1] == L' '))
+        buffer[--nLength] = L'\0';
     if (nLength == 0) {
         CString strCode;
         strCode.Format("Error %lu.", static_cast<unsigned long>(dwError));
         return strCode;
     }
-    return buffer;
+    return Utf8FromWide(buffer, static_cast<int>(nLength));
 }

@@ -2,6 +2,7 @@
 #include "run_log.h"
 
 #include <string>
+#include "framework/file_system_path.h"
 
 CRunLog::~CRunLog()
 {
@@ -12,8 +13,8 @@ CRunLog::~CRunLog()
 bool CRunLog::Open(const CString& strPath)
 {
     // Others may read the account while the run goes on.
-    m_hFile = CreateFileA(strPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                          nullptr);
+    m_hFile = CreateFileW(FileSystemPath(strPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
     m_dwError = m_hFile == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     return m_hFile != INVALID_HANDLE_VALUE;
 }

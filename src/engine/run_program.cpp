@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine_literals.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 #include "script/folders.h"
 
 namespace {
@@ -19,7 +21,7 @@ bool IsAbsolute(const CString& strPath)
 
 bool IsFile(const CString& strPath)
 {
-    DWORD dwAttributes = GetFileAttributesA(strPath);
+    DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strPath).c_str());
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -40,11 +42,13 @@ CString FindProgramOutsideTheRun(const CString& strProgram)
         return IsFile(strProgram) ? strProgram : CString();
     // Only the system's own folders: SearchPath with an explicit path list looks nowhere else.
     CString strFolders = GetSystemFolder() + ";" + GetWindowsFolder();
-    char buffer[MAX_PATH] = "";
-    DWORD nLength = SearchPathA(strFolders, strProgram, ".exe", sizeof buffer, buffer, nullptr);
-    if (nLength == 0 || nLength >= sizeof buffer || !IsFile(buffer))
+    wchar_t buffer[MAX_PATH] = L"";
+    DWORD nLength = SearchPathW(FileSystemPath(strFolders).c_str(), FileSystemPath(strProgram).c_str(), L".exe",
+                                MAX_PATH, buffer, nullptr);
+    if (nLength == 0 || nLength >= MAX_PATH)
         return CString();
-    return buffer;
+    CString strFound = Utf8FromWide(buffer);
+    return IsFile(strFound) ? strFound : CString();
 }
 
 CString RunCommandLine(const CString& strPath, const CString& strArguments)
@@ -59,13 +63,15 @@ bool StartProgram(const CString& strProgram, bool bInstalled, const CString& str
         return false;
     CString strCommandLine = RunCommandLine(strPath, strArguments);
     // CreateProcess may write into the command line it is given.
-    std::vector<char> commandLine(strCommandLine.c_str(), strCommandLine.c_str() + strCommandLine.GetLength() + 1);
+    std::wstring wideCommandLine = WideFromUtf8(strCommandLine.str());
+    std::vector<wchar_t> commandLine(wideCommandLine.c_str(), wideCommandLine.c_str() + wideCommandLine.size() + 1);
     CString strFolder = FolderOf(strPath);
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(strPath, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        strFolder.IsEmpty() ? nullptr : strFolder.c_str(), &startup, &process))
+    const std::wstring folder = FileSystemPath(strFolder);
+    if (!CreateProcessW(FileSystemPath(strPath).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        strFolder.IsEmpty() ? nullptr : folder.c_str(), &startup, &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -1,33 +1,33 @@
-// CreateShortcut through the shell's link object (IShellLinkA, saved with IPersistFile).
+// CreateShortcut through the shell's link object (IShellLinkW, saved with IPersistFile).
 #include "shortcut.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include "com_ptr.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 bool CreateShortcut(const CString& strLinkPath, const CString& strTarget, const CString& strArguments)
 {
-    // A path that does not fit the buffer would reach Save unterminated: refuse it first.
-    int nWideLength = MultiByteToWideChar(CP_ACP, 0, strLinkPath, -1, nullptr, 0);
-    if (nWideLength <= 0 || nWideLength > MAX_PATH)
+    // The shell refuses or cuts link paths beyond MAX_PATH: refuse them first.
+    const std::wstring linkPath = FileSystemPath(strLinkPath);
+    if (linkPath.empty() || linkPath.size() + 1 > MAX_PATH)
         return false;
 
-    CComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.OutParam())))
+    CComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.OutParam())))
         return false;
     CComPtr<IPersistFile> persist;
     if (FAILED(link->QueryInterface(IID_IPersistFile, persist.OutParam())))
         return false;
 
     CString strDescription = GetPathFileName(strLinkPath);
-    link->SetPath(strTarget);
-    link->SetArguments(strArguments);
-    link->SetDescription(strDescription);
+    link->SetPath(FileSystemPath(strTarget).c_str());
+    link->SetArguments(WideFromUtf8(strArguments.str()).c_str());
+    link->SetDescription(WideFromUtf8(strDescription.str()).c_str());
 
-    WCHAR wszLinkPath[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, strLinkPath, -1, wszLinkPath, MAX_PATH);
-    HRESULT hr = persist->Save(wszLinkPath, TRUE);
+    HRESULT hr = persist->Save(linkPath.c_str(), TRUE);
 
     // IPersistFile first, then the link itself.
     persist.Release();

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include "engine_literals.h"
 #include "replace_file.h"
+#include "framework/file_system_path.h"
 #include "work_folder.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
@@ -48,7 +49,7 @@ void CInstaller::RemoveEarlierItems(const CInstallLog& earlier)
             Note("Kept: " + strItem + ": a link is on its way: " + strLink);
             return;
         }
-        if (DeleteFileA(strItem)) {
+        if (DeleteFileW(FileSystemPath(strItem).c_str())) {
             Note("Removed: " + strItem);
             return;
         }
@@ -70,7 +71,7 @@ void CInstaller::RemoveEarlierItems(const CInstallLog& earlier)
         if (installed.count(folder.strComparable.str()) || protectedFolders.IsProtected(folder.strPath) ||
             !ReparsePointOnPath(folder.strPath).IsEmpty())
             continue;
-        if (RemoveDirectoryA(folder.strPath)) {
+        if (RemoveDirectoryW(FileSystemPath(folder.strPath).c_str())) {
             Note("Removed: " + folder.strPath);
             continue;
         }
@@ -84,7 +85,7 @@ void CInstaller::RemoveEarlierLog(const CInstallLog& earlier)
     // The same name is this run's log, written whole already.
     if (ComparablePath(earlier.GetPath()) == ComparablePath(m_strLogPath))
         return;
-    if (DeleteFileA(earlier.GetPath())) {
+    if (DeleteFileW(FileSystemPath(earlier.GetPath()).c_str())) {
         Note("Removed: " + earlier.GetPath());
         return;
     }

@@ -6,6 +6,8 @@
 #include <sddl.h>
 
 #include "engine_literals.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 #include "script/folders.h"
 
 namespace {
@@ -88,13 +90,14 @@ bool CWorkFolder::Create(const CString& strParent)
     SECURITY_ATTRIBUTES security = {sizeof security, descriptor.h, FALSE};
     for (int i = 0; i < kCreateAttempts; ++i) {
         CString strFolder = strParent + NewWorkFolderName();
-        if (!CreateDirectoryA(strFolder, &security)) {
+        if (!CreateDirectoryW(FileSystemPath(strFolder).c_str(), &security)) {
             if (GetLastError() == ERROR_ALREADY_EXISTS)
                 continue;
             return false;
         }
         // Held without delete sharing from here on; opened as itself, should it be a link.
-        HANDLE hFolder = CreateFileA(strFolder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
+        HANDLE hFolder = CreateFileW(FileSystemPath(strFolder).c_str(),
+                                     FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (hFolder == INVALID_HANDLE_VALUE)
@@ -103,7 +106,7 @@ bool CWorkFolder::Create(const CString& strParent)
         if (!GetFileInformationByHandle(hFolder, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
             (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !ApplyPrivateAccess(hFolder, descriptor)) {
             CloseHandle(hFolder);
-            RemoveDirectoryA(strFolder);
+            RemoveDirectoryW(FileSystemPath(strFolder).c_str());
             return false;
         }
         m_hFolder = hFolder;
@@ -118,18 +121,18 @@ void CWorkFolder::Remove()
     if (m_strPath.IsEmpty())
         return;
     // Only plain files can be in it: the run makes nothing else there, and nobody else may.
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = FindFirstFileA(m_strPath + "*", &found);
+    WIN32_FIND_DATAW found;
+    HANDLE hFind = FindFirstFileW(FileSystemPath(m_strPath + "*").c_str(), &found);
     if (hFind != INVALID_HANDLE_VALUE) {
         do {
             if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
-                DeleteFileA(m_strPath + found.cFileName);
-        } while (FindNextFileA(hFind, &found));
+                DeleteFileW(FileSystemPath(m_strPath + Utf8FromWide(found.cFileName)).c_str());
+        } while (FindNextFileW(hFind, &found));
         FindClose(hFind);
     }
     CloseHandle(m_hFolder);
     m_hFolder = INVALID_HANDLE_VALUE;
-    RemoveDirectoryA(m_strPath);
+    RemoveDirectoryW(FileSystemPath(m_strPath).c_str());
     m_strPath.Empty();
 }
 
@@ -137,7 +140,7 @@ CString GetWorkFolderParent()
 {
     if (IsProcessElevated()) {
         CString strSystemTemp = GetWindowsFolder() + kSystemTempFolderName;
-        DWORD dwAttributes = GetFileAttributesA(strSystemTemp);
+        DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strSystemTemp).c_str());
         if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             !(dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return WithTrailingBackslash(strSystemTemp);

@@ -3,6 +3,7 @@
 #include "win_app.h"
 
 #include "app_state.h"
+#include "wide_text.h"
 
 namespace {
 CWinApp* g_pApp = nullptr;  // one thread, one application object
@@ -20,9 +21,9 @@ void AfxSetApp(CWinApp* pApp)
 
 CString AfxGetModuleTitle()
 {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    CString strPath(path);
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    CString strPath = Utf8FromWide(path);
     CString strTitle = strPath.Mid(strPath.ReverseFind('\\') + 1);
     int nDot = strTitle.ReverseFind('.');
     return nDot > 0 ? strTitle.Left(nDot) : strTitle;

@@ -1,4 +1,4 @@
-// CString: an ANSI text value with the small set of operations the program uses.
+// CString: a UTF-8 text value with the small set of operations the program uses.
 #pragma once
 
 #include <string>

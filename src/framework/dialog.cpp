@@ -24,7 +24,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
         if (pApp && pApp->m_pMainWnd)
             hWndParent = pApp->m_pMainWnd->m_hWnd;
     }
-    HWND hDlg = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDTemplate), hWndParent, AfxDlgProc,
+    HWND hDlg = CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDTemplate), hWndParent, AfxDlgProc,
                                    reinterpret_cast<LPARAM>(this));
     return hDlg != nullptr;
 }
@@ -33,7 +33,7 @@ INT_PTR CDialog::DoModal()
 {
     if (m_nIDTemplate == 0)
         return -1;
-    return DialogBoxParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_nIDTemplate),
+    return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate),
                            AfxGetSafeOwnerHandle(m_pParentWnd), AfxDlgProc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -117,10 +117,10 @@ INT_PTR CALLBACK AfxDlgProc(HWND hDlg, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_INITDIALOG) {
         auto* pNew = reinterpret_cast<CDialog*>(lParam);
-        SetWindowLongPtrA(hDlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pNew));
+        SetWindowLongPtrW(hDlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pNew));
         pNew->m_hWnd = hDlg;
     }
-    auto* pDlg = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hDlg, GWLP_USERDATA));
+    auto* pDlg = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
     if (!pDlg)  // messages before WM_INITDIALOG (WM_SETFONT)
         return FALSE;
 
@@ -136,6 +136,6 @@ INT_PTR CALLBACK AfxDlgProc(HWND hDlg, UINT nMsg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     if (ReturnsResultDirectly(nMsg))
         return static_cast<INT_PTR>(lResult);
-    SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, lResult);
+    SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, lResult);
     return TRUE;
 }

@@ -42,7 +42,7 @@ void AfxRestrictDllSearch()
     bool bRestricted = pSetDefaultDllDirectories && pSetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!bRestricted) {
         // Older systems: at least the current folder leaves the search order.
-        SetDllDirectoryA("");
+        SetDllDirectoryW(L"");
     }
     for (const wchar_t* pszName : kPreloadedDlls)
         LoadSystemDll(pszName, bRestricted);

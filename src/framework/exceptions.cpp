@@ -2,6 +2,9 @@
 #include "exceptions.h"
 
 #include <cstring>
+#ifdef _WIN32
+#include "wide_text.h"
+#endif
 
 const char* CException::what() const noexcept
 {
@@ -13,12 +16,13 @@ static CString DescribeOsError(DWORD dwOsError)
 {
     CString strText;
 #ifdef _WIN32
-    char buffer[256] = "";
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwOsError,
-                             0, buffer, sizeof buffer, nullptr);
-    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == ' ' || buffer[n - 1] == '.'))
-        buffer[--n] = '\0';
-    strText = buffer;
+    wchar_t buffer[256] = L"";
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwOsError,
+                             0, buffer, 256, nullptr);
+    while (n > 0 &&
+           (buffer[n - 1] == L'\n' || buffer[n - 1] == L'\r' || buffer[n - 1] == L' ' || buffer[n - 1] == L'.'))
+        buffer[--n] = L'\0';
+    strText = Utf8FromWide(buffer, static_cast<int>(n));
 #else
     strText = strerror(static_cast<int>(dwOsError));
 #endif

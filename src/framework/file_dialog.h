@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <string>
 #include <vector>
 #include "cstring.h"
 
@@ -20,14 +21,14 @@ public:
     // IDOK when the user chose a file, IDCANCEL otherwise (also when the dialog fails).
     INT_PTR DoModal();
     // The full path of the chosen file.
-    CString GetPathName() const { return CString(m_fileName.data()); }
+    CString GetPathName() const;
 
-    OPENFILENAMEA m_ofn;
+    OPENFILENAMEW m_ofn;
 
 private:
     BOOL m_bOpenFileDialog;
-    CString m_strDefExt;
-    std::string m_filter;  // NUL-separated, as OPENFILENAME wants it
-    std::vector<char> m_fileName;
+    std::wstring m_strDefExt;
+    std::wstring m_filter;  // NUL-separated, as OPENFILENAME wants it
+    std::vector<wchar_t> m_fileName;
     CWnd* m_pParentWnd;
 };

@@ -1,5 +1,7 @@
-// CFile over CreateFileA and friends.
+// CFile over CreateFileW and friends.
 #include "file.h"
+
+#include "file_system_path.h"
 
 CFile::~CFile()
 {
@@ -37,7 +39,8 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
         dwAccess |= DELETE;
         dwFlags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
     }
-    HANDLE h = CreateFileA(pszFileName, dwAccess, dwShare, nullptr, dwCreation, dwFlags, nullptr);
+    HANDLE h =
+        CreateFileW(FileSystemPath(pszFileName).c_str(), dwAccess, dwShare, nullptr, dwCreation, dwFlags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return FALSE;
     m_hFile = h;
@@ -121,7 +124,7 @@ bool CFile::IsOpen() const
 BOOL CFile::GetStatus(const char* pszFileName, CFileStatus& rStatus)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(pszFileName, GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(FileSystemPath(pszFileName).c_str(), GetFileExInfoStandard, &data))
         return FALSE;
     rStatus.m_size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     rStatus.m_bFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -1,15 +1,17 @@
-// AfxMessageBox over MessageBoxA.
+// AfxMessageBox over MessageBoxW.
 #include "message_box.h"
 
 #include "cstring.h"
+#include "wide_text.h"
 #include "win_app.h"
 #include "wnd.h"
 
 int AfxMessageBox(const char* lpszText, UINT nType, UINT)
 {
-    // MessageBoxA disables an enabled owner while it runs and enables it again afterwards,
+    // MessageBoxW disables an enabled owner while it runs and enables it again afterwards,
     // so an owner that someone else keeps disabled stays disabled.
-    return MessageBoxA(AfxGetSafeOwnerHandle(nullptr), lpszText, AfxGetAppName().c_str(), nType);
+    const std::wstring text = WideFromUtf8(lpszText), caption = WideFromUtf8(AfxGetAppName().str());
+    return MessageBoxW(AfxGetSafeOwnerHandle(nullptr), text.c_str(), caption.c_str(), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

@@ -1,8 +1,8 @@
 // The resource module and string-table loading.
 #include "resources.h"
 
-#include <vector>
 #include "cstring.h"
+#include "wide_text.h"
 
 namespace {
 HINSTANCE g_hResources = nullptr;  // NULL: the program's own module
@@ -10,7 +10,7 @@ HINSTANCE g_hResources = nullptr;  // NULL: the program's own module
 
 HINSTANCE AfxGetResourceHandle()
 {
-    return g_hResources ? g_hResources : GetModuleHandleA(nullptr);
+    return g_hResources ? g_hResources : GetModuleHandleW(nullptr);
 }
 
 void AfxSetResourceHandle(HINSTANCE hResources)
@@ -27,11 +27,6 @@ BOOL CString::LoadString(UINT nId)
     int nLength = LoadStringW(AfxGetResourceHandle(), nId, reinterpret_cast<LPWSTR>(&pText), 0);
     if (nLength <= 0 || !pText)
         return FALSE;
-    int nBytes = WideCharToMultiByte(CP_ACP, 0, pText, nLength, nullptr, 0, nullptr, nullptr);
-    if (nBytes <= 0)
-        return FALSE;
-    std::vector<char> text(static_cast<size_t>(nBytes));
-    WideCharToMultiByte(CP_ACP, 0, pText, nLength, text.data(), nBytes, nullptr, nullptr);
-    m_str.assign(text.data(), text.size());
-    return TRUE;
+    *this = Utf8FromWide(pText, nLength);
+    return !IsEmpty();
 }

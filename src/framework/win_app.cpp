@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "dll_search.h"
 #include "error_report.h"
+#include "wide_text.h"
 
 CWinApp::CWinApp(const char* pszAppName)
     : m_pszAppName(strdup(pszAppName ? pszAppName : AfxGetModuleTitle().c_str()))
@@ -30,9 +31,9 @@ BOOL CWinApp::InitInstance()
 int CWinApp::Run()
 {
     MSG msg = {};
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     if (msg.message == WM_QUIT)
         m_nQuitCode = static_cast<int>(msg.wParam);
@@ -49,14 +50,38 @@ BOOL AfxOleInit()
     return SUCCEEDED(OleInitialize(nullptr));
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR pszCmdLine, int)
+namespace {
+
+// The command line after the program's name, as WinMain would get it, but as UTF-8: the name ends
+// at the closing quote when it starts with one, else at the first blank; blanks after it go too.
+std::string ArgumentsOfCommandLine()
+{
+    const wchar_t* p = GetCommandLineW();
+    if (*p == L'"') {
+        for (++p; *p && *p != L'"'; ++p) {
+        }
+        if (*p)
+            ++p;
+    } else {
+        for (; *p && *p != L' ' && *p != L'\t'; ++p) {
+        }
+    }
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    return Utf8FromWide(p).str();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     // Before anything loads a DLL by name: see dll_search.h.
     AfxRestrictDllSearch();
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return 1;
-    pApp->m_lpCmdLine = pszCmdLine;
+    const std::string arguments = ArgumentsOfCommandLine();
+    pApp->m_lpCmdLine = arguments.c_str();
     // Dialog templates may hold common controls (the progress bar): their classes must exist
     // before any dialog is created.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};

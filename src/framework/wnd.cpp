@@ -4,6 +4,7 @@
 #include <vector>
 #include "dialog.h"
 #include "error_report.h"
+#include "wide_text.h"
 #include "win_app.h"
 
 const CWnd CWnd::wndTop(HWND_TOP);
@@ -24,13 +25,13 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     if (dwProcessId != GetCurrentProcessId())
         return nullptr;
     // Only windows whose procedure is ours keep a CWnd pointer in their user data.
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) == AfxWndProc)
-        return reinterpret_cast<CWnd*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-    char className[8] = "";
-    GetClassNameA(hWnd, className, sizeof className);
-    if (lstrcmpA(className, "#32770") == 0 &&
-        reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hWnd, DWLP_DLGPROC)) == AfxDlgProc)
-        return reinterpret_cast<CWnd*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hWnd, GWLP_WNDPROC)) == AfxWndProc)
+        return reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    wchar_t className[8] = L"";
+    GetClassNameW(hWnd, className, 8);
+    if (lstrcmpW(className, L"#32770") == 0 &&
+        reinterpret_cast<DLGPROC>(GetWindowLongPtrW(hWnd, DWLP_DLGPROC)) == AfxDlgProc)
+        return reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     return nullptr;
 }
 
@@ -44,7 +45,7 @@ HWND AfxGetSafeOwnerHandle(CWnd* pParent)
         if (!hWnd)
             hWnd = GetActiveWindow();  // no main window: the thread's active window
     }
-    while (hWnd && (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD))
+    while (hWnd && (GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD))
         hWnd = ::GetParent(hWnd);
     if (!pParent && hWnd)
         hWnd = GetLastActivePopup(hWnd);
@@ -60,8 +61,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpsz
                     int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu)
 {
     // `this` travels as the creation parameter; AfxWndProc stores it at WM_NCCREATE.
-    HWND hWnd = CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
-                                hWndParent, nIDorHMenu, GetModuleHandleA(nullptr), this);
+    const std::wstring className = WideFromUtf8(lpszClassName), windowName = WideFromUtf8(lpszWindowName);
+    HWND hWnd = CreateWindowExW(dwExStyle, className.c_str(), lpszWindowName ? windowName.c_str() : nullptr, dwStyle, x,
+                                y, nWidth, nHeight, hWndParent, nIDorHMenu, GetModuleHandleW(nullptr), this);
     if (hWnd && !m_hWnd)
         m_hWnd = hWnd;  // a class with another procedure: attached, not run by this object
     return hWnd != nullptr;
@@ -87,17 +89,17 @@ HWND CWnd::Detach()
 
 void CWnd::SetWindowText(const char* lpszText)
 {
-    ::SetWindowTextA(m_hWnd, lpszText);
+    ::SetWindowTextW(m_hWnd, WideFromUtf8(lpszText).c_str());
 }
 
 static CString TextOf(HWND hWnd)
 {
-    int nLength = GetWindowTextLengthA(hWnd);
+    int nLength = GetWindowTextLengthW(hWnd);
     if (nLength <= 0)
         return CString();
-    std::vector<char> text(static_cast<size_t>(nLength) + 1);
-    int nCopied = GetWindowTextA(hWnd, text.data(), nLength + 1);
-    return CString(text.data(), nCopied);
+    std::vector<wchar_t> text(static_cast<size_t>(nLength) + 1);
+    int nCopied = GetWindowTextW(hWnd, text.data(), nLength + 1);
+    return Utf8FromWide(text.data(), nCopied);
 }
 
 void CWnd::GetWindowText(CString& rString) const
@@ -107,7 +109,7 @@ void CWnd::GetWindowText(CString& rString) const
 
 void CWnd::SetDlgItemText(int nID, const char* lpszText)
 {
-    ::SetDlgItemTextA(m_hWnd, nID, lpszText);
+    ::SetDlgItemTextW(m_hWnd, nID, WideFromUtf8(lpszText).c_str());
 }
 
 void CWnd::GetDlgItemText(int nID, CString& rString) const
@@ -122,7 +124,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 
 LRESULT CWnd::SendMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) const
 {
-    return m_hWnd ? ::SendMessageA(m_hWnd, nMsg, wParam, lParam) : 0;
+    return m_hWnd ? ::SendMessageW(m_hWnd, nMsg, wParam, lParam) : 0;
 }
 
 LRESULT CWnd::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
@@ -145,7 +147,7 @@ LRESULT CWnd::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    return ::DefWindowProcA(m_hWnd, nMsg, wParam, lParam);
+    return ::DefWindowProcW(m_hWnd, nMsg, wParam, lParam);
 }
 
 LRESULT CWnd::Default()
@@ -197,22 +199,22 @@ LRESULT CWnd::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 void CWnd::ForgetWindow()
 {
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
     m_hWnd = nullptr;
 }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    auto* pWnd = reinterpret_cast<CWnd*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    auto* pWnd = reinterpret_cast<CWnd*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     if (nMsg == WM_NCCREATE && !pWnd) {
-        pWnd = static_cast<CWnd*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        pWnd = static_cast<CWnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         if (pWnd) {
-            SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pWnd));
+            SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pWnd));
             pWnd->m_hWnd = hWnd;
         }
     }
     if (!pWnd)  // messages before WM_NCCREATE (WM_GETMINMAXINFO)
-        return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
+        return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
     LRESULT lResult = pWnd->Dispatch(nMsg, wParam, lParam);
     if (nMsg == WM_NCDESTROY)
         pWnd->ForgetWindow();

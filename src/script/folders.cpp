@@ -1,6 +1,8 @@
 // The base folders behind the folder codes, and the program's own path.
 #include "folders.h"
 
+#include "framework/wide_text.h"
+
 CString WithTrailingBackslash(const CString& strPath)
 {
     if (strPath.IsEmpty() || strPath.GetAt(strPath.GetLength() - 1) != '\\')
@@ -10,23 +12,23 @@ CString WithTrailingBackslash(const CString& strPath)
 
 CString GetWindowsFolder()
 {
-    char buffer[MAX_PATH] = "";
-    GetWindowsDirectoryA(buffer, MAX_PATH);
-    return WithTrailingBackslash(buffer);
+    wchar_t buffer[MAX_PATH] = L"";
+    GetWindowsDirectoryW(buffer, MAX_PATH);
+    return WithTrailingBackslash(Utf8FromWide(buffer));
 }
 
 CString GetSystemFolder()
 {
-    char buffer[MAX_PATH] = "";
-    GetSystemDirectoryA(buffer, MAX_PATH);
-    return WithTrailingBackslash(buffer);
+    wchar_t buffer[MAX_PATH] = L"";
+    GetSystemDirectoryW(buffer, MAX_PATH);
+    return WithTrailingBackslash(Utf8FromWide(buffer));
 }
 
 CString GetTempFolder()
 {
-    char buffer[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, buffer);
-    return WithTrailingBackslash(buffer);
+    wchar_t buffer[MAX_PATH + 1] = L"";
+    GetTempPathW(MAX_PATH + 1, buffer);
+    return WithTrailingBackslash(Utf8FromWide(buffer));
 }
 
 CString GetFixedFolder()
@@ -38,15 +40,17 @@ CString GetUserFolder(const CString& strValueName)
 {
     CString strFolder;
     HKEY hKey;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kUserFoldersKey, 0, KEY_QUERY_VALUE, &hKey) == ERROR_SUCCESS) {
-        char buffer[MAX_PATH + 1] = "";
-        DWORD dwSize = MAX_PATH;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(kUserFoldersKey).c_str(), 0, KEY_QUERY_VALUE, &hKey) ==
+        ERROR_SUCCESS) {
+        wchar_t buffer[MAX_PATH + 1] = L"";
+        DWORD dwSize = MAX_PATH * sizeof(wchar_t);
         DWORD dwType = REG_NONE;
-        LONG rc = RegQueryValueExA(hKey, strValueName, nullptr, &dwType, reinterpret_cast<BYTE*>(buffer), &dwSize);
-        buffer[MAX_PATH] = '\0';
+        LONG rc = RegQueryValueExW(hKey, WideFromUtf8(strValueName.str()).c_str(), nullptr, &dwType,
+                                   reinterpret_cast<BYTE*>(buffer), &dwSize);
+        buffer[MAX_PATH] = L'\0';
         // An expandable string is used as it stands; a value that is not text reads as empty.
         if (rc == ERROR_SUCCESS && (dwType == REG_SZ || dwType == REG_EXPAND_SZ))
-            strFolder = buffer;
+            strFolder = Utf8FromWide(buffer);
         RegCloseKey(hKey);
     }
     return strFolder + kUserFolderSuffix;
@@ -54,8 +58,8 @@ CString GetUserFolder(const CString& strValueName)
 
 CString GetModulePath()
 {
-    char buffer[MAX_PATH + 1] = "";
-    GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    buffer[MAX_PATH] = '\0';
-    return buffer;
+    wchar_t buffer[MAX_PATH + 1] = L"";
+    GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    buffer[MAX_PATH] = L'\0';
+    return Utf8FromWide(buffer);
 }

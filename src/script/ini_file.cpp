@@ -1,5 +1,8 @@
-// CIniFile over GetPrivateProfileStringA, GetPrivateProfileIntA and WritePrivateProfileStringA.
+// CIniFile over GetPrivateProfileStringW, GetPrivateProfileIntW and WritePrivateProfileStringW.
 #include "ini_file.h"
+
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 CIniFile::CIniFile(const CString& strPath)
 {
@@ -19,19 +22,23 @@ BOOL CIniFile::SetPath(const CString& strPath)
 
 CString CIniFile::GetString(const CString& strSection, const CString& strKey, const CString& strDefault) const
 {
-    char buffer[512];
-    GetPrivateProfileStringA(strSection, strKey, strDefault, buffer, sizeof buffer, m_strPath);
-    return CString(buffer);
+    wchar_t buffer[512];
+    GetPrivateProfileStringW(WideFromUtf8(strSection.str()).c_str(), WideFromUtf8(strKey.str()).c_str(),
+                             WideFromUtf8(strDefault.str()).c_str(), buffer, 512, FileSystemPath(m_strPath).c_str());
+    return Utf8FromWide(buffer);
 }
 
 int CIniFile::GetInt(const CString& strSection, const CString& strKey, int nDefault) const
 {
-    return static_cast<int>(GetPrivateProfileIntA(strSection, strKey, nDefault, m_strPath));
+    return static_cast<int>(GetPrivateProfileIntW(WideFromUtf8(strSection.str()).c_str(),
+                                                  WideFromUtf8(strKey.str()).c_str(), nDefault,
+                                                  FileSystemPath(m_strPath).c_str()));
 }
 
 BOOL CIniFile::WriteString(const CString& strSection, const CString& strKey, const CString& strValue)
 {
-    return WritePrivateProfileStringA(strSection, strKey, strValue, m_strPath);
+    return WritePrivateProfileStringW(WideFromUtf8(strSection.str()).c_str(), WideFromUtf8(strKey.str()).c_str(),
+                                      WideFromUtf8(strValue.str()).c_str(), FileSystemPath(m_strPath).c_str());
 }
 
 int CIniFile::GetIntInRange(const CString& strSection, const CString& strKey, int nDefault, int nMin, int nMax) const
@@ -51,5 +58,5 @@ BOOL CIniFile::GetBool(const CString& strSection, const CString& strKey, BOOL bD
 
 BOOL CIniFile::Flush()
 {
-    return WritePrivateProfileStringA(nullptr, nullptr, nullptr, m_strPath);
+    return WritePrivateProfileStringW(nullptr, nullptr, nullptr, FileSystemPath(m_strPath).c_str());
 }

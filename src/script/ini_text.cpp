@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t kIntBufferSize = 30;  // GetPrivateProfileIntA reads at most 29 characters
+constexpr size_t kIntBufferSize = 30;  // GetPrivateProfileIntW reads at most 29 characters
 
 bool IsBlank(char c)
 {
@@ -34,17 +34,61 @@ char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Copies text into a buffer of nSize bytes as the profile functions do, dropping matching quotes.
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The UTF-16 units of a UTF-8 character starting with lead.
+size_t UnitsOf(char lead)
+{
+    return (static_cast<unsigned char>(lead) & 0xF8) == 0xF0 ? 2 : 1;
+}
+
+size_t Utf16Length(const std::string& s)
+{
+    size_t n = 0;
+    for (char c : s)
+        if (!IsUtf8Continuation(c))
+            n += UnitsOf(c);
+    return n;
+}
+
+// The longest start of s that takes at most nUnits UTF-16 units; a character is never split.
+std::string Utf16Prefix(const std::string& s, size_t nUnits)
+{
+    size_t nUsed = 0, end = 0;
+    while (end < s.size()) {
+        const size_t n = UnitsOf(s[end]);
+        if (nUsed + n > nUnits)
+            break;
+        nUsed += n;
+        for (++end; end < s.size() && IsUtf8Continuation(s[end]);)
+            ++end;
+    }
+    return s.substr(0, end);
+}
+
+void PopCharacter(std::string& s)
+{
+    while (!s.empty() && IsUtf8Continuation(s.back()))
+        s.pop_back();
+    if (!s.empty())
+        s.pop_back();
+}
+
+// Copies text into a buffer of nSize UTF-16 units as the profile functions do, dropping matching
+// quotes.
 std::string CopyOut(const std::string& text, size_t nSize)
 {
     if (nSize == 0)
         return std::string();
     const bool bQuoted = text.size() > 1 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
     const std::string rest = bQuoted ? text.substr(1) : text;
-    std::string out = rest.substr(0, nSize - 1);
+    std::string out = Utf16Prefix(rest, nSize - 1);
     // The closing quote is removed as the last character copied, even when it did not fit.
-    if (bQuoted && nSize >= rest.size() && !out.empty())
-        out.pop_back();
+    if (bQuoted && nSize >= Utf16Length(rest) && !out.empty())
+        PopCharacter(out);
     return out;
 }
 

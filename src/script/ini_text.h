@@ -5,10 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-// The rules below were measured against GetPrivateProfileStringA, GetPrivateProfileIntA and the
+// The rules below were measured against GetPrivateProfileStringW, GetPrivateProfileIntW and the
 // section and key listing calls (tests/windows/foundation/ini_text_test.cpp holds the cases).
 //
-// Text: the bytes pass through DecodeIniBytes (byte order marks). Lines end at CR, LF or CR LF.
+// Text: UTF-8; the bytes pass through DecodeIniBytes (byte order marks; bytes without a mark are
+// taken as they are). Lines end at CR, LF or CR LF.
 // Blanks are space, tab, VT, FF and SUB (0x1A); every line, name and value is trimmed of them.
 // A NUL byte ends the name or value it falls in (after trimming), not the line.
 //   [name]      a section: the text up to the line's last ']', trimmed; without ']' the line is not
@@ -17,7 +18,7 @@
 //               such a key too when it holds '=' (it is found by its name but never listed).
 //   other       a line without '=' is kept but is no key.
 // Lines before the first header form a section named "", which lookups of "" find; a later "[]"
-// section is never found. Names compare without case for ASCII letters only (not for 0x80..0xFF).
+// section is never found. Names compare without case for ASCII letters only (not for any other character).
 // Lookup names are trimmed like the file's names (the key listing takes its section name as given).
 // Of repeated keys the first wins. Lookup names longer than 4096 characters were not measured: the
 // platform finds nothing for names of 32767 characters, this class compares them like any other.
@@ -52,20 +53,20 @@ public:
     // The first section of that name, or null.
     const Section* FindSection(const std::string& name) const;
 
-    // GetPrivateProfileStringA with a buffer of nBufferSize bytes: the value (one pair of matching
-    // quotes dropped) or else strDefault (trailing spaces dropped, then the quotes), cut to
-    // nBufferSize - 1 characters. Where quotes are dropped and the text does not fit, one more
-    // character goes, as on the platform.
+    // GetPrivateProfileStringW with a buffer of nBufferSize UTF-16 units: the value (one pair of
+    // matching quotes dropped) or else strDefault (trailing spaces dropped, then the quotes), cut to
+    // nBufferSize - 1 units (a character beyond U+FFFF takes two and is never split). Where quotes
+    // are dropped and the text does not fit, one more character goes, as on the platform.
     std::string GetString(const std::string& strSection, const std::string& strKey, const std::string& strDefault,
                           size_t nBufferSize = 512) const;
-    // GetPrivateProfileIntA: nDefault for a missing or empty value, else the number at the start of
+    // GetPrivateProfileIntW: nDefault for a missing or empty value, else the number at the start of
     // the value's first 29 characters: blanks (here also 0x1C..0x1F), a sign, decimal digits or "0x" and hex digits (a
     // capital X is no hex mark), counted modulo 2^32; 0 when no digit follows.
     int GetInt(const std::string& strSection, const std::string& strKey, int nDefault) const;
-    // The names of the listing call GetPrivateProfileSectionNamesA: every header but the empty ones,
+    // The names of the listing call GetPrivateProfileSectionNamesW: every header but the empty ones,
     // in file order, repeats included.
     std::vector<std::string> SectionNames() const;
-    // The key names the listing call GetPrivateProfileStringA(section, NULL, ...) returns for the
+    // The key names the listing call GetPrivateProfileStringW(section, NULL, ...) returns for the
     // first section of that name, in file order, repeats included, none starting with ';'. The list
     // ends where the platform's list of NUL-terminated names appears to end: before an empty name.
     std::vector<std::string> KeyNames(const std::string& strSection) const;

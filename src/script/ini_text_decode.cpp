@@ -1,41 +1,19 @@
-// Byte order marks, UTF-8 and UTF-16 decoding and code page 1252 for INI text.
+// Byte order marks, UTF-8 checking and UTF-16 decoding for INI text.
 #include "ini_text_decode.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
-// The characters of code page 1252 at 0x80..0x9F; above 0x9F the code equals the character.
-const uint16_t kHighCharacters[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// One UTF-16 unit written in code page 1252.
-char AnsiOf(uint32_t unit)
-{
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
-        return static_cast<char>(unit);
-    for (int i = 0; i < 32; ++i)
-        if (kHighCharacters[i] == unit)
-            return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-void AppendCodePoint(std::string& out, uint32_t c)
-{
-    if (c > 0xFFFF)
-        out += "??";  // a surrogate pair: two units, neither of them in the code page
-    else
-        out += AnsiOf(c);
-}
+constexpr uint32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(const std::string& s, size_t i)
 {
     return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
 }
 
-// Malformed pieces become one '?' each, cut as the platform cuts them: a lead byte with too few
+// Malformed pieces become one U+FFFD each, cut as the platform cuts them: a lead byte with too few
 // continuation bytes is one piece with them; a complete but overlong, surrogate or too large
 // sequence loses its lead byte and first continuation byte as one piece, the rest one by one.
 std::string FromUtf8(const std::string& s, size_t pos)
@@ -56,7 +34,7 @@ std::string FromUtf8(const std::string& s, size_t pos)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             nTrail = 3, c = lead & 0x07, nMin = 0x10000;
         } else {
-            out += '?';
+            AppendUtf8(out, kReplacement);
             ++pos;
             continue;
         }
@@ -66,13 +44,13 @@ std::string FromUtf8(const std::string& s, size_t pos)
             ++n;
         }
         if (n < nTrail) {
-            out += '?';
+            AppendUtf8(out, kReplacement);
             pos += 1 + n;
         } else if (c < nMin || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += '?';
+            AppendUtf8(out, kReplacement);
             pos += 2;
         } else {
-            AppendCodePoint(out, c);
+            AppendUtf8(out, c);
             pos += 1 + nTrail;
         }
     }
@@ -82,15 +60,25 @@ std::string FromUtf8(const std::string& s, size_t pos)
 // A last odd byte counts as a unit of its own.
 std::string FromUtf16(const std::string& s, size_t pos, bool bBigEndian)
 {
-    std::string out;
+    std::vector<uint32_t> units;
     for (; pos < s.size(); pos += 2) {
         const uint32_t first = static_cast<unsigned char>(s[pos]);
         if (pos + 1 == s.size()) {
-            out += AnsiOf(first);
+            units.push_back(first);
             break;
         }
         const uint32_t second = static_cast<unsigned char>(s[pos + 1]);
-        out += AnsiOf(bBigEndian ? (first << 8 | second) : (second << 8 | first));
+        units.push_back(bBigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
+    std::string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const uint32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+        }
     }
     return out;
 }
@@ -111,4 +99,28 @@ std::string DecodeIniBytes(const std::string& bytes)
     if (StartsWith(bytes, "\xFE\xFF", 2))
         return FromUtf16(bytes, 2, true);
     return bytes;
+}
+
+bool HasIniTextMark(const std::string& bytes)
+{
+    return StartsWith(bytes, "\xEF\xBB\xBF", 3) || StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2);
+}
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }

@@ -104,10 +104,10 @@ void CInstallProgressDlg::ProcessPendingMessages()
 {
     // Never waits: only what is already queued. A WM_QUIT is taken out like any other message.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!m_hWnd || !IsDialogMessageA(m_hWnd, &msg)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!m_hWnd || !IsDialogMessageW(m_hWnd, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <windows.h>
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 namespace {
 
@@ -28,9 +30,9 @@ CString LogPathFromArguments(const char* pszArguments)
 
 CString FullPath(const CString& strPath)
 {
-    char buffer[MAX_PATH * 2] = "";
-    DWORD nLength = GetFullPathNameA(strPath, sizeof buffer, buffer, nullptr);
-    if (nLength == 0 || nLength >= sizeof buffer)
+    wchar_t buffer[MAX_PATH * 2] = L"";
+    DWORD nLength = GetFullPathNameW(FileSystemPath(strPath).c_str(), MAX_PATH * 2, buffer, nullptr);
+    if (nLength == 0 || nLength >= MAX_PATH * 2)
         return strPath;
-    return buffer;
+    return Utf8FromWide(buffer);
 }

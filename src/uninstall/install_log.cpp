@@ -1,10 +1,13 @@
-// Reading an installation log through the profile functions.
+// Reading an installation log through the profile functions, which read it in UTF-16 after its
+// mark and in the ANSI code page without one.
 #include "install_log.h"
 
 #include <cstring>
 #include <windows.h>
 
 #include "engine/engine_literals.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 namespace {
 
@@ -12,20 +15,22 @@ namespace {
 // section and key names; the buffer grows until the whole list fits.
 std::vector<CString> ReadNameList(const CString& strPath, const char* pszSection)
 {
-    std::vector<char> buffer(4096);
+    const std::wstring path = FileSystemPath(strPath);
+    const std::wstring section = WideFromUtf8(pszSection);
+    std::vector<wchar_t> buffer(4096);
     for (;;) {
         DWORD nSize = static_cast<DWORD>(buffer.size());
-        DWORD nCopied = pszSection
-                            ? GetPrivateProfileStringA(pszSection, nullptr, "", buffer.data(), nSize, strPath)
-                            : GetPrivateProfileSectionNamesA(buffer.data(), nSize, strPath);
+        DWORD nCopied = pszSection ? GetPrivateProfileStringW(section.c_str(), nullptr, L"", buffer.data(), nSize,
+                                                              path.c_str())
+                                   : GetPrivateProfileSectionNamesW(buffer.data(), nSize, path.c_str());
         // A list that does not fit is cut and reported as the buffer size minus two.
         if (nCopied + 2 < nSize)
             break;
-        buffer.assign(buffer.size() * 2, '\0');
+        buffer.assign(buffer.size() * 2, L'\0');
     }
     std::vector<CString> names;
-    for (const char* p = buffer.data(); *p; p += strlen(p) + 1)
-        names.push_back(p);
+    for (const wchar_t* p = buffer.data(); *p; p += lstrlenW(p) + 1)
+        names.push_back(Utf8FromWide(p));
     return names;
 }
 
@@ -49,7 +54,7 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_shortcuts.clear();
     m_registryKeys.clear();
 
-    DWORD dwAttributes = GetFileAttributesA(strPath);
+    DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strPath).c_str());
     if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return logMissing;
 

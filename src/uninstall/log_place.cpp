@@ -6,6 +6,8 @@
 #include "protected_folders.h"
 #include "reparse_points.h"
 #include "script/folders.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 namespace {
 
@@ -13,11 +15,11 @@ namespace {
 // is when it does not exist.
 CString LongPath(const CString& strPath)
 {
-    char buffer[MAX_PATH * 2] = "";
-    DWORD nLength = GetLongPathNameA(strPath, buffer, sizeof buffer);
-    if (nLength == 0 || nLength >= sizeof buffer)
+    wchar_t buffer[MAX_PATH * 2] = L"";
+    DWORD nLength = GetLongPathNameW(FileSystemPath(strPath).c_str(), buffer, MAX_PATH * 2);
+    if (nLength == 0 || nLength >= MAX_PATH * 2)
         return strPath;
-    return buffer;
+    return Utf8FromWide(buffer);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "script/folders.h"
+#include "framework/wide_text.h"
 
 CString ComparablePath(const CString& strFolder)
 {
@@ -18,9 +19,11 @@ CString ComparablePath(const CString& strFolder)
             continue;
         text += full[i];
     }
-    if (!text.empty())
-        CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return CString(text);
+    // Lowered as the file system compares names: every letter, not only ASCII ones.
+    std::wstring wide = WideFromUtf8(text);
+    if (!wide.empty())
+        CharLowerBuffW(&wide[0], static_cast<DWORD>(wide.size()));
+    return Utf8FromWide(wide.c_str(), static_cast<int>(wide.size()));
 }
 
 int FolderDepth(const CString& strComparable)

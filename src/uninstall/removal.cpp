@@ -7,6 +7,8 @@
 #include "engine/engine_literals.h"
 #include "engine/log_recorder.h"
 #include "engine/product_key.h"
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 #include "listed_folders.h"
 #include "protected_folders.h"
 #include "reparse_points.h"
@@ -51,7 +53,7 @@ bool DeleteListedFile(const CString& strPath, RemovalReport& report)
 {
     if (LeftAsLink(strPath, report))
         return false;
-    if (DeleteFileA(strPath))
+    if (DeleteFileW(FileSystemPath(strPath).c_str()))
         return true;
     DWORD dwError = GetLastError();
     if (IsGone(dwError))
@@ -69,8 +71,8 @@ void RemoveListedKey(const CString& strRecord, RemovalReport& report)
     CString strSubKey;
     if (!ParseProductKeyRecord(strRecord, &hRoot, &strSubKey))
         return;
-    // RegDeleteKeyA removes only a key without sub-keys: anything added below it stays.
-    LONG nError = RegDeleteKeyA(hRoot, strSubKey);
+    // RegDeleteKeyW removes only a key without sub-keys: anything added below it stays.
+    LONG nError = RegDeleteKeyW(hRoot, WideFromUtf8(strSubKey.str()).c_str());
     if (nError == ERROR_SUCCESS)
         ++report.nKeysRemoved;
     else if (nError == ERROR_FILE_NOT_FOUND)
@@ -151,7 +153,7 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
         if (protectedFolders.IsProtected(folder.strPath) || LeftAsLink(folder.strPath, report))
             continue;
         // RemoveDirectoryA removes only an empty folder: whatever the user keeps there stays.
-        if (RemoveDirectoryA(folder.strPath)) {
+        if (RemoveDirectoryW(FileSystemPath(folder.strPath).c_str())) {
             ++report.nFoldersRemoved;
             continue;
         }
@@ -172,7 +174,7 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
     // finish the removal; without, it goes.
     if (KeepLogOfWhatRemains(log, report, strSelf))
         return report;
-    if (DeleteFileA(log.GetPath())) {
+    if (DeleteFileW(FileSystemPath(log.GetPath()).c_str())) {
         report.bLogRemoved = true;
     } else {
         DWORD dwError = GetLastError();

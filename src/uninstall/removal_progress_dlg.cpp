@@ -39,10 +39,10 @@ void CRemovalProgressDlg::ProcessPendingMessages()
     // Never waits: only what is already queued, painting included. IsDialogMessage turns
     // Escape and Enter into IDCANCEL and IDOK, which this dialog ignores.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!m_hWnd || !IsDialogMessageA(m_hWnd, &msg)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!m_hWnd || !IsDialogMessageW(m_hWnd, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
 }

@@ -2,6 +2,8 @@
 #include "reparse_points.h"
 
 #include <windows.h>
+#include "framework/file_system_path.h"
+#include "framework/wide_text.h"
 
 #include "command_line.h"
 
@@ -36,7 +38,7 @@ CString ReparsePointOnPath(const CString& strPath)
         // A doubled backslash names no part of its own.
         if (nSlash == nPos)
             continue;
-        DWORD dwAttributes = GetFileAttributesA(strPart);
+        DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strPart).c_str());
         if (dwAttributes == INVALID_FILE_ATTRIBUTES)
             return CString();
         if (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT)

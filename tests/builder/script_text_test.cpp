@@ -15,7 +15,7 @@ TEST(ScriptText, NumbersEntriesAndPlacesOffsets)
 
     std::string text = RenderScript(p, {12345, 0});
     EXPECT_EQ(text,
-              "[Setup]\r\nTitle=Acme\r\nTargetFolder=3\r\nEntries=3\r\n"
+              "\xEF\xBB\xBF[Setup]\r\nTitle=Acme\r\nTargetFolder=3\r\nEntries=3\r\n"
               "\r\n[Entry0]\r\nKind=1\r\nFolder=3\r\nFile=a.exe\r\nOffset=0\r\nLog=0\r\n"
               "\r\n[Entry1]\r\nKind=2\r\nFolder=7\r\nTarget=a.exe\r\n"
               "\r\n[Entry2]\r\nKind=1\r\nFolder=3\r\nPath=x\r\nFile=b\r\nOffset=12345\r\n"

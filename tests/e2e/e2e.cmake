@@ -23,3 +23,8 @@ add_test(NAME e2e_command_line
          COMMAND python3 -m unittest -v test_command_line
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_wine_test_properties(e2e_command_line 600)
+# Names and texts in any script under the ANSI code pages 1252 and 932: install, shortcuts, log, removal.
+add_test(NAME e2e_unicode_names
+         COMMAND python3 -m unittest -v test_unicode_names
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+add_wine_test_properties(e2e_unicode_names 600)

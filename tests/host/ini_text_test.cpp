@@ -6,6 +6,25 @@
 
 using namespace std::string_literals;
 
+namespace {
+
+// The UTF-16 units an answer takes in the caller's buffer: a character beyond U+FFFF takes two;
+// stray continuation bytes belong to the character before them (or make one at the start).
+size_t Utf16Units(const std::string& s)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80)
+            n += (c & 0xF8) == 0xF0 ? 2 : 1;
+        else if (i == 0)
+            n += 1;
+    }
+    return n;
+}
+
+}  // namespace
+
 TEST(IniTextHost, RecordsSectionsKeysAndLines)
 {
     const IniText ini("top=1\r\n[Main]\r\nTitle = \"Acme\" \r\n\r\nloose words\n[ Entry0 ] tail\rKind=1\r\n;c=2\n"s);
@@ -44,10 +63,13 @@ TEST(IniTextHost, RecordsSectionsKeysAndLines)
 
 TEST(IniTextHost, BufferSizesAtTheEdges)
 {
-    const IniText ini("[S]\nq=\"abc\"\nv=abc\n");
+    // Sizes count UTF-16 units: "é" takes one, the emoji two, and a character is never split.
+    const IniText ini("[S]\nq=\"abc\"\nv=abc\nu=é😀x\nw=\"é😀\"\n");
     struct Case { const char* key; size_t nSize; const char* expected; };
     const Case cases[] = {{"v", 0, ""}, {"v", 1, ""}, {"v", 3, "ab"}, {"v", 4, "abc"},
-                          {"q", 1, ""}, {"q", 3, "ab"}, {"q", 4, "ab"}, {"q", 5, "abc"}};
+                          {"q", 1, ""}, {"q", 3, "ab"}, {"q", 4, "ab"}, {"q", 5, "abc"},
+                          {"u", 2, "é"}, {"u", 3, "é"}, {"u", 4, "é😀"}, {"u", 5, "é😀x"},
+                          {"w", 4, "é"}, {"w", 5, "é😀"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.nSize));
         EXPECT_EQ(ini.GetString("S", c.key, "", c.nSize), c.expected);
@@ -68,7 +90,7 @@ TEST(IniTextHost, AnyBytesParseAndAnswer)
         for (const std::string& section : ini.SectionNames())
             for (const std::string& key : ini.KeyNames(section)) {
                 for (size_t nSize : {0, 1, 2, 3, 512})
-                    EXPECT_LT(ini.GetString(section, key, "\"d\"", nSize).size(), nSize + (nSize == 0));
+                    EXPECT_LT(Utf16Units(ini.GetString(section, key, "\"d\"", nSize)), nSize + (nSize == 0));
                 ini.GetInt(section, key, 0);
             }
         ini.GetString("", "", "");

@@ -27,11 +27,12 @@ def logs():
 
 
 def read_log(path):
-    """An installation log as {section: {path: value}}, paths in the order written."""
+    """An installation log as {section: {path: value}}, paths in the order written: UTF-16LE after
+    its mark, else one byte a character."""
     log = configparser.ConfigParser(delimiters=("=",), interpolation=None)
     log.optionxform = str
-    with open(path, encoding="latin-1") as f:
-        log.read_file(f)
+    data = read(path)
+    log.read_string(data[2:].decode("utf-16-le") if data.startswith(b"\xff\xfe") else data.decode("latin-1"))
     return {section: dict(log[section]) for section in log.sections()}
 
 

@@ -11,7 +11,7 @@ static void AppendKey(std::string& text, const std::string& key, const std::stri
 
 std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
 {
-    std::string text = std::string("[") + kSectionMain + "]\r\n";
+    std::string text = std::string("\xEF\xBB\xBF[") + kSectionMain + "]\r\n";
     for (const ScriptKey& k : project.mainKeys)
         AppendKey(text, k.key, k.value);
     AppendKey(text, kKeyEntryCount, std::to_string(project.entries.size()));

@@ -7,7 +7,8 @@
 #include "build_sums.h"
 #include "project.h"
 
-// INI text with CR LF line ends: [Setup] with the entry count, then [Entry0] ... in order, each
+// UTF-8 INI text after the mark EF BB BF (the setup program reads a script without it in the
+// ANSI code page), with CR LF line ends: [Setup] with the entry count, then [Entry0] ... in order, each
 // file entry with the Offset of its file in the data archive (fileOffsets[nFile]), then the
 // project's other sections unchanged. With sums, [Setup] also gets BuildId and Volume1CRC,
 // Volume2CRC, ... after the entry count, and each file entry its CRC after its Offset.

@@ -13,6 +13,8 @@
 #include "support/setup_program.h"
 #include "support/win32/folder_listing.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 // The names in the temporary folder: loading a script must leave nothing there.
@@ -141,6 +143,41 @@ TEST(LoadScript, FolderCodeDecidesAndTextsAreReadFirst)
         EXPECT_EQ(summary.strTargetFolder, c.targetFolder);
         // Script and intro are read into memory: nothing is written to the temporary folder.
         EXPECT_EQ(TempFolderNames(), before);
+    }
+}
+
+// A script with a byte order mark is read as Unicode, its intro as UTF-8 beside it; one without
+// (as earlier builders wrote them) in the ANSI code page. Texts come out as UTF-8.
+TEST(LoadScript, TextsInUnicodeOrInTheAnsiCodePage)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "the cases without a mark are written in code page 1252";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string intro;
+        const char* title;
+        const char* intro1;
+        const char* targetFolder;
+    };
+    const Case cases[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBF[Setup]\r\nTitle=Café Ωμέγα Привет 日本 😀\r\nTargetFolder=3\r\nTargetPath=Ωμέγα 日本\r\n",
+         "Добро пожаловать 😀", "Café Ωμέγα Привет 日本 😀", "Добро пожаловать 😀", "C:\\Program Files\\Ωμέγα 日本\\"},
+        {"UTF-16 mark", "\xFF\xFE[\0S\0e\0t\0u\0p\0]\0\n\0T\0i\0t\0l\0e\0=\0\xA9\x03\x1F\x04\n\0"
+                        "T\0a\0r\0g\0e\0t\0F\0o\0l\0d\0e\0r\0=\0\x30\0"s,
+         "Ωμέγα", "ΩП", "Ωμέγα", "\\"},
+        {"no mark: code page 1252", "[Setup]\r\nTitle=Caf\xE9 \x80\r\nTargetFolder=3\r\nTargetPath=Gr\xF6\xDF" "e\r\n",
+         "Willkommen in Gr\xF6\xDF" "e", "Café €", "Willkommen in Größe", "C:\\Program Files\\Größe\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        std::string setup = WriteSetupProgram(scratch, c.script, c.intro);
+        CInstaller installer;
+        SetupSummary summary = Untouched();
+        EXPECT_TRUE(installer.LoadScript(setup.c_str(), &summary));
+        EXPECT_EQ(summary.strTitle, c.title);
+        EXPECT_EQ(summary.strIntro, c.intro1);
+        EXPECT_EQ(summary.strTargetFolder, c.targetFolder);
     }
 }
 

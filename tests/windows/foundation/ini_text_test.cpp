@@ -1,10 +1,14 @@
 // IniText against the real profile functions: the same files, the same questions, equal answers.
+// The platform is asked through the UTF-16 calls, its answers compared as UTF-8; the parser gets the
+// file as the setup program gives it a script (in the ANSI code page when it has no mark).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <cstdio>
 #include <vector>
+#include "framework/wide_text.h"
 #include "script/ini_text.h"
+#include "script/ini_text_decode.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
@@ -22,8 +26,7 @@ struct Lookup {
 struct IniCase {
     const char* name;
     std::string bytes;
-    std::vector<Lookup> lookups;  // besides every key of every section the parser found
-    bool bNeedsCodePage1252 = false;
+    std::vector<Lookup> lookups;  // besides every key of every section the parser found (names in the file's code page)
     std::vector<std::string> listings = {};  // sections whose keys are listed, besides the parser's sections
 };
 
@@ -68,7 +71,7 @@ const IniCase kCases[] = {
       {"Main", "Name", "D", 0}, {"Main", "Missing", "D  "}, {"Main", "Missing", "D  \t"}, {"Main", "Missing", " D "},
       {"Main", "Missing", "   "}, {"Main", "Missing", "\"D\" "}, {"Main", "Missing", "'D'"}, {"Main", "Missing", "\"DE\"", 4},
       {"Main", "Missing", "\"DE\"", 3}, {"Main", "Missing", "\""}, {"Main", "Missing", ""}, {"Nowhere", "Name"}},
-     false, {"main", " Main ", "Nowhere"}},
+     {"main", " Main ", "Nowhere"}},
     {"quotes",
      "[Q]\r\na=\"abc\"\r\nb=\"abc\r\nc=abc\"\r\nd='abc'\r\ne=\" abc \"\r\nf= \"abc\" \r\ng=\"\"\r\nh=\"\r\n"
      "i=\"a\"b\"\r\nj='abc\"\r\nl=x\"abc\"\r\nm='\r\nn=''\r\no=\"\"\"\"\r\n",
@@ -110,49 +113,67 @@ const IniCase kCases[] = {
     {"ints", ManyInts(), {{"I", "Missing"}, {"Missing", "i0"}}},
     {"utf8_bom", "\xEF\xBB\xBF[S]\r\nk=v\r\nu=\xC3\xA4\xE2\x82\xAC\xE4\xB8\xAD\r\nq=\xE2\x80\x9C\xC5\x93\xC2\x81\r\n"
                  "e=\xF0\x9F\x98\x80\r\nn=1\xC2\x85" "b=2\r\n",
-     {}, true},
+     {}},
     {"utf8_malformed", "\xEF\xBB\xBF[S]\r\na=\xE2\x82\r\nb=\xE2\x82x\r\nc=\xC0\xAF\r\nd=\xED\xA0\x80\r\ne=\xF4\x90\x80\x80\r\n"
                        "f=\x80\r\ng=\xE0\x80\x80\r\nh=\xFF\xFE\xC3\r\ni=\xF0\x9F\x98\r\n",
-     {}, true},
+     {}},
     {"utf8_bom_twice", "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=v\r\n", {{"S", "k"}}},
     {"utf8_bom_cut", "\xEF\xBB[S]\r\nk=v\r\n", {{"S", "k"}}},
-    {"utf16le_bom", "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0u\0=\0\xE4\0\xAC\x20\x2D\x4E\r\0\n\0x"s, {}, true},
-    {"utf16be_bom", "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0u\0=\0\xE4\x20\xAC"s, {}, true},
+    {"utf16le_bom", "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0u\0=\0\xE4\0\xAC\x20\x2D\x4E\r\0\n\0x"s, {}},
+    {"utf16be_bom", "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0u\0=\0\xE4\x20\xAC"s, {}},
     {"utf16le_no_bom", "[\0S\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0"s, {{"S", "k"}}},
     {"odd_first_bytes", "\xFF[S]\r\nk=v\r\n[T]\r\nk=v\r\n", {{"S", "k"}}},
 };
 
-std::vector<std::string> SplitList(const std::vector<char>& buffer, DWORD nLength)
+std::vector<std::string> SplitList(const std::vector<wchar_t>& buffer, DWORD nLength)
 {
     std::vector<std::string> names;
-    for (size_t i = 0; i < nLength && buffer[i] != '\0';) {
-        names.emplace_back(&buffer[i]);
-        i += names.back().size() + 1;
+    for (size_t i = 0; i < nLength && buffer[i] != L'\0';) {
+        const size_t n = wcslen(&buffer[i]);
+        names.push_back(Utf8FromWide(&buffer[i], static_cast<int>(n)).str());
+        i += n + 1;
     }
     return names;
 }
 
+std::wstring Wide(const std::string& s)
+{
+    return WideFromUtf8(s);
+}
+
 std::vector<std::string> PlatformSectionNames(const std::string& path)
 {
-    std::vector<char> buffer(1 << 20);
-    DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
+    std::vector<wchar_t> buffer(1 << 20);
+    DWORD n = GetPrivateProfileSectionNamesW(buffer.data(), static_cast<DWORD>(buffer.size()), Wide(path).c_str());
     return SplitList(buffer, n);
 }
 
 std::vector<std::string> PlatformKeyNames(const std::string& path, const std::string& section)
 {
-    std::vector<char> buffer(1 << 20);
-    DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                       path.c_str());
+    std::vector<wchar_t> buffer(1 << 20);
+    DWORD n = GetPrivateProfileStringW(Wide(section).c_str(), nullptr, L"", buffer.data(),
+                                       static_cast<DWORD>(buffer.size()), Wide(path).c_str());
     return SplitList(buffer, n);
 }
 
 std::string PlatformString(const std::string& path, const Lookup& q)
 {
-    std::vector<char> buffer(q.nBufferSize + 1, '\0');
-    DWORD n = GetPrivateProfileStringA(q.section.c_str(), q.key.c_str(), q.dflt.c_str(), buffer.data(),
-                                       static_cast<DWORD>(q.nBufferSize), path.c_str());
-    return std::string(buffer.data(), n);
+    std::vector<wchar_t> buffer(q.nBufferSize + 1, L'\0');
+    DWORD n = GetPrivateProfileStringW(Wide(q.section).c_str(), Wide(q.key).c_str(), Wide(q.dflt).c_str(),
+                                       buffer.data(), static_cast<DWORD>(q.nBufferSize), Wide(path).c_str());
+    return Utf8FromWide(buffer.data(), static_cast<int>(n)).str();
+}
+
+int PlatformInt(const std::string& path, const Lookup& q)
+{
+    return static_cast<int>(GetPrivateProfileIntW(Wide(q.section).c_str(), Wide(q.key).c_str(), -7777,
+                                                  Wide(path).c_str()));
+}
+
+// The text the parser gets: as the setup program reads a script.
+std::string ParserText(const std::string& bytes)
+{
+    return HasIniTextMark(bytes) ? bytes : Utf8FromAnsi(bytes);
 }
 
 std::string Shown(const std::string& s)
@@ -171,21 +192,21 @@ std::string Shown(const std::string& s)
 TEST(IniTextTest, AnswersAsTheProfileFunctions)
 {
     ScratchFolder dir;
-    const bool bCodePage1252 = GetACP() == 1252;
     for (const IniCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        if (c.bNeedsCodePage1252 && !bCodePage1252) {
-            printf("skipped %s: the ANSI code page is %u, not 1252\n", c.name, GetACP());
-            continue;
-        }
         // One file per case: the platform caches recently read files by name.
         const std::string path = dir / (std::string("case_") + c.name + ".ini");
         WriteFileBytes(path, c.bytes);
-        const IniText ini(c.bytes);
+        const IniText ini(ParserText(c.bytes));
 
         EXPECT_EQ(ini.SectionNames(), PlatformSectionNames(path));
-        std::vector<std::string> listings = c.listings;
-        std::vector<Lookup> lookups = c.lookups;
+        std::vector<std::string> listings;
+        for (const std::string& section : c.listings)
+            listings.push_back(Utf8FromAnsi(section));
+        std::vector<Lookup> lookups;
+        for (const Lookup& q : c.lookups)
+            lookups.push_back(
+                Lookup{Utf8FromAnsi(q.section), Utf8FromAnsi(q.key), Utf8FromAnsi(q.dflt), q.nBufferSize});
         // Names beyond 4096 characters stay in the files but are not looked up (see ini_text.h).
         auto fits = [](const std::string& name) { return name.size() <= 4096; };
         for (const IniText::Section& s : ini.Sections()) {
@@ -207,8 +228,7 @@ TEST(IniTextTest, AnswersAsTheProfileFunctions)
             SCOPED_TRACE("[" + Shown(q.section) + "] " + Shown(q.key) + " default " + Shown(q.dflt) + " buffer " +
                          std::to_string(q.nBufferSize));
             EXPECT_EQ(Shown(ini.GetString(q.section, q.key, q.dflt, q.nBufferSize)), Shown(PlatformString(path, q)));
-            EXPECT_EQ(ini.GetInt(q.section, q.key, -7777),
-                      static_cast<int>(GetPrivateProfileIntA(q.section.c_str(), q.key.c_str(), -7777, path.c_str())));
+            EXPECT_EQ(ini.GetInt(q.section, q.key, -7777), PlatformInt(path, q));
         }
     }
 }

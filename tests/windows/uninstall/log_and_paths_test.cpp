@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "installed_product.h"
+#include "engine/engine_literals.h"
+#include "engine/log_recorder.h"
 #include "script/folders.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "uninstall/command_line.h"
 #include "uninstall/install_log.h"
 #include "uninstall/protected_folders.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -76,6 +80,49 @@ TEST(InstallLogReadTest, KnowsItsLogsAndKeepsTheirOrder)
     ASSERT_EQ(log.Read(path.c_str()), CInstallLog::logRead);
     EXPECT_EQ(Strings(log.GetFiles()), many);
     DeleteFileA(path.c_str());
+}
+
+// What the setup program records the uninstaller reads back exactly, in any script: an ASCII log
+// byte for byte as ever, any other in UTF-16LE after its mark.
+TEST(InstallLogReadTest, ReadsBackEveryNameTheRecorderWrote)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "setup0.log";
+    struct Case {
+        const char* what;
+        LogLists lists;
+        std::string start;  // the file's first bytes
+    };
+    const Case cases[] = {
+        {"ASCII", {{"C:\\Acme\\"}, {"C:\\Acme\\a.txt"}, {"C:\\Acme\\A.lnk"}, {}}, "[Folders]\r\nC:\\Acme\\=1\r\n"s},
+        {"accented Latin", {{"C:\\Café\\"}, {"C:\\Café\\Größe.txt", "C:\\Café\\ß.dat"}, {}, {}}, "\xFF\xFE[\0F\0"s},
+        {"Greek, Cyrillic, CJK, emoji",
+         {{"C:\\Ωμέγα\\", "C:\\Ωμέγα\\Привет\\"},
+          {"C:\\Ωμέγα\\Привет\\日本語.txt", "C:\\Ωμέγα\\😀 emoji.txt"},
+          {"C:\\Programs\\Удалить 削除.lnk"},
+          {"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ωμέγα"}},
+         "\xFF\xFE[\0F\0"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLogRecorder recorder;
+        for (const auto& [nKind, items] : {std::make_pair(kLogKindFolder, &c.lists.folders),
+                                           std::make_pair(kLogKindFile, &c.lists.files),
+                                           std::make_pair(kLogKindShortcut, &c.lists.shortcuts),
+                                           std::make_pair(kLogKindRegistry, &c.lists.registryKeys)})
+            for (const std::string& item : *items)
+                ASSERT_TRUE(recorder.Add(nKind, item.c_str()));
+        ASSERT_TRUE(recorder.Write(path.c_str()));
+        const std::string bytes = ReadFileBytes(path);
+        EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
+        CInstallLog log;
+        ASSERT_EQ(log.Read(path.c_str()), CInstallLog::logRead);
+        EXPECT_EQ(Strings(log.GetFolders()), c.lists.folders);
+        EXPECT_EQ(Strings(log.GetFiles()), c.lists.files);
+        EXPECT_EQ(Strings(log.GetShortcuts()), c.lists.shortcuts);
+        EXPECT_EQ(Strings(log.GetRegistryKeys()), c.lists.registryKeys);
+        DeleteFileA(path.c_str());
+    }
 }
 
 TEST(UninstallCommandLineTest, TheLogPathWithoutWhatSurroundsIt)
