@@ -22,6 +22,9 @@ static const char kBuildHelp[] =
     "  --stub FILE          the setup program without payload (default: setupstub.exe beside mksetup)\n"
     "  --uninstaller FILE   the uninstall program to carry (overrides Uninstaller=)\n"
     "  --volume-size SIZE   largest size of each file, e.g. 1440k, 650M (overrides VolumeSize=)\n"
+    "  --follow-links       pack what symbolic links under a SourceDir point to also when it lies\n"
+    "                       outside that folder (without it such a link is refused: it could carry\n"
+    "                       private files into the setup program)\n"
     "  --sign CERT KEY      sign the setup program (Authenticode, SHA-256, through osslsigncode)\n"
     "                       with the certificate CERT and its private key KEY (PEM or DER files,\n"
     "                       the key without a password)\n"
@@ -29,6 +32,12 @@ static const char kBuildHelp[] =
     "The setup program and its volumes replace those of an earlier build together, or not at all\n"
     "when a step fails; setupN.vol beside it that the new build does not have are removed, with\n"
     "a warning when they belonged to another setup program.\n"
+    "\n"
+    "Every installed name is checked before anything is written: characters and device names\n"
+    "Windows refuses, a trailing dot or space, names of one folder that differ only in case, '='\n"
+    "(the installation log cannot hold it), a shortcut or Run target that several file entries\n"
+    "install, names over 255 and paths over 259 characters (a warning where the base folder is\n"
+    "the user's). Links inside a SourceDir are followed; dangling links and loops are refused.\n"
     "\n"
     "Exit codes: 0 written, 1 writing failed, 2 bad input (the file and line are named).\n";
 
@@ -39,7 +48,7 @@ int RunBuildCommand(const std::vector<std::string>& args)
     BuildOptions options;
     options.outputPath = "setup.exe";
     options.nThreads = std::max(1u, std::thread::hardware_concurrency());
-    bool bQuiet = false;
+    bool bQuiet = false, bFollowLinks = false;
     while (!reader.Done()) {
         const std::string& arg = reader.Next();
         if (IsHelp(arg)) {
@@ -62,6 +71,8 @@ int RunBuildCommand(const std::vector<std::string>& args)
         } else if (arg == "--sign") {
             options.certPath = reader.ValueOf(arg);
             options.keyPath = reader.ValueOf(arg);
+        } else if (arg == "--follow-links") {
+            bFollowLinks = true;
         } else if (arg == "--volume-size") {
             volumeSize = reader.ValueOf(arg);
         } else if (projectPath.empty() && (arg.empty() || arg[0] != '-')) {
@@ -74,7 +85,7 @@ int RunBuildCommand(const std::vector<std::string>& args)
         throw InputError("build: no project file given (see mksetup build --help)");
 
     std::vector<std::string> warnings;
-    Project project = LoadProject(projectPath, &warnings);
+    Project project = LoadProject(projectPath, &warnings, bFollowLinks);
     for (const std::string& w : warnings)
         std::fprintf(stderr, "mksetup: warning: %s\n", w.c_str());
     if (!volumeSize.empty()) {

@@ -11,6 +11,12 @@ bool EqualsNoCase(const std::string& a, const std::string& b)
     return IniNamesEqual(a, b);
 }
 
+std::string ValueAsRead(const std::string& value)
+{
+    const IniText ini("[v]\nv=" + value + "\n");
+    return ini.GetString("v", "v", "", value.size() + 2);
+}
+
 const IniValue* IniSection::Find(const std::string& key) const
 {
     for (const IniValue& v : values)

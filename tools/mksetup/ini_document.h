@@ -36,3 +36,7 @@ IniDocument ParseIniText(const std::string& text, const std::string& path);
 IniDocument ParseIniFile(const std::string& path);
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
+
+// A value as the setup program reads it from its script (script/ini_text.h): one pair of matching
+// quotes around it ("..." or '...') dropped, blanks at either end trimmed. value holds no line break.
+std::string ValueAsRead(const std::string& value);

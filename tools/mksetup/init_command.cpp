@@ -8,12 +8,14 @@
 #include "command_line.h"
 #include "errors.h"
 #include "file_bytes.h"
+#include "script/script_layout.h"
 #include "source_tree.h"
+#include "windows_names.h"
 
 namespace fs = std::filesystem;
 
 static const char kInitHelp[] =
-    "usage: mksetup init DIR -o project.ini --title TITLE [--main FILE] [--publisher NAME]\n"
+    "usage: mksetup init DIR -o project.ini --title TITLE [--main FILE] [--publisher NAME] [--follow-links]\n"
     "\n"
     "Writes a project that installs every file under DIR into Program Files\\TITLE, with a\n"
     "Start-menu shortcut to the main program and an uninstall shortcut beside it, listed among\n"
@@ -22,7 +24,8 @@ static const char kInitHelp[] =
     "  --main FILE   the main program, relative to DIR (default: the .exe nearest the top,\n"
     "                preferring one named like the title)\n"
     "  --publisher NAME  who publishes the product, shown in the list of installed programs\n"
-    "                (default: the title)\n";
+    "                (default: the title)\n"
+    "  --follow-links  follow symbolic links that lead out of DIR (see mksetup build --help)\n";
 
 static bool EndsWithExe(const std::string& path)
 {
@@ -74,10 +77,29 @@ static std::string ChooseMainProgram(const std::vector<std::string>& files, cons
     return best ? *best : std::string();
 }
 
+// The shortcut names its target by the file name alone: when other files of the tree have the
+// main program's name, the setup program points it at the last one installed, and mksetup build
+// refuses such a project. Says so, naming them all.
+static void WarnOfNamesakes(const std::vector<std::string>& files, const std::string& mainProgram)
+{
+    const std::string name = fs::path(mainProgram).filename().string();
+    std::string others;
+    for (const std::string& f : files)
+        if (f != fs::path(mainProgram).generic_string() && fs::path(f).filename().string() == name)
+            others += (others.empty() ? "" : ", ") + f;
+    if (!others.empty())
+        std::fprintf(stderr,
+                     "mksetup: warning: init: the main program %s has the name of %s; the shortcut's Target=%s "
+                     "cannot tell them apart and mksetup build refuses it: rename one, or name another "
+                     "program with --main\n",
+                     mainProgram.c_str(), others.c_str(), name.c_str());
+}
+
 int RunInitCommand(const std::vector<std::string>& args)
 {
     ArgReader reader(args);
     std::string dir, output = "project.ini", title, mainProgram, publisher;
+    bool bFollowLinks = false;
     while (!reader.Done()) {
         const std::string& arg = reader.Next();
         if (IsHelp(arg)) {
@@ -91,6 +113,8 @@ int RunInitCommand(const std::vector<std::string>& args)
             mainProgram = reader.ValueOf(arg);
         } else if (arg == "--publisher") {
             publisher = reader.ValueOf(arg);
+        } else if (arg == "--follow-links") {
+            bFollowLinks = true;
         } else if (dir.empty() && !arg.empty() && arg[0] != '-') {
             dir = arg;
         } else {
@@ -101,15 +125,24 @@ int RunInitCommand(const std::vector<std::string>& args)
         throw InputError("init: no folder given (see mksetup init --help)");
     if (title.empty())
         throw InputError("init: --title is required: it names the product and its folder");
-    if (title.find_first_of("\\/:*?\"<>|") != std::string::npos || title.size() > 200)
-        throw InputError("init: the title '" + title + "' cannot be a Windows folder name");
+    // The project's values are read trimmed: the title is taken so from the start.
+    title.erase(0, title.find_first_not_of(" \t"));
+    title.erase(title.find_last_not_of(" \t") + 1);
+    // The title names the destination folder, which the installation log records as a key.
+    std::string problem = NameProblem(title);
+    if (problem.empty() && title.find('=') != std::string::npos)
+        problem = "holds '=', which the installation log cannot hold";
+    if (problem.empty() && title.size() > 200)
+        problem = "is longer than 200 characters";
+    if (!problem.empty())
+        throw InputError("init: the title '" + title + "' cannot be a Windows folder name: it " + problem);
 
     if (publisher.find_first_of("\r\n") != std::string::npos)
         throw InputError("init: the publisher must be one line");
     if (publisher.empty())
         publisher = title;
 
-    std::vector<std::string> files = ListTreeFiles(dir);
+    std::vector<std::string> files = ListTreeFiles(dir, bFollowLinks);
     if (files.empty())
         throw InputError(dir + ": holds no files to install");
     if (mainProgram.empty()) {
@@ -123,6 +156,12 @@ int RunInitCommand(const std::vector<std::string>& args)
     fs::path projectDir = fs::absolute(output).parent_path();
     std::string source = fs::proximate(fs::absolute(dir), projectDir).generic_string();
     std::string mainName = fs::path(mainProgram).filename().string();
+    WarnOfNamesakes(files, mainProgram);
+    // The setup program drops what follows the last dot of the uninstall shortcut's name, so a
+    // title with a dot keeps it only behind an extension.
+    std::string uninstallName = "Uninstall " + title;
+    if (title.find('.') != std::string::npos)
+        uninstallName += kShortcutExtension;
     std::string text =
         "; Setup project for " + title + ", written by mksetup init.\n"
         "; Build it with: mksetup build " + fs::path(output).filename().string() + " -o setup.exe\n"
@@ -134,7 +173,7 @@ int RunInitCommand(const std::vector<std::string>& args)
         "TargetPath=" + title + "\n"
         "UninstallFolder=7\n"
         "UninstallPath=" + title + "\n"
-        "UninstallName=Uninstall " + title + "\n"
+        "UninstallName=" + uninstallName + "\n"
         "; Its entry in the list of installed programs.\n"
         "ProductId=" + ProductIdOf(title) + "\n"
         "Publisher=" + publisher + "\n"

@@ -42,9 +42,12 @@ struct Project {
 };
 
 // Reads and checks a project file; sources are found relative to its folder and SourceDir
-// trees are expanded into one entry per file. Throws InputError naming the file and line.
-// Keys the setup program does not know are kept and reported in *pWarnings.
-Project LoadProject(const std::string& path, std::vector<std::string>* pWarnings);
+// trees are expanded into one entry per file. Throws InputError naming the file and line, also
+// for every installed name that Windows or the installation log cannot hold (installed_names.h).
+// Keys the setup program does not know, quotes it drops and paths that may be too long on some
+// machines are reported in *pWarnings. bFollowLinks: symbolic links under a SourceDir may lead
+// out of its tree (source_tree.h).
+Project LoadProject(const std::string& path, std::vector<std::string>* pWarnings, bool bFollowLinks = false);
 
 // Sub-path of a file found under SourceDir: the entry's Path extended by the relative folder
 // ("App" and "bin/x" give "App\bin\x"; an empty Path gives "bin\x").

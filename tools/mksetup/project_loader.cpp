@@ -9,7 +9,9 @@
 #include "errors.h"
 #include "file_bytes.h"
 #include "ini_document.h"
+#include "installed_names.h"
 #include "number_text.h"
+#include "script/folders.h"
 #include "script/script_layout.h"
 #include "source_tree.h"
 
@@ -47,8 +49,8 @@ bool IsVolumeCrcKey(const std::string& key)
 
 class ProjectLoader {
 public:
-    ProjectLoader(const std::string& path, std::vector<std::string>* pWarnings)
-        : m_doc(ParseIniFile(path)), m_pWarnings(pWarnings)
+    ProjectLoader(const std::string& path, std::vector<std::string>* pWarnings, bool bFollowLinks)
+        : m_doc(ParseIniFile(path)), m_pWarnings(pWarnings), m_bFollowLinks(bFollowLinks), m_names(pWarnings)
     {
         m_project.path = path;
         m_baseDir = fs::path(path).parent_path();
@@ -62,6 +64,7 @@ public:
         LoadMain(*main);
         for (const IniSection* section : EntrySections())
             LoadEntry(*section);
+        CheckRunTarget(*main);
         for (const IniSection& section : m_doc.sections)
             if (&section != main && !m_entrySections.count(&section))
                 m_project.extraSections.push_back(ScriptSection{section.name, CopyKeys(section)});
@@ -78,6 +81,20 @@ private:
     {
         if (m_pWarnings)
             m_pWarnings->push_back(Located(m_doc.path, line, message));
+    }
+
+    std::string Origin(int line) const { return m_doc.path + ":" + std::to_string(line); }
+
+    // The setup program reads a value without one pair of quotes around it: a warning, since a
+    // publisher who wrote them most likely meant to keep them. A value quoted twice keeps one pair.
+    void WarnOfDroppedQuotes(const IniValue& v) const
+    {
+        const std::string read = ValueAsRead(v.value);
+        const bool bStillQuoted = read.size() > 1 && read.front() == v.value.front() && read.back() == v.value.back();
+        if (read != v.value && !bStillQuoted)
+            Warn(v.line, v.key + "=" + v.value + " is read by the setup program as '" + read +
+                             "': it drops a pair of quotes around a value; write " + v.key + "=" + v.value.front() +
+                             v.value + v.value.back() + " to keep them");
     }
 
     std::string Resolve(const std::string& relative) const
@@ -145,6 +162,7 @@ private:
                 m_project.mainKeys.push_back(ScriptKey{name, v.value});
             } else if (const char* name = FindName(kMainTextKeys, v.key)) {
                 CheckText(v);
+                WarnOfDroppedQuotes(v);
                 m_project.mainKeys.push_back(ScriptKey{name, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + main.name + "] (the setup program ignores it)");
@@ -159,6 +177,58 @@ private:
             m_project.intro = intro->value;
         if (introFile)
             m_project.intro = IntroFromFile(*introFile);
+        CheckMainPlaces(main);
+    }
+
+    // The destination folder and the uninstall shortcut, which the setup program makes before
+    // the entries.
+    void CheckMainPlaces(const IniSection& main)
+    {
+        const IniValue* targetFolder = main.Find(kKeyTargetFolderCode);
+        const IniValue* targetPath = main.Find(kKeyTargetSubPath);
+        m_names.AddFolder(InstallPlace{FolderCode(*targetFolder), targetPath ? ValueAsRead(targetPath->value) : "",
+                                       Origin((targetPath ? targetPath : targetFolder)->line)});
+
+        const IniValue* folder = main.Find(kKeyUninstallFolderCode);
+        const IniValue* path = main.Find(kKeyUninstallSubPath);
+        const IniValue* name = main.Find(kKeyUninstallName);
+        const IniValue* last = name ? name : path ? path : folder;
+        InstallPlace place{folder ? FolderCode(*folder) : kFolderProgramsToo, path ? ValueAsRead(path->value) : "",
+                           Origin(last ? last->line : main.line)};
+        // The setup program takes the name's file title: no folders, nothing from the last dot on.
+        const std::string given = name ? ValueAsRead(name->value) : kDefaultUninstallName;
+        std::string title = given.substr(given.rfind('\\') + 1);
+        title = title.substr(0, title.rfind('.'));
+        const std::string link = title + kShortcutExtension;
+        if (name && given != title && !EqualsNoCase(given, link))
+            Warn(name->line, "UninstallName=" + given + " makes the shortcut '" + link +
+                                 "': the setup program drops folders and what follows the last dot" +
+                                 (given.find('\\') == std::string::npos
+                                      ? "; write UninstallName=" + given + kShortcutExtension + " to keep it all"
+                                      : std::string()));
+        m_names.AddFolder(place);
+        m_names.AddShortcut(place, link);
+    }
+
+    // Run= names an installed file by its name alone, as shortcuts do: it must name one.
+    void CheckRunTarget(const IniSection& main) const
+    {
+        const IniValue* run = main.Find(kKeyRunProgram);
+        if (!run)
+            return;
+        const std::string name = ValueAsRead(run->value);
+        const std::vector<std::string> files = m_names.FilesNamed(name);
+        if (files.size() > 1)
+            Fail(run->line, "Run=" + name + " is installed by more than one file entry: " + Joined(files) +
+                                "; the setup program would start the last, and Run= names a file only by its name");
+    }
+
+    static std::string Joined(const std::vector<std::string>& items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += (text.empty() ? "" : ", ") + item;
+        return text;
     }
 
     // The lines of the file joined by the intro's line-break characters.
@@ -219,7 +289,7 @@ private:
         const IniValue* folder = s.Find(kKeyFolderCode);
         if (!folder)
             Fail(s.line, "[" + s.name + "] needs Folder= (a folder code from 0 to 7)");
-        FolderCode(*folder);
+        const int nFolder = FolderCode(*folder);
 
         // Known keys in a fixed order, then the others as written.
         ScriptEntry entry;
@@ -253,6 +323,7 @@ private:
                 rest.push_back(ScriptKey{kKeyRecordInLog, v.value});
             } else if (const char* name = FindName(kEntryTextKeys, v.key)) {
                 CheckText(v);
+                WarnOfDroppedQuotes(v);
                 rest.push_back(ScriptKey{name, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + s.name + "] (the setup program ignores it)");
@@ -260,9 +331,9 @@ private:
             }
         }
         if (nKind == kEntryKindFile)
-            LoadFileEntry(s, entry, rest, source, sourceDir, compress);
+            LoadFileEntry(s, nFolder, entry, rest, source, sourceDir, compress);
         else
-            LoadOtherEntry(s, nKind, entry, rest);
+            LoadOtherEntry(s, nKind, nFolder, entry, rest);
     }
 
     static std::string TakeKey(std::vector<ScriptKey>& keys, const char* name)
@@ -276,24 +347,40 @@ private:
         return std::string();
     }
 
-    void LoadOtherEntry(const IniSection& s, int nKind, ScriptEntry entry, std::vector<ScriptKey> rest)
+    // Where an entry of section s puts its name, for messages the line of the key naming it.
+    InstallPlace EntryPlace(const IniSection& s, int nFolder, int line) const
+    {
+        const IniValue* path = s.Find(kKeySubPath);
+        return InstallPlace{nFolder, path ? ValueAsRead(path->value) : "", Origin(line)};
+    }
+
+    void LoadOtherEntry(const IniSection& s, int nKind, int nFolder, ScriptEntry entry, std::vector<ScriptKey> rest)
     {
         if (nKind == kEntryKindShortcut) {
             const IniValue* target = s.Find(kKeyShortcutTarget);
             if (!target || target->value.empty())
                 Fail(s.line, "shortcut [" + s.name + "] needs Target= (the File of an earlier file entry)");
-            if (!m_installedNames.count(target->value))
-                Fail(target->line, "shortcut target '" + target->value + "' is not installed by an earlier file entry");
+            const std::string targetName = ValueAsRead(target->value);
+            const std::vector<std::string> files = m_names.FilesNamed(targetName);
+            if (files.empty())
+                Fail(target->line, "shortcut target '" + targetName + "' is not installed by an earlier file entry");
+            if (files.size() > 1)
+                Fail(target->line, "shortcut target '" + targetName + "' is installed by more than one earlier file entry: " +
+                                       Joined(files) + "; Target= names a file only by its name, so it cannot tell them apart");
+            const IniValue* name = s.Find(kKeyShortcutName);
+            m_names.AddShortcut(EntryPlace(s, nFolder, (name ? name : target)->line),
+                                (name ? ValueAsRead(name->value) : std::string(kDefaultShortcutName)) + kShortcutExtension);
         } else {
             const IniValue* file = s.Find(kKeyFileName);
             if (!file || file->value.empty())
                 Fail(s.line, "delete entry [" + s.name + "] needs File=");
+            m_names.CheckDeleted(EntryPlace(s, nFolder, file->line), ValueAsRead(file->value));
         }
         entry.keys.insert(entry.keys.end(), rest.begin(), rest.end());
         m_project.entries.push_back(std::move(entry));
     }
 
-    void LoadFileEntry(const IniSection& s, const ScriptEntry& head, std::vector<ScriptKey> rest,
+    void LoadFileEntry(const IniSection& s, int nFolder, const ScriptEntry& head, std::vector<ScriptKey> rest,
                        const IniValue* source, const IniValue* sourceDir, const IniValue* compress)
     {
         if (!source == !sourceDir)
@@ -302,8 +389,18 @@ private:
         std::string subPath = TakeKey(rest, kKeySubPath);
         std::string fileName = TakeKey(rest, kKeyFileName);
         if (source) {
-            std::string name = fileName.empty() ? fs::path(source->value).filename().string() : fileName;
-            AddFile(source->line, Resolve(source->value), head, rest, subPath, name, bCompress);
+            // A name given is installed as the setup program reads it; one taken from the source
+            // as it is, and must then be read back the same.
+            const IniValue* given = fileName.empty() ? nullptr : s.Find(kKeyFileName);
+            std::string name = given ? fileName : fs::path(source->value).filename().string();
+            std::string path = Resolve(source->value);
+            if (name.empty())
+                Fail(source->line, "no file name for " + path);
+            m_names.AddFile(InstallPlace{nFolder, ValueAsRead(subPath), Origin((given ? given : source)->line)},
+                            given ? ValueAsRead(name) : name);
+            if (!given)
+                CheckCarried(source->line, "file name", name);
+            AddFile(source->line, path, head, rest, subPath, name, bCompress);
             return;
         }
         if (!fileName.empty())
@@ -311,7 +408,7 @@ private:
         std::string dir = Resolve(sourceDir->value);
         std::vector<std::string> files;
         try {
-            files = ListTreeFiles(dir);
+            files = ListTreeFiles(dir, m_bFollowLinks);
         } catch (const InputError& e) {
             Fail(sourceDir->line, e.what());
         }
@@ -320,18 +417,31 @@ private:
         for (const std::string& relative : files) {
             fs::path rel(relative);
             std::string folder = rel.parent_path().generic_string();
-            AddFile(sourceDir->line, (fs::path(dir) / rel).string(), head, rest,
-                    folder.empty() ? subPath : ExtendSubPath(subPath, folder), rel.filename().string(), bCompress);
+            std::string path = folder.empty() ? subPath : ExtendSubPath(subPath, folder);
+            std::string name = rel.filename().string();
+            m_names.AddFile(InstallPlace{nFolder, folder.empty() ? ValueAsRead(subPath) : path, Origin(sourceDir->line)},
+                            name);
+            CheckCarried(sourceDir->line, "file name", name);
+            if (!folder.empty())
+                CheckCarried(sourceDir->line, "Path", path);
+            AddFile(sourceDir->line, (fs::path(dir) / rel).string(), head, rest, path, name, bCompress);
         }
     }
 
+    // A name taken from the source files goes into the script as it is: the setup program must
+    // read it back the same (it trims blanks at both ends and drops a pair of quotes around it).
+    void CheckCarried(int line, const char* what, const std::string& value) const
+    {
+        const std::string read = ValueAsRead(value);
+        if (read != value)
+            Fail(line, std::string(what) + " '" + value + "' cannot be carried: the setup program would read it as '" +
+                           read + "' (it trims blanks at both ends and drops a pair of quotes around a value)");
+    }
+
+    // Adds a file entry whose names m_names has taken.
     void AddFile(int line, const std::string& path, const ScriptEntry& head, const std::vector<ScriptKey>& rest,
                  const std::string& subPath, const std::string& name, bool bCompress)
     {
-        if (name.empty())
-            Fail(line, "no file name for " + path);
-        if (name.find('\\') != std::string::npos)
-            Fail(line, "file name '" + name + "' holds a backslash, which Windows takes for a folder separator");
         if (subPath.size() > kMaxScriptText || name.size() > kMaxScriptText)
             Fail(line, "path of " + path + " is longer than " + std::to_string(kMaxScriptText) + " characters");
         uint64_t size = 0;
@@ -352,15 +462,15 @@ private:
         entry.nFile = static_cast<int>(m_project.files.size());
         m_project.files.push_back(SourceFile{path, size, bCompress, m_doc.path + ":" + std::to_string(line)});
         m_project.entries.push_back(std::move(entry));
-        m_installedNames.insert(name);
     }
 
     IniDocument m_doc;
     std::vector<std::string>* m_pWarnings;
+    bool m_bFollowLinks;
     Project m_project;
     fs::path m_baseDir;
     std::set<const IniSection*> m_entrySections;
-    std::set<std::string> m_installedNames;  // File names of the file entries so far, case-sensitive
+    InstalledNames m_names;  // every name installed so far
 };
 
 }  // namespace
@@ -376,7 +486,7 @@ std::string ExtendSubPath(const std::string& strSubPath, const std::string& rela
     return strSubPath + "\\" + folder;
 }
 
-Project LoadProject(const std::string& path, std::vector<std::string>* pWarnings)
+Project LoadProject(const std::string& path, std::vector<std::string>* pWarnings, bool bFollowLinks)
 {
-    return ProjectLoader(path, pWarnings).Load();
+    return ProjectLoader(path, pWarnings, bFollowLinks).Load();
 }

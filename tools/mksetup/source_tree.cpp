@@ -1,4 +1,4 @@
-// Listing of a source folder tree for SourceDir entries.
+// Listing of a source folder tree for SourceDir entries, symbolic links checked and followed.
 #include "source_tree.h"
 
 #include <algorithm>
@@ -8,26 +8,102 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> ListTreeFiles(const std::string& dir)
-{
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        throw InputError("cannot read folder " + dir + ": " + (ec ? ec.message() : "not a folder"));
-    std::vector<std::string> files;
-    fs::recursive_directory_iterator it(dir, ec), end;
-    if (ec)
-        throw InputError("cannot read folder " + dir + ": " + ec.message());
-    for (; it != end; it.increment(ec)) {
+namespace {
+
+class TreeLister {
+public:
+    TreeLister(const std::string& dir, bool bFollowOutside) : m_dir(dir), m_bFollowOutside(bFollowOutside)
+    {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec))
+            throw InputError("cannot read folder " + dir + ": " + (ec ? ec.message() : "not a folder"));
+        m_root = fs::canonical(dir, ec);
         if (ec)
-            break;
-        std::error_code typeError;
-        if (it->is_regular_file(typeError))  // follows a link to a file
-            files.push_back(it->path().lexically_relative(dir).generic_string());
-        else if (!it->is_directory(typeError) && !it->is_symlink(typeError))
-            throw InputError("cannot pack " + it->path().string() + ": not a regular file");
+            throw InputError("cannot read folder " + dir + ": " + ec.message());
     }
-    if (ec)
-        throw InputError("cannot read folder " + dir + ": " + ec.message());
-    std::sort(files.begin(), files.end());
-    return files;
+
+    std::vector<std::string> List()
+    {
+        m_open.push_back(m_root);
+        Walk(m_dir, fs::path());
+        std::sort(m_files.begin(), m_files.end());
+        return std::move(m_files);
+    }
+
+private:
+    // True when path (canonical) is the tree's root or lies below it.
+    bool InTree(const fs::path& path) const
+    {
+        auto [rootEnd, pathAt] = std::mismatch(m_root.begin(), m_root.end(), path.begin(), path.end());
+        (void)pathAt;
+        return rootEnd == m_root.end();
+    }
+
+    // Lists folder (reached as relative under the tree's names); m_open holds the canonical
+    // folders being listed, this one last.
+    void Walk(const fs::path& folder, const fs::path& relative)
+    {
+        std::error_code ec;
+        std::vector<fs::directory_entry> entries;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(*it);
+        if (ec)
+            throw InputError("cannot read folder " + folder.string() + ": " + ec.message());
+        for (const fs::directory_entry& entry : entries) {
+            const fs::path name = relative / entry.path().filename();
+            if (entry.is_symlink(ec))
+                FollowLink(entry.path(), name);
+            else if (entry.is_directory(ec))
+                Enter(entry.path(), fs::canonical(entry.path(), ec), name);
+            else if (entry.is_regular_file(ec))
+                m_files.push_back(name.generic_string());
+            else
+                throw InputError("cannot pack " + entry.path().string() + ": not a regular file");
+        }
+    }
+
+    void FollowLink(const fs::path& link, const fs::path& name)
+    {
+        std::error_code ec;
+        const fs::path written = fs::read_symlink(link, ec);
+        const fs::path target = fs::canonical(link, ec);
+        if (ec)
+            throw InputError("cannot pack " + link.string() + ": a symbolic link to " + written.string() +
+                             ", which " + (ec == std::errc::too_many_symbolic_link_levels
+                                               ? std::string("leads round in a loop of links")
+                                               : "does not exist (" + ec.message() + ")"));
+        if (!m_bFollowOutside && !InTree(target))
+            throw InputError("cannot pack " + link.string() + ": a symbolic link to " + target.string() +
+                             ", outside the source folder " + m_dir + " (pass --follow-links to pack what it points to)");
+        if (fs::is_directory(target, ec))
+            Enter(link, target, name);
+        else if (fs::is_regular_file(target, ec))
+            m_files.push_back(name.generic_string());
+        else
+            throw InputError("cannot pack " + link.string() + ": a symbolic link to " + target.string() +
+                             ", which is not a regular file");
+    }
+
+    void Enter(const fs::path& folder, const fs::path& canonical, const fs::path& name)
+    {
+        if (std::find(m_open.begin(), m_open.end(), canonical) != m_open.end())
+            throw InputError("cannot pack " + folder.string() + ": a symbolic link to " + canonical.string() +
+                             ", a folder that holds it (the tree would never end)");
+        m_open.push_back(canonical);
+        Walk(folder, name);
+        m_open.pop_back();
+    }
+
+    const std::string m_dir;
+    const bool m_bFollowOutside;
+    fs::path m_root;
+    std::vector<fs::path> m_open;
+    std::vector<std::string> m_files;
+};
+
+}  // namespace
+
+std::vector<std::string> ListTreeFiles(const std::string& dir, bool bFollowOutside)
+{
+    return TreeLister(dir, bFollowOutside).List();
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 // Paths of the regular files under dir, relative to it with '/' separators, sorted bytewise.
-// Symbolic links to files count as files; linked folders are not entered. Throws InputError
-// naming the folder when it cannot be listed.
-std::vector<std::string> ListTreeFiles(const std::string& dir);
+// Symbolic links are followed, to files and to folders, under the link's own name. A link whose
+// target lies outside the tree (once every link on the way is resolved) is refused unless
+// bFollowOutside: it could carry private files into a published setup program. A dangling link,
+// a link to a folder that holds it (a loop) and anything that is neither file nor folder are
+// refused too. Throws InputError naming the path and the cause.
+std::vector<std::string> ListTreeFiles(const std::string& dir, bool bFollowOutside = false);
