@@ -80,11 +80,15 @@ def shell_folder(value: str) -> str:
     """A value of the user's Shell Folders key (Desktop, Programs, ...) as the running Wine server
     has it (its registry file on disk may lag behind a test that changed the key a moment ago);
     a Windows path without a trailing backslash."""
-    out = subprocess.run([RUN_WINE, "reg", "query", SHELL_FOLDERS_KEY, "/v", value], stdin=subprocess.DEVNULL,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace").stdout
-    for line in out.splitlines():
-        # "    Start Menu    REG_SZ    C:\\users\\...": name, type and data apart by four spaces.
-        match = re.match(r"^\s*(.+?)\s{4}(REG_\w+)\s{4}(.*)$", line)
-        if match and match.group(1).lower() == value.lower():
-            return match.group(3).rstrip("\\")
+    # Now and then reg.exe ends without a word while other Wine programs end: asked again then.
+    for _ in range(3):
+        out = subprocess.run([RUN_WINE, "reg", "query", SHELL_FOLDERS_KEY, "/v", value], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace").stdout
+        for line in out.splitlines():
+            # "    Start Menu    REG_SZ    C:\\users\\...": name, type and data apart by four spaces.
+            match = re.match(r"^\s*(.+?)\s{4}(REG_\w+)\s{4}(.*)$", line)
+            if match and match.group(1).lower() == value.lower():
+                return match.group(3).rstrip("\\")
+        if out.strip():
+            break
     raise KeyError(f"{value}: not in the Shell Folders key of {PREFIX}: {out.strip()}")
