@@ -171,11 +171,13 @@ IniText::IniText(const std::string& bytes)
             continue;
         const size_t close = line.rfind(']');
         if (line[0] == '[' && close != std::string::npos) {
+            // Entries of a script come by the thousand: no section keeps room it will not use.
+            m_sections.back().keys.shrink_to_fit();
             Section s;
             s.name = CutAtNul(Trim(line.substr(1, close - 1)));
             s.header = line;
             s.line = nLine;
-            m_sections.push_back(s);
+            m_sections.push_back(std::move(s));
             continue;
         }
         Section& current = m_sections.back();
