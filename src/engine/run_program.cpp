@@ -43,7 +43,8 @@ CString FindProgramOutsideTheRun(const CString& strProgram)
     // Only the system's own folders: SearchPath with an explicit path list looks nowhere else.
     CString strFolders = GetSystemFolder() + ";" + GetWindowsFolder();
     wchar_t buffer[MAX_PATH] = L"";
-    DWORD nLength = SearchPathW(FileSystemPath(strFolders).c_str(), FileSystemPath(strProgram).c_str(), L".exe",
+    // A list of folders, not one path: it goes to the system as it is.
+    DWORD nLength = SearchPathW(WideFromUtf8(strFolders.str()).c_str(), FileSystemPath(strProgram).c_str(), L".exe",
                                 MAX_PATH, buffer, nullptr);
     if (nLength == 0 || nLength >= MAX_PATH)
         return CString();
