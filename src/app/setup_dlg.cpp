@@ -1,12 +1,14 @@
 // The main dialog: loading the script when it opens, the installation when the user confirms.
 #include "setup_dlg.h"
 
+#include <vector>
 #include <shlobj.h>
 #include "app_literals.h"
 #include "exit_codes.h"
 #include "setup_run.h"
 #include "engine/installer.h"
 #include "framework/error_report.h"
+#include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
 #include "framework/wide_text.h"
@@ -138,9 +140,10 @@ void CSetupDlg::BrowseForFolder()
     LPITEMIDLIST pidl = SHBrowseForFolderW(&info);
     if (!pidl)
         return;
-    wchar_t szPath[MAX_PATH] = L"";
-    if (SHGetPathFromIDListW(pidl, szPath))
-        SetDlgItemText(IDC_DEST_FOLDER, Utf8FromWide(szPath));
+    // Room for the longest path the system knows, not MAX_PATH.
+    std::vector<wchar_t> path(kLongestPath);
+    if (SHGetPathFromIDListEx(pidl, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT))
+        SetDlgItemText(IDC_DEST_FOLDER, PathFromSystem(path.data()));
     CoTaskMemFree(pidl);
 }
 

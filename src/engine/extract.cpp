@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include <map>
+#include <vector>
 #include "engine_literals.h"
 #include "replace_file.h"
 #include "framework/file_system_path.h"
@@ -39,9 +40,11 @@ CString SizeText(uint64_t nBytes)
 // it cannot be told.
 CString VolumeRoot(const CString& strPath)
 {
-    wchar_t buffer[MAX_PATH] = L"";
-    if (GetVolumePathNameW(FileSystemPath(strPath).c_str(), buffer, MAX_PATH))
-        return Utf8FromWide(buffer);
+    // The root is never longer than the path it is found for.
+    const std::wstring path = FileSystemPath(strPath);
+    std::vector<wchar_t> buffer(path.size() + MAX_PATH);
+    if (GetVolumePathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size())))
+        return PathFromSystem(buffer.data());
     if (strPath.GetLength() >= 3 && strPath.GetAt(1) == ':' && strPath.GetAt(2) == '\\')
         return strPath.Left(3);
     return CString();

@@ -97,11 +97,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         strDestFolder = strScriptFolder;
     } else {
         // The log lists full paths: a relative folder counts from the current one.
-        wchar_t szFull[MAX_PATH * 2] = L"";
-        DWORD nLength = GetFullPathNameW(FileSystemPath(strDestFolder).c_str(), MAX_PATH * 2, szFull, nullptr);
-        if (nLength > 0 && nLength < MAX_PATH * 2)
-            strDestFolder = Utf8FromWide(szFull);
-        strDestFolder = WithTrailingBackslash(strDestFolder);
+        strDestFolder = WithTrailingBackslash(FullPathName(strDestFolder));
         m_strScriptFolder = strScriptFolder;
         m_strDestFolder = strDestFolder;
     }

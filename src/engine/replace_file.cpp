@@ -30,14 +30,16 @@ CString FolderOf(const CString& strPath)
 
 // Renames the open file over strTarget through its own handle: no second open of the file, which
 // costs as much as the write of a small file. Only for drive-letter paths, whose system form is
-// \??\ before them; false with the system's error otherwise, or when the system refuses.
+// \??\ before them (in place of the \\?\ of a long one); false with the system's error otherwise,
+// or when the system refuses.
 bool RenameOpenFile(HANDLE hFile, const CString& strTarget, bool bReplace)
 {
     if (strTarget.GetLength() < 3 || strTarget[1] != ':' || strTarget[2] != '\\') {
         SetLastError(ERROR_NOT_SUPPORTED);
         return false;
     }
-    std::wstring name = L"\\??\\" + WideFromUtf8(strTarget.str());
+    std::wstring name = FileSystemPath(strTarget);
+    name = L"\\??\\" + (name.compare(0, 4, L"\\\\?\\") == 0 ? name.substr(4) : name);
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
     auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     pInfo->ReplaceIfExists = bReplace;

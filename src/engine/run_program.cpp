@@ -25,6 +25,22 @@ bool IsFile(const CString& strPath)
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The form of a path CreateProcess takes: it takes no program or folder of MAX_PATH or more, in
+// the \\?\ form or not, so a longer one goes by its short (8.3) form, which fits when the volume
+// keeps such names. The short form stays in the \\?\ form: the plain one would be made long again.
+std::wstring ProcessPath(const CString& strPath)
+{
+    const std::wstring path = FileSystemPath(strPath);
+    const std::wstring plain = WideFromUtf8(PathFromSystem(path.c_str()).str());
+    if (plain.size() < MAX_PATH)
+        return plain;
+    std::vector<wchar_t> buffer(path.size() + 1);
+    DWORD nLength = GetShortPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (nLength == 0 || nLength >= buffer.size())
+        return plain;
+    return std::wstring(buffer.data(), nLength);
+}
+
 // The folder part of a full path, with its final backslash.
 CString FolderOf(const CString& strPath)
 {
@@ -43,7 +59,8 @@ CString FindProgramOutsideTheRun(const CString& strProgram)
     // Only the system's own folders: SearchPath with an explicit path list looks nowhere else.
     CString strFolders = GetSystemFolder() + ";" + GetWindowsFolder();
     wchar_t buffer[MAX_PATH] = L"";
-    DWORD nLength = SearchPathW(FileSystemPath(strFolders).c_str(), FileSystemPath(strProgram).c_str(), L".exe",
+    // A list of folders, not one path: it goes to the system as it is.
+    DWORD nLength = SearchPathW(WideFromUtf8(strFolders.str()).c_str(), FileSystemPath(strProgram).c_str(), L".exe",
                                 MAX_PATH, buffer, nullptr);
     if (nLength == 0 || nLength >= MAX_PATH)
         return CString();
@@ -69,8 +86,8 @@ bool StartProgram(const CString& strProgram, bool bInstalled, const CString& str
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    const std::wstring folder = FileSystemPath(strFolder);
-    if (!CreateProcessW(FileSystemPath(strPath).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    const std::wstring folder = ProcessPath(strFolder);
+    if (!CreateProcessW(ProcessPath(strPath).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         strFolder.IsEmpty() ? nullptr : folder.c_str(), &startup, &process))
         return false;
     CloseHandle(process.hThread);

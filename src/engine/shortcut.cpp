@@ -5,14 +5,15 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include "com_ptr.h"
-#include "framework/file_system_path.h"
 #include "framework/wide_text.h"
 
 bool CreateShortcut(const CString& strLinkPath, const CString& strTarget, const CString& strArguments)
 {
-    // The shell refuses or cuts link paths beyond MAX_PATH: refuse them first.
-    const std::wstring linkPath = FileSystemPath(strLinkPath);
-    if (linkPath.empty() || linkPath.size() + 1 > MAX_PATH)
+    // The shell refuses or cuts link and target paths beyond MAX_PATH, and takes neither in the
+    // \\?\ form: refuse them first.
+    const std::wstring linkPath = WideFromUtf8(strLinkPath.str());
+    const std::wstring target = WideFromUtf8(strTarget.str());
+    if (linkPath.empty() || linkPath.size() + 1 > MAX_PATH || target.size() + 1 > MAX_PATH)
         return false;
 
     CComPtr<IShellLinkW> link;
@@ -23,7 +24,7 @@ bool CreateShortcut(const CString& strLinkPath, const CString& strTarget, const 
         return false;
 
     CString strDescription = GetPathFileName(strLinkPath);
-    link->SetPath(FileSystemPath(strTarget).c_str());
+    link->SetPath(target.c_str());
     link->SetArguments(WideFromUtf8(strArguments.str()).c_str());
     link->SetDescription(WideFromUtf8(strDescription.str()).c_str());
 

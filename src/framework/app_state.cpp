@@ -3,7 +3,7 @@
 #include "win_app.h"
 
 #include "app_state.h"
-#include "wide_text.h"
+#include "file_system_path.h"
 
 namespace {
 CWinApp* g_pApp = nullptr;  // one thread, one application object
@@ -21,9 +21,7 @@ void AfxSetApp(CWinApp* pApp)
 
 CString AfxGetModuleTitle()
 {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    CString strPath = Utf8FromWide(path);
+    CString strPath = ProgramFilePath();
     CString strTitle = strPath.Mid(strPath.ReverseFind('\\') + 1);
     int nDot = strTitle.ReverseFind('.');
     return nDot > 0 ? strTitle.Left(nDot) : strTitle;

@@ -1,6 +1,7 @@
 // The base folders behind the folder codes, and the program's own path.
 #include "folders.h"
 
+#include "framework/file_system_path.h"
 #include "framework/wide_text.h"
 
 CString WithTrailingBackslash(const CString& strPath)
@@ -58,8 +59,5 @@ CString GetUserFolder(const CString& strValueName)
 
 CString GetModulePath()
 {
-    wchar_t buffer[MAX_PATH + 1] = L"";
-    GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    buffer[MAX_PATH] = L'\0';
-    return Utf8FromWide(buffer);
+    return ProgramFilePath();
 }

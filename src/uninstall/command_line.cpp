@@ -30,9 +30,5 @@ CString LogPathFromArguments(const char* pszArguments)
 
 CString FullPath(const CString& strPath)
 {
-    wchar_t buffer[MAX_PATH * 2] = L"";
-    DWORD nLength = GetFullPathNameW(FileSystemPath(strPath).c_str(), MAX_PATH * 2, buffer, nullptr);
-    if (nLength == 0 || nLength >= MAX_PATH * 2)
-        return strPath;
-    return Utf8FromWide(buffer);
+    return FullPathName(strPath);
 }

@@ -1,6 +1,7 @@
 // Checking that an installation log lies directly in the Windows folder.
 #include "log_place.h"
 
+#include <vector>
 #include <windows.h>
 
 #include "protected_folders.h"
@@ -15,11 +16,16 @@ namespace {
 // is when it does not exist.
 CString LongPath(const CString& strPath)
 {
-    wchar_t buffer[MAX_PATH * 2] = L"";
-    DWORD nLength = GetLongPathNameW(FileSystemPath(strPath).c_str(), buffer, MAX_PATH * 2);
-    if (nLength == 0 || nLength >= MAX_PATH * 2)
-        return strPath;
-    return Utf8FromWide(buffer);
+    const std::wstring path = FileSystemPath(strPath);
+    std::vector<wchar_t> buffer(path.size() + MAX_PATH);
+    for (;;) {
+        DWORD nLength = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (nLength == 0)
+            return strPath;
+        if (nLength < buffer.size())
+            return PathFromSystem(buffer.data());
+        buffer.resize(nLength + 1);
+    }
 }
 
 }  // namespace

@@ -70,6 +70,47 @@ class CommandLineTest(unittest.TestCase):
         self.assertFalse(os.path.exists(log_path))
         self.assertFalse(os.path.exists(wine_path_of(dest)))
 
+    def test_a_destination_beyond_max_path_installed_and_removed(self):
+        # A destination of about 230 characters: files and folders of the nested folder go past
+        # 260, the file at the destination's top stays below it.
+        top = f"C:\\Program Files\\{self.product} long"
+        self.installed.remove_tree(top)
+        dest = top
+        while len(dest) < 230:
+            dest += "\\" + "Folder-of-a-long-path"[:max(1, 230 - len(dest) - 1)]
+        nested = "bin\\" + "A nested folder with a name of sixty-one characters in it ok" + "\\deeper"
+        files = {"readme.txt": b"read me\r\n", "bin\\tool.bin": random.Random(7).randbytes(70000),
+                 nested + "\\" + "a file with a long name of fifty characters.dat": random.Random(8).randbytes(5000)}
+        data = DataArchive()
+        script = (f"[Setup]\nTitle={self.product}\nTargetFolder=3\nTargetPath={self.product}\n"
+                  f"Entries={len(files)}\nUninstallFolder=6\nUninstallPath={self.product}\n")
+        for index, (name, content) in enumerate(files.items()):
+            folder, _, file_name = (self.product + "\\" + name).rpartition("\\")
+            script += (f"[Entry{index}]\nKind=1\nFolder=3\nPath={folder}\nFile={file_name}\n"
+                       f"Offset={data.add(content, compress=True)}\n")
+        setup = os.path.join(self.scratch, "setup.exe")
+        setup_fixture.write_setup(setup, self.stub, script, "Hi", self.uninstaller, data.bytes)
+        parent = dest.rpartition("\\")[0]
+        os.makedirs(wine_path_of(parent))
+        paths = {f"{dest}\\{name}": content for name, content in files.items()}
+        self.assertTrue(230 <= len(dest) < 248 and max(map(len, paths)) > 300, dest)
+
+        code, out = run_program([setup, "/S", *f"/D={dest}".split(" ")])
+        self.assertEqual(code, 0, out)
+        for path, content in paths.items():
+            self.assertEqual(read(wine_path_of(path)), content, path)
+        [log_path] = self.installed.new_logs()
+        log = read_log(log_path)
+        self.assertEqual(set(log["Files"]), set(paths))
+        self.assertIn(dest + "\\", log["Folders"])
+
+        log_name = "C:\\windows\\" + os.path.basename(log_path)
+        code, out = run_program([os.path.join(WINDOWS, "uninst.exe"), "/S", log_name])
+        self.assertEqual(code, 0, out)
+        self.assertFalse(os.path.exists(log_path))
+        # Nothing left: the folder above the destination, there before the installation, is empty.
+        self.assertEqual(os.listdir(wine_path_of(parent)), [])
+
     def test_a_volume_in_the_current_folder(self):
         content = random.Random(6).randbytes(50000)
         data = DataArchive()

@@ -4,6 +4,7 @@
 
 #include <string>
 #include "engine/run_program.h"
+#include "framework/file_system_path.h"
 #include "script/folders.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -84,4 +85,23 @@ TEST(RunProgram, TheProgramStartsInItsOwnFolderWithItsPathQuoted)
     std::string system = GetSystemFolder().str();
     system.pop_back();
     EXPECT_EQ(Lower(folder), Lower(system));
+}
+
+// A program installed beyond MAX_PATH starts all the same, by its full path.
+TEST(RunProgram, AProgramBeyondMaxPathStarts)
+{
+    ScratchFolder scratch;
+    std::string folder = scratch.Path();
+    while (folder.size() < 300) {
+        folder += std::string(50, 'p') + "\\";
+        ASSERT_TRUE(CreateDirectoryW(FileSystemPath(folder.c_str()).c_str(), nullptr)) << folder;
+    }
+    const std::string program = folder + "acme.exe";
+    ASSERT_TRUE(CopyFileW(FileSystemPath((GetSystemFolder() + "cmd.exe").c_str()).c_str(),
+                          FileSystemPath(program.c_str()).c_str(), FALSE));
+    std::string out = scratch / "started.txt";
+    ASSERT_TRUE(StartProgram(program.c_str(), true, ("/c echo started> \"" + out + "\"").c_str()));
+    for (int i = 0; i < 200 && !(FileExists(out) && !ReadFileBytes(out).empty()); ++i)
+        Sleep(50);
+    EXPECT_EQ(ReadFileBytes(out), "started\r\n");
 }

@@ -80,6 +80,23 @@ TEST(CreateShortcut, PathMustFitMaxPathWithTerminator)
     EXPECT_FALSE(FileExists(tooLong));
 }
 
+TEST(CreateShortcut, TargetMustFitMaxPathWithTerminator)
+{
+    ScratchFolder scratch;
+    std::string path = scratch / "Acme.lnk";
+    // Targets of 259 characters (fit with their terminator) and 260 (do not): the longer one is
+    // refused whole rather than cut.
+    std::string fits = "C:\\" + std::string(259 - 3 - 4, 'a') + ".exe";
+    std::string tooLong = "C:\\" + std::string(260 - 3 - 4, 'b') + ".exe";
+    ASSERT_EQ(fits.size(), 259u);
+    ASSERT_EQ(tooLong.size(), 260u);
+
+    EXPECT_FALSE(CreateShortcut(path.c_str(), tooLong.c_str(), "x"));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(CreateShortcut(path.c_str(), fits.c_str(), "x"));
+    EXPECT_TRUE(FileExists(path));
+}
+
 TEST(CreateShortcut, WithoutComOnTheThreadWritesNothing)
 {
     ScratchFolder scratch;
