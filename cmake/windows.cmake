@@ -50,7 +50,7 @@ add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOU
                       ${SRC}/res/uninstall_manifest.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_include_directories(uninst PRIVATE ${SRC}/res)
-target_link_options(uninst PRIVATE -s)
+target_link_options(uninst PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 
 # --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
