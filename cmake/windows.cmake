@@ -8,6 +8,18 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Os")
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -Wl,--gc-sections")
 add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601)
 
+# Link-time optimisation of the programs' code (the libraries below and the two programs). The
+# linker keeps every function that has unwind information: on PE it does not collect unused entries
+# of .eh_frame, so --gc-sections alone removes almost nothing from C++ code. Compiled as one unit at
+# link time, what is never called is dropped before any code is made. One partition: this compiler
+# fails on some of our code when it splits the unit, and one unit is also the smallest.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT ONESETUP_IPO OUTPUT ipo_output LANGUAGES CXX)
+if(NOT ONESETUP_IPO)
+  message(FATAL_ERROR "link-time optimisation does not work with ${CMAKE_CXX_COMPILER}: ${ipo_output}")
+endif()
+set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -flto-partition=one")
+
 set(SRC ${CMAKE_SOURCE_DIR}/src)
 include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
@@ -56,8 +68,9 @@ add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOU
                       ${SRC}/res/uninstall_manifest.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_include_directories(uninst PRIVATE ${SRC}/res)
-target_link_options(uninst PRIVATE -s)
+target_link_options(uninst PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
+set_target_properties(setup_core setup_app uninstall_core setupstub uninst PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
 # --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
 add_executable(demo_app WIN32 ${CMAKE_SOURCE_DIR}/examples/demo/src/demo_app.cpp)

@@ -1,7 +1,6 @@
 // CInstaller::RegisterProduct: the product's entry in the system's list of installed programs.
 #include "installer.h"
 
-#include <cstdio>
 #include "engine_literals.h"
 #include "product_key.h"
 #include "replace_file.h"
@@ -17,10 +16,11 @@ CString TodayText()
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char szDate[16];
-    snprintf(szDate, sizeof szDate, "%04u%02u%02u", static_cast<unsigned>(now.wYear), static_cast<unsigned>(now.wMonth),
-             static_cast<unsigned>(now.wDay));
-    return szDate;
+    // CString::Format is the system's printf; snprintf would bring a second one into the program.
+    CString strDate;
+    strDate.Format("%04u%02u%02u", static_cast<unsigned>(now.wYear), static_cast<unsigned>(now.wMonth),
+                   static_cast<unsigned>(now.wDay));
+    return strDate;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the setup program's icon (a white arrow into a tray on a blue tile) into setup.ico.
 
-Run it again after changing the drawing; the output is deterministic. Sizes 16, 24, 32 and
-48 are 32-bit BMP images, 256 is PNG, as Windows expects them in an icon file.
+Run it again after changing the drawing; the output is deterministic. Every size is a PNG image
+(Windows reads PNG icons of any size since Vista): a third of the bytes of 32-bit BMP images, which
+the program carries. `make_icon.py --repack uninst.ico` rewrites the BMP images of another icon
+file as PNG images of the same pixels.
 """
 import struct
 import sys
@@ -66,15 +68,6 @@ def render(size):
     return rows
 
 
-def bmp_image(rows):
-    size = len(rows)
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    pixels = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row)
-    mask_stride = ((size + 31) // 32) * 4
-    mask = bytes(mask_stride * size)  # the alpha channel decides; the AND mask stays clear
-    return header + pixels + mask
-
-
 def png_image(rows):
     size = len(rows)
     raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
@@ -85,16 +78,47 @@ def png_image(rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
-def main(path):
-    images = [png_image(render(s)) if s >= 256 else bmp_image(render(s)) for s in SIZES]
+def bmp_rows(image):
+    """The rows of (r, g, b, a) of a 32-bit BMP icon image, top row first."""
+    header_size, width, height2, _, bits = struct.unpack_from("<IiiHH", image)
+    if bits != 32 or height2 != 2 * width:
+        raise ValueError(f"only square 32-bit BMP images can be repacked, not {width}x{height2 // 2}x{bits}")
+    rows = []
+    for y in range(width):
+        start = header_size + 4 * width * y
+        rows.append([(image[i + 2], image[i + 1], image[i], image[i + 3]) for i in range(start, start + 4 * width, 4)])
+    return list(reversed(rows))
+
+
+def write_icon(path, sizes, images):
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for size, image in zip(SIZES, images):
+    for size, image in zip(sizes, images):
         out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
     with open(path, "wb") as f:
         f.write(out + b"".join(images))
 
 
+def repack(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    count, = struct.unpack_from("<H", data, 4)
+    sizes, images = [], []
+    for i in range(count):
+        width, _, _, _, _, _, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        image = data[offset:offset + length]
+        sizes.append(width or 256)
+        images.append(image if image.startswith(b"\x89PNG") else png_image(bmp_rows(image)))
+    write_icon(path, sizes, images)
+
+
+def main(path):
+    write_icon(path, SIZES, [png_image(render(s)) for s in SIZES])
+
+
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "setup.ico")
+    if len(sys.argv) == 3 and sys.argv[1] == "--repack":
+        repack(sys.argv[2])
+    else:
+        main(sys.argv[1] if len(sys.argv) > 1 else "setup.ico")

@@ -103,6 +103,10 @@ TEST(Framework, WhatAHandlerThrowsIsReportedAndTheDialogGoesOn)
          {"read error", "D:\\setup2.vol"}},
         {"standard exception", [] { throw std::runtime_error("the volume list is broken"); },
          {"the volume list is broken"}},
+        // The standard library's own errors, told by the library's texts.
+        {"position past a string's end", [] { (void)std::string("abc").substr(5); },
+         {"basic_string::substr", "(which is 5)", "(which is 3)"}},
+        {"vector too long", [] { std::vector<char> v; v.reserve(v.max_size() + 1); }, {"vector::reserve"}},
         {"anything else", [] { throw 42; }, {"unexpected error"}},
     };
     CWinApp app("Acme Setup");
