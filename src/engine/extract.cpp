@@ -3,6 +3,7 @@
 #include "installer.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 #include "engine_literals.h"
 #include "replace_file.h"
@@ -74,6 +75,8 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
 {
     // What the file entries will write on each drive, from their entries' headers.
     std::map<std::string, uint64_t> needed;
+    // Finding a root walks the folders of the path one by one: once per folder, not per file.
+    std::unordered_map<std::string, CString> roots;
     for (int nEntry = 1; nEntry <= GetEntryCount(); ++nEntry) {
         CString strSection = GetEntrySection(nEntry);
         CString strFolder;
@@ -82,7 +85,10 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
             !ReadEntryFolder(strSection, strFolder))
             continue;
         int64_t nSize = EntryContentSize(dataArchive, nOffset);
-        CString strRoot = VolumeRoot(strFolder);
+        auto [root, bNew] = roots.try_emplace(strFolder.str());
+        if (bNew)
+            root->second = VolumeRoot(strFolder);
+        const CString& strRoot = root->second;
         if (nSize > 0 && !strRoot.IsEmpty())
             needed[strRoot.str()] += static_cast<uint64_t>(nSize);
     }
