@@ -62,10 +62,10 @@ private:
     bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink);
     bool ExtractCompressed(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
     bool ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
-    unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer, const CString& strFor);
+    unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer, int32_t nSize, const CString& strFor);
 
-    std::unique_ptr<unsigned char[]> m_input;
-    std::unique_ptr<unsigned char[]> m_output;
+    std::unique_ptr<unsigned char[]> m_chunk;       // a stored entry's bytes, or inflated output
+    std::unique_ptr<unsigned char[]> m_compressed;  // the stored bytes of a compressed entry
     std::unique_ptr<z_stream> m_pStream;
 };
 

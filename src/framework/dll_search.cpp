@@ -17,6 +17,9 @@ const wchar_t* const kPreloadedDlls[] = {
 
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 
+// Whether the system knows the LOAD_LIBRARY_SEARCH_* flags (set by AfxRestrictDllSearch).
+bool g_bSearchFlagsKnown = false;
+
 // Loads a DLL of the system folder by its full path; NULL when it is not there. The DLLs it
 // imports come from the system folder too: through the search flags where the system knows them,
 // else through the altered search order, which starts in the DLL's own folder.
@@ -44,6 +47,12 @@ void AfxRestrictDllSearch()
         // Older systems: at least the current folder leaves the search order.
         SetDllDirectoryW(L"");
     }
+    g_bSearchFlagsKnown = bRestricted;
     for (const wchar_t* pszName : kPreloadedDlls)
         LoadSystemDll(pszName, bRestricted);
+}
+
+HMODULE AfxLoadSystemLibrary(const wchar_t* pszName)
+{
+    return LoadSystemDll(pszName, g_bSearchFlagsKnown);
 }

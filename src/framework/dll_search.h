@@ -14,7 +14,13 @@
 // prefers native ones makes it load a copy beside the program before any code of ours runs.
 #pragma once
 
+#include <windows.h>
+
 // Narrows the DLL search of this process to the system folder and loads, from there by full
 // path, the DLLs that system DLLs load later by name on their own. Call first, before any
 // window, COM or common controls call. Never fails: what the system lacks is left as it is.
 void AfxRestrictDllSearch();
+
+// Loads a DLL of the system folder by its full path, its own imports from there too; NULL when
+// the system lacks it. For DLLs the program needs only on some paths, loaded when first needed.
+HMODULE AfxLoadSystemLibrary(const wchar_t* pszName);
