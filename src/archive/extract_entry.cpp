@@ -11,10 +11,6 @@ namespace {
 // The system's error for a seek before the start of a file (ERROR_NEGATIVE_SEEK).
 constexpr DWORD kNegativeSeekError = 131;
 
-// A compressed entry's stored bytes are read in pieces this large: inflate gains nothing from
-// more, and the full chunk buffer is left to its output (one buffer of a megabyte, not two).
-constexpr int32_t kCompressedReadSize = 64 * 1024;
-
 std::unique_ptr<unsigned char[]> Allocate(int64_t nBytes, const CString& strFor)
 {
     unsigned char* p = new (std::nothrow) unsigned char[nBytes > 0 ? static_cast<size_t>(nBytes) : 1];
@@ -133,7 +129,7 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
 {
     if (header.nUncompressedSize < 0)
         return false;
-    unsigned char* pInput = Buffer(m_compressed, kCompressedReadSize, archive.GetFilePath());
+    unsigned char* pInput = Buffer(m_compressed, kExtractChunkSize, archive.GetFilePath());
     unsigned char* pOutput = Buffer(m_chunk, kExtractChunkSize, sink.Name());
     // One inflate state for every entry: reset instead of set up anew.
     if (!m_pStream) {
@@ -152,7 +148,7 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
         if (stream.avail_in == 0) {
-            UINT n = static_cast<UINT>(nLeft < kCompressedReadSize ? nLeft : kCompressedReadSize);
+            UINT n = static_cast<UINT>(nLeft < kExtractChunkSize ? nLeft : kExtractChunkSize);
             // The stored data ends before the stream does.
             if (n == 0 || archive.Read(pInput, n) != n)
                 break;

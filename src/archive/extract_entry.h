@@ -8,8 +8,10 @@
 #include "framework/cstring.h"
 #include "framework/file.h"
 
-// Bytes of a stored entry copied per read and write.
-constexpr int32_t kExtractChunkSize = 1024000;
+// Bytes of a stored entry copied per read and write, and the most a compressed entry's stored
+// bytes are read and its inflated output written at a time. Each read or write is one system
+// call, not a Wine server round trip: a megabyte installs no faster (measured), and costs memory.
+constexpr int32_t kExtractChunkSize = 256 * 1024;
 
 // Inflates one zlib stream. On entry *pnDstLen is the capacity of pDst; on success
 // it becomes the number of bytes produced and the result is true. On any zlib error
