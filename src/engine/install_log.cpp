@@ -72,7 +72,7 @@ int CInstaller::WriteFileRecordsAhead(int nEntry)
         if (!FileRecordAhead(nNext, &strDest))
             break;
         if (!strDest.IsEmpty() && m_log.Add(kLogKindFile, strDest))
-            m_ahead.push_back({nNext, strDest});
+            m_ahead.push_back(nNext);
     }
     m_log.Write(m_strLogPath);
     return nNext > nEntry ? nNext : nEntry + 1;
@@ -81,9 +81,10 @@ int CInstaller::WriteFileRecordsAhead(int nEntry)
 void CInstaller::TakeBackRecordsAhead(int nLastAttempted)
 {
     bool bChanged = false;
-    for (const auto& record : m_ahead) {
-        if (record.first > nLastAttempted)
-            bChanged = m_log.Remove(kLogKindFile, record.second) || bChanged;
+    for (int nAhead : m_ahead) {
+        CString strDest;
+        if (nAhead > nLastAttempted && FileRecordAhead(nAhead, &strDest))
+            bChanged = m_log.Remove(kLogKindFile, strDest) || bChanged;
     }
     m_ahead.clear();
     if (bChanged)

@@ -153,8 +153,8 @@ protected:
     // The run's log; kDefaultLogPath (nothing is recorded) until one is assigned.
     CString m_strLogPath;
     CLogRecorder m_log;
-    // The records written ahead by the last batch, with their entry numbers.
-    std::vector<std::pair<int, CString>> m_ahead;
+    // The entries whose records the last batch wrote ahead (their paths follow from the script).
+    std::vector<int> m_ahead;
     CMapStringToString m_installedFiles;
     // The sizes of the files this run installed, by path in lower case.
     std::unordered_map<std::string, uint64_t> m_installedSizes;

@@ -2,18 +2,18 @@
 #include "log_recorder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include "engine_literals.h"
 #include "framework/file.h"
 #include "framework/wide_text.h"
-#include "script/ini_text.h"
 #include "replace_file.h"
+#include "script/ini_text.h"
 
 namespace {
 
-// Records compare as the profile functions compare key names.
-std::string Key(const CString& strItem)
+char LowerAscii(char c)
 {
-    return IniNameKey(strItem.str());
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 const char* SectionName(int nKind)
@@ -28,6 +28,20 @@ const char* SectionName(int nKind)
 }
 
 }  // namespace
+
+size_t CLogRecorder::NameHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the bytes with ASCII letters lowered.
+    uint64_t nHash = 14695981039346656037ull;
+    for (char c : name)
+        nHash = (nHash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+    return static_cast<size_t>(nHash);
+}
+
+bool CLogRecorder::NamesEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return IniNamesEqual(a, b);
+}
 
 CLogRecorder::Section* CLogRecorder::SectionOf(int nKind)
 {
@@ -47,7 +61,8 @@ const CLogRecorder::Section* CLogRecorder::SectionOf(int nKind) const
 
 void CLogRecorder::Clear()
 {
-    m_folders = m_files = m_shortcuts = m_registry = Section();
+    for (Section* pSection : {&m_folders, &m_files, &m_shortcuts, &m_registry})
+        *pSection = Section();
     m_order.clear();
     m_bChanged = false;
 }
@@ -55,11 +70,14 @@ void CLogRecorder::Clear()
 bool CLogRecorder::Add(int nKind, const CString& strItem)
 {
     Section* pSection = SectionOf(nKind);
-    if (!pSection || !pSection->keys.insert(Key(strItem)).second)
+    if (!pSection || pSection->index.count(strItem.str()))
         return false;
     if (std::find(m_order.begin(), m_order.end(), nKind) == m_order.end())
         m_order.push_back(nKind);
     pSection->items.push_back(strItem.str());
+    pSection->taken.push_back(false);
+    pSection->index.emplace(pSection->items.back(), pSection->items.size() - 1);
+    ++pSection->nLive;
     m_bChanged = true;
     return true;
 }
@@ -67,19 +85,29 @@ bool CLogRecorder::Add(int nKind, const CString& strItem)
 bool CLogRecorder::Remove(int nKind, const CString& strItem)
 {
     Section* pSection = SectionOf(nKind);
-    std::string key = Key(strItem);
-    if (!pSection || !pSection->keys.erase(key))
+    if (!pSection)
         return false;
-    auto& items = pSection->items;
-    items.erase(std::find_if(items.begin(), items.end(), [&](const std::string& item) { return Key(item) == key; }));
+    auto found = pSection->index.find(strItem.str());
+    if (found == pSection->index.end())
+        return false;
+    size_t nPlace = found->second;
+    pSection->index.erase(found);
+    pSection->taken[nPlace] = true;
+    pSection->items[nPlace] = std::string();
+    --pSection->nLive;
     m_bChanged = true;
     return true;
 }
 
 std::vector<std::string> CLogRecorder::Items(int nKind) const
 {
-    const Section* pSection = SectionOf(nKind);
-    return pSection ? pSection->items : std::vector<std::string>();
+    std::vector<std::string> items;
+    if (const Section* pSection = SectionOf(nKind)) {
+        for (size_t i = 0; i < pSection->items.size(); ++i)
+            if (!pSection->taken[i])
+                items.push_back(pSection->items[i]);
+    }
+    return items;
 }
 
 std::string CLogRecorder::Text() const
@@ -89,12 +117,15 @@ std::string CLogRecorder::Text() const
         const Section& section = *SectionOf(nKind);
         // A section whose records were all taken back is gone, as the profile functions leave it
         // only when it has keys; it comes back in its first place should it get one again.
-        if (section.items.empty())
+        if (section.nLive == 0)
             continue;
         text += "[";
         text += SectionName(nKind);
         text += "]\r\n";
-        for (const std::string& item : section.items) {
+        for (size_t i = 0; i < section.items.size(); ++i) {
+            if (section.taken[i])
+                continue;
+            const std::string& item = section.items[i];
             text += item;
             text += "=";
             text += kLogValue;

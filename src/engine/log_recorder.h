@@ -9,8 +9,10 @@
 // log linear when the run writes in batches that grow with the log.
 #pragma once
 
+#include <deque>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 #include "framework/cstring.h"
 
@@ -27,19 +29,35 @@ public:
     // file could not be written (the next write tries again).
     bool Write(const CString& strPath);
     // How many records there are.
-    size_t Count() const
-    {
-        return m_folders.items.size() + m_files.items.size() + m_shortcuts.items.size() + m_registry.items.size();
-    }
+    size_t Count() const { return m_folders.nLive + m_files.nLive + m_shortcuts.nLive + m_registry.nLive; }
     // The records of one kind, in their order; none for an unknown kind.
     std::vector<std::string> Items(int nKind) const;
     // The file's bytes (ASCII, or UTF-16LE with its mark).
     std::string Text() const;
 
 private:
+    // Record names as the profile functions compare them: ASCII letters without case.
+    struct NameHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct NamesEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
     struct Section {
-        std::vector<std::string> items;
-        std::unordered_set<std::string> keys;  // the items with ASCII letters lowered
+        // In the order recorded; a record taken back stays as an empty place (a deque never moves
+        // its strings, so the index can point into them instead of holding copies).
+        std::deque<std::string> items;
+        std::deque<bool> taken;
+        // Each live item's place in items, by the item.
+        std::unordered_map<std::string_view, size_t, NameHash, NamesEqual> index;
+        size_t nLive = 0;
+
+        Section() = default;
+        // A copy's index would point into the original's items; a move keeps them where they are.
+        Section(const Section&) = delete;
+        Section& operator=(const Section&) = delete;
+        Section(Section&&) = default;
+        Section& operator=(Section&&) = default;
     };
     Section* SectionOf(int nKind);
     const Section* SectionOf(int nKind) const;

@@ -134,7 +134,7 @@ std::string IniNameKey(const std::string& name)
     return lower;
 }
 
-bool IniNamesEqual(const std::string& a, const std::string& b)
+bool IniNamesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;

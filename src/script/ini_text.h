@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -82,4 +83,4 @@ private:
 std::string IniNameKey(const std::string& name);
 
 // True when both names are equal, ASCII letters compared without case (as the profile functions do).
-bool IniNamesEqual(const std::string& a, const std::string& b);
+bool IniNamesEqual(std::string_view a, std::string_view b);
