@@ -7,10 +7,5 @@ cd "$root"
 
 scripts/bootstrap.sh
 scripts/build.sh
-source scripts/lib.sh
-export WINEPREFIX=$ONESETUP_BUILD_DIR/wineprefix-bench-$ONESETUP_WINDOWS_ARCH
-scripts/wine-prefix.sh
-trap stop_session EXIT
-start_display
-start_wine_server
+source bench/session.sh
 PYTHONDONTWRITEBYTECODE=1 python3 bench/inflate_speed.py "$@"

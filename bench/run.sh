@@ -15,15 +15,6 @@ if ! command -v makensis >/dev/null; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends nsis
 fi
 scripts/build.sh
-
-# A prefix apart from the tests' one, so that neither sees the other's installs.
-source scripts/lib.sh
-export WINEPREFIX=$ONESETUP_BUILD_DIR/wineprefix-bench-$ONESETUP_WINDOWS_ARCH
-scripts/wine-prefix.sh
-
-trap stop_session EXIT
-start_display
-# One warm Wine server, so that no measured process pays for starting it.
-start_wine_server
+source bench/session.sh
 
 PYTHONDONTWRITEBYTECODE=1 python3 bench/benchmark.py "$@"

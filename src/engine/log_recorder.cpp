@@ -77,7 +77,6 @@ bool CLogRecorder::Add(int nKind, const CString& strItem)
     pSection->items.push_back(strItem.str());
     pSection->taken.push_back(false);
     pSection->index.emplace(pSection->items.back(), pSection->items.size() - 1);
-    ++pSection->nLive;
     m_bChanged = true;
     return true;
 }
@@ -94,7 +93,6 @@ bool CLogRecorder::Remove(int nKind, const CString& strItem)
     pSection->index.erase(found);
     pSection->taken[nPlace] = true;
     pSection->items[nPlace] = std::string();
-    --pSection->nLive;
     m_bChanged = true;
     return true;
 }
@@ -117,7 +115,7 @@ std::string CLogRecorder::Text() const
         const Section& section = *SectionOf(nKind);
         // A section whose records were all taken back is gone, as the profile functions leave it
         // only when it has keys; it comes back in its first place should it get one again.
-        if (section.nLive == 0)
+        if (section.index.empty())
             continue;
         text += "[";
         text += SectionName(nKind);

@@ -29,7 +29,10 @@ public:
     // file could not be written (the next write tries again).
     bool Write(const CString& strPath);
     // How many records there are.
-    size_t Count() const { return m_folders.nLive + m_files.nLive + m_shortcuts.nLive + m_registry.nLive; }
+    size_t Count() const
+    {
+        return m_folders.index.size() + m_files.index.size() + m_shortcuts.index.size() + m_registry.index.size();
+    }
     // The records of one kind, in their order; none for an unknown kind.
     std::vector<std::string> Items(int nKind) const;
     // The file's bytes (ASCII, or UTF-16LE with its mark).
@@ -50,7 +53,6 @@ private:
         std::deque<bool> taken;
         // Each live item's place in items, by the item.
         std::unordered_map<std::string_view, size_t, NameHash, NamesEqual> index;
-        size_t nLive = 0;
 
         Section() = default;
         // A copy's index would point into the original's items; a move keeps them where they are.

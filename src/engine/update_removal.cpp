@@ -64,7 +64,7 @@ void CInstaller::RemoveEarlierItems(const CInstallLog& earlier)
     for (const CString& strShortcut : earlier.GetShortcuts())
         removeItem(kLogKindShortcut, strShortcut);
 
-    // RemoveDirectoryA removes only an empty folder: whatever the user keeps there stays, and a
+    // RemoveDirectory removes only an empty folder: whatever the user keeps there stays, and a
     // listed folder that stays is taken over, for the uninstaller to remove once it is empty.
     CProtectedFolders protectedFolders;
     for (const ListedFolder& folder : FoldersDeepestFirst(earlier, protectedFolders)) {

@@ -6,18 +6,11 @@
 #include <map>
 #include "errors.h"
 #include "project.h"
+#include "script_entry_value.h"
 #include "support/scratch_folder.h"
 #include "windows_names.h"
 
 namespace {
-
-std::string Value(const ScriptEntry& e, const std::string& key)
-{
-    for (const ScriptKey& k : e.keys)
-        if (k.key == key)
-            return k.value;
-    return "<none>";
-}
 
 // A name of n characters.
 std::string Long(size_t n, char c = 'n')
@@ -163,7 +156,7 @@ TEST(InstalledNames, TakesNamesOfAnyScriptAndNearMisses)
     std::map<std::string, std::string> installed;  // File= -> Path=
     for (const ScriptEntry& e : p.entries)
         if (e.nFile >= 0)
-            installed[Value(e, "File")] = Value(e, "Path");
+            installed[EntryValue(e, "File")] = EntryValue(e, "Path");
     for (const std::string& name : names)
         EXPECT_EQ(installed[name], "\xC3\x9C" "ber") << name;
     EXPECT_EQ(installed["na\xC3\xAFve.txt"], "\xC3\x9C" "ber\\caf\xC3\xA9");

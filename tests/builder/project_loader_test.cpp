@@ -5,17 +5,10 @@
 #include <unistd.h>
 #include "errors.h"
 #include "project.h"
+#include "script_entry_value.h"
 #include "support/scratch_folder.h"
 
 namespace {
-
-std::string Value(const ScriptEntry& e, const std::string& key)
-{
-    for (const ScriptKey& k : e.keys)
-        if (k.key == key)
-            return k.value;
-    return "<none>";
-}
 
 std::string Keys(const ScriptEntry& e)
 {
@@ -50,24 +43,24 @@ TEST(ProjectLoader, ExpandsSourceDirAndKeepsEntryOrder)
     ASSERT_EQ(p.entries.size(), 6u);
     ASSERT_EQ(p.files.size(), 4u);
     // Entry0 first (numeric order), its File taken from the source's name, no Path.
-    EXPECT_EQ(Value(p.entries[0], "File"), "readme.txt");
-    EXPECT_EQ(Value(p.entries[0], "Path"), "<none>");
+    EXPECT_EQ(EntryValue(p.entries[0], "File"), "readme.txt");
+    EXPECT_EQ(EntryValue(p.entries[0], "Path"), "<none>");
     EXPECT_EQ(Keys(p.entries[0]), "Kind Folder File ");
     // The tree in byte order, sub-folders extending Path with backslashes, other keys kept.
     const char* const names[] = {"a.exe", "b.txt", "c.dat"};
     const char* const paths[] = {"Acme", "Acme", "Acme\\sub\\deep"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Value(p.entries[1 + i], "File"), names[i]);
-        EXPECT_EQ(Value(p.entries[1 + i], "Path"), paths[i]);
-        EXPECT_EQ(Value(p.entries[1 + i], "Log"), "0");
-        EXPECT_EQ(Value(p.entries[1 + i], "SourceDir"), "<none>");
+        EXPECT_EQ(EntryValue(p.entries[1 + i], "File"), names[i]);
+        EXPECT_EQ(EntryValue(p.entries[1 + i], "Path"), paths[i]);
+        EXPECT_EQ(EntryValue(p.entries[1 + i], "Log"), "0");
+        EXPECT_EQ(EntryValue(p.entries[1 + i], "SourceDir"), "<none>");
         EXPECT_FALSE(p.files[p.entries[1 + i].nFile].bCompress);
     }
     EXPECT_EQ(p.files[p.entries[3].nFile].size, 2u);
     EXPECT_EQ(p.files[p.entries[3].nFile].path, dir / "app/sub/deep/c.dat");
     EXPECT_EQ(p.entries[4].nFile, -1);
-    EXPECT_EQ(Value(p.entries[4], "Target"), "a.exe");
-    EXPECT_EQ(Value(p.entries[5], "Kind"), "4");
+    EXPECT_EQ(EntryValue(p.entries[4], "Target"), "a.exe");
+    EXPECT_EQ(EntryValue(p.entries[5], "Kind"), "4");
     ASSERT_EQ(p.extraSections.size(), 1u);
     EXPECT_EQ(p.extraSections[0].name, "Extra");
     EXPECT_EQ(p.nVolumeSize, 0u);
@@ -88,7 +81,7 @@ TEST(ProjectLoader, BuilderSettingsAndIntroFile)
     EXPECT_EQ(p.nVolumeSize, 1440u * 1024u);
     EXPECT_EQ(p.nCompressionLevel, 0);
     EXPECT_EQ(p.uninstallerPath, dir / "u.exe");
-    EXPECT_EQ(Value(p.entries[0], "File"), "renamed.bin");
+    EXPECT_EQ(EntryValue(p.entries[0], "File"), "renamed.bin");
     // Known keys get their proper spelling; unknown ones are kept with a warning naming the line.
     ASSERT_EQ(p.mainKeys.size(), 2u);
     EXPECT_EQ(p.mainKeys[0].key, "TargetFolder");
