@@ -80,14 +80,22 @@ TEST(FilePacker, LargeFilesCompressThroughSpillFiles)
         std::string bytes;
         bool bCompressed;
         bool bSpilled;
+        int nMaxStoredPercent;  // of the content, for a spilled stream
     };
+    const int nMiB = 1 << 20;
+    // Pieces of noise go into the stream stored, the rest compressed: each switch either way
+    // must leave a stream the reader takes, also when the last piece read is empty.
     const Case cases[] = {
-        {"text above the limit", TextBytes(3 << 20, 5), true, true},
-        {"noise above the limit", RandomBytes(1 << 20, 6), false, false},
-        {"text just above the limit", TextBytes(nLimit + 1, 7), true, true},
-        {"text at the limit", TextBytes(nLimit, 8), true, false},
-        {"noise at the limit", RandomBytes(nLimit, 9), false, false},
-        {"text above the limit, twice", TextBytes(3 << 20, 5), true, true},
+        {"text above the limit", TextBytes(3 << 20, 5), true, true, 50},
+        {"noise above the limit", RandomBytes(1 << 20, 6), false, false, 0},
+        {"text just above the limit", TextBytes(nLimit + 1, 7), true, true, 50},
+        {"text at the limit", TextBytes(nLimit, 8), true, false, 0},
+        {"noise at the limit", RandomBytes(nLimit, 9), false, false, 0},
+        {"text above the limit, twice", TextBytes(3 << 20, 5), true, true, 50},
+        {"noise, text, noise, text", RandomBytes(nMiB, 10) + TextBytes(nMiB, 11) + RandomBytes(nMiB, 12) + TextBytes(nMiB / 2, 13),
+         true, true, 75},
+        {"text, noise, whole pieces", TextBytes(nMiB, 14) + RandomBytes(nMiB, 15), true, true, 75},
+        {"noise, text, whole pieces", RandomBytes(nMiB, 16) + TextBytes(nMiB, 17), true, true, 75},
     };
     ScratchFolder dir;
     std::filesystem::create_directories(dir / "spill");
@@ -110,7 +118,7 @@ TEST(FilePacker, LargeFilesCompressThroughSpillFiles)
         EXPECT_EQ(packed.header.nUncompressedSize, int32_t(c.bytes.size())) << c.name;
         if (packed.spill) {
             EXPECT_TRUE(packed.data.empty());
-            EXPECT_LT(packed.header.nStoredSize, int32_t(c.bytes.size()) / 2) << c.name;
+            EXPECT_LT(int64_t(packed.header.nStoredSize) * 100, int64_t(c.bytes.size()) * c.nMaxStoredPercent) << c.name;
             EXPECT_EQ(dir.List("spill"), std::vector<std::string>()) << "spill files keep no name";
             offsets.push_back(writer.AppendEntry(packed.header, nullptr, 0));
             writer.AppendRawFrom(packed.spill.get(), uint64_t(packed.header.nStoredSize), "spill of " + files[i].path);

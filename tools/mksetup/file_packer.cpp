@@ -11,10 +11,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <zlib.h>
 #include "archive/archive_writer.h"
 #include "archive/content_crc.h"
 #include "builder_keys.h"
+#include "content_deflater.h"
 #include "errors.h"
 #include "file_bytes.h"
 
@@ -32,50 +32,26 @@ PackedFile StoredEntry(uint64_t nSize)
     return packed;
 }
 
-struct Deflater {
-    z_stream stream{};
-    explicit Deflater(int nLevel)
-    {
-        if (deflateInit(&stream, nLevel) != Z_OK)
-            throw std::runtime_error("zlib cannot start compressing");
-    }
-    ~Deflater() { deflateEnd(&stream); }
-};
-
-// Receives the zlib stream as it is made.
-using StreamSink = std::function<void(const unsigned char*, size_t)>;
-
 // Compresses the file as one zlib stream into sink. Gives up, returning false, as soon as the
 // stream reaches the file's size, so the sink never receives more than the file's size.
 // *pnCrc (0 on entry) receives the CRC-32 of the content read.
 bool DeflateFile(const SourceFile& file, int nLevel, const StreamSink& sink, uint32_t* pnCrc)
 {
     FilePtr f = OpenForReading(file.path);
-    Deflater z(nLevel);
+    ContentDeflater deflater(nLevel, file.size);
     std::vector<unsigned char> in(kReadChunk);
-    unsigned char out[65536];
-    uint64_t nRead = 0, nWritten = 0;
-    int flush = Z_NO_FLUSH;
+    uint64_t nRead = 0;
+    bool bLast = false;
     do {
         size_t n = std::fread(in.data(), 1, in.size(), f.get());
         if (std::ferror(f.get()))
             throw InputError("cannot read " + file.path + ": " + ErrnoText());
         nRead += n;
         *pnCrc = UpdateCrc32(*pnCrc, in.data(), n);
-        flush = n < in.size() ? Z_FINISH : Z_NO_FLUSH;
-        z.stream.next_in = in.data();
-        z.stream.avail_in = static_cast<uInt>(n);
-        do {
-            z.stream.next_out = out;
-            z.stream.avail_out = sizeof out;
-            deflate(&z.stream, flush);
-            size_t nOut = sizeof out - z.stream.avail_out;
-            nWritten += nOut;
-            if (nWritten >= file.size)
-                return false;
-            sink(out, nOut);
-        } while (z.stream.avail_out == 0);
-    } while (flush != Z_FINISH);
+        bLast = n < in.size();
+        if (!deflater.Add(in.data(), n, bLast, sink))
+            return false;
+    } while (!bLast);
     if (nRead != file.size)
         throw InputError(file.path + " changed while it was being packed (" + std::to_string(file.size) +
                          " bytes before, " + std::to_string(nRead) + " now)");
