@@ -37,7 +37,7 @@ list(REMOVE_DUPLICATES CORE_SOURCES)
 # Everything but the programs' entry points, shared by the programs and their tests.
 add_library(setup_core STATIC ${CORE_SOURCES})
 target_include_directories(setup_core PUBLIC ${SRC})
-target_link_libraries(setup_core PUBLIC z ole32 uuid comctl32 shell32 gdi32 user32 advapi32)
+target_link_libraries(setup_core PUBLIC z ole32 uuid shell32 gdi32 user32 advapi32)
 
 # The application shell without its one application object, so that tests can run the main
 # dialog and the backdrop in their own process.

@@ -1,6 +1,7 @@
 // CDialog: creation, data exchange, the standard commands and the dialog procedure.
 #include "dialog.h"
 
+#include "common_controls.h"
 #include "resources.h"
 #include "win_app.h"
 
@@ -24,6 +25,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
         if (pApp && pApp->m_pMainWnd)
             hWndParent = pApp->m_pMainWnd->m_hWnd;
     }
+    AfxInitCommonControls();
     HWND hDlg = CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDTemplate), hWndParent, AfxDlgProc,
                                    reinterpret_cast<LPARAM>(this));
     return hDlg != nullptr;
@@ -33,6 +35,7 @@ INT_PTR CDialog::DoModal()
 {
     if (m_nIDTemplate == 0)
         return -1;
+    AfxInitCommonControls();
     return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate),
                            AfxGetSafeOwnerHandle(m_pParentWnd), AfxDlgProc, reinterpret_cast<LPARAM>(this));
 }

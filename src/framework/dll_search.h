@@ -6,10 +6,12 @@
 // rights. WinMain (win_app.cpp) calls AfxRestrictDllSearch before anything else.
 //
 // What no code of the program can reach: the DLLs the executable imports (kernel32, user32,
-// gdi32, advapi32, msvcrt, ole32, comdlg32, comctl32), with the DLLs they import and load while
+// gdi32, advapi32, msvcrt, ole32, shell32), with the DLLs they import and load while
 // initialising, are resolved by the loader before WinMain runs. On Windows these imports are
-// KnownDLLs, mapped from the system folder whatever lies beside the program, and comctl32 is
-// taken from the side-by-side store that the manifest names. Wine 8 keeps no KnownDLLs: it uses
+// KnownDLLs, mapped from the system folder whatever lies beside the program. The common controls
+// and the file dialog's library are loaded when first needed (common_controls.h, file_dialog.cpp):
+// the common controls by name, from the side-by-side store that the manifest names, after the
+// search is narrowed. Wine 8 keeps no KnownDLLs: it uses
 // the system folder only because it prefers its builtin DLLs, and a WINEDLLOVERRIDES entry that
 // prefers native ones makes it load a copy beside the program before any code of ours runs.
 #pragma once

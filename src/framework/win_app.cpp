@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <commctrl.h>
 #include <ole2.h>
 #include "app_state.h"
 #include "dll_search.h"
@@ -82,10 +81,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         return 1;
     const std::string arguments = ArgumentsOfCommandLine();
     pApp->m_lpCmdLine = arguments.c_str();
-    // Dialog templates may hold common controls (the progress bar): their classes must exist
-    // before any dialog is created.
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
     // Start-up runs outside any window procedure: its exceptions end here, reported the same way.
     try {
         return pApp->InitInstance() ? pApp->Run() : pApp->ExitInstance();

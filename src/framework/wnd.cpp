@@ -2,6 +2,7 @@
 #include "wnd.h"
 
 #include <vector>
+#include "common_controls.h"
 #include "dialog.h"
 #include "error_report.h"
 #include "wide_text.h"
@@ -60,6 +61,7 @@ CWnd* CWnd::GetSafeOwner(CWnd* pParent)
 BOOL CWnd::CreateEx(DWORD dwExStyle, const char* lpszClassName, const char* lpszWindowName, DWORD dwStyle, int x,
                     int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu)
 {
+    AfxInitCommonControls();
     // `this` travels as the creation parameter; AfxWndProc stores it at WM_NCCREATE.
     const std::wstring className = WideFromUtf8(lpszClassName), windowName = WideFromUtf8(lpszWindowName);
     HWND hWnd = CreateWindowExW(dwExStyle, className.c_str(), lpszWindowName ? windowName.c_str() : nullptr, dwStyle, x,
