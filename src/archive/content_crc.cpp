@@ -2,12 +2,19 @@
 #include "content_crc.h"
 
 #include <limits>
+#include "crc32_clmul.h"
 #include <zlib.h>
 
 uint32_t UpdateCrc32(uint32_t nCrc, const void* pData, size_t nSize)
 {
-    // zlib takes a 32-bit length: larger buffers go through in slices.
     const unsigned char* p = static_cast<const unsigned char*>(pData);
+    if (nSize >= kClmulCrcMinimum && HasClmulCrc32()) {
+        size_t nFolded = nSize & ~static_cast<size_t>(15);
+        nCrc = ClmulCrc32(nCrc, p, nFolded);
+        p += nFolded;
+        nSize -= nFolded;
+    }
+    // zlib takes a 32-bit length: larger buffers go through in slices.
     uLong nValue = nCrc;
     while (nSize > 0) {
         uInt nSlice = nSize > std::numeric_limits<uInt>::max() ? std::numeric_limits<uInt>::max()
