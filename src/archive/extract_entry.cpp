@@ -31,12 +31,14 @@ public:
     void Put(const unsigned char* p, UINT n)
     {
         m_nCrc = UpdateCrc32(m_nCrc, p, n);
+        m_nSize += n;
         if (m_pFile)
             m_pFile->Write(p, n);
         else
             m_pText->append(reinterpret_cast<const char*>(p), n);
     }
     uint32_t Crc() const { return m_nCrc; }
+    uint64_t Size() const { return m_nSize; }
     void TakeBack()
     {
         if (m_pFile)
@@ -55,6 +57,7 @@ private:
     std::string* m_pText = nullptr;
     int64_t m_nStart = 0;
     uint32_t m_nCrc = 0;
+    uint64_t m_nSize = 0;
 };
 
 namespace {
@@ -202,7 +205,8 @@ bool EntryExtractor::ExtractInto(const ArchiveView& archive, int32_t nOffset, En
     return ExtractStored(*archive.pFile, sink, header);
 }
 
-bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc)
+bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc,
+                             uint64_t* pnSize)
 {
     EntrySink sink(dest);
     if (!ExtractInto(archive, nOffset, sink))
@@ -211,6 +215,8 @@ bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile&
         sink.TakeBack();
         return false;
     }
+    if (pnSize)
+        *pnSize = sink.Size();
     return true;
 }
 

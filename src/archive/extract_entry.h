@@ -57,7 +57,9 @@ public:
 
     // As ExtractArchiveEntry and ReadArchiveEntry. With pnExpectedCrc, content whose CRC-32 is
     // another fails too (taken back), checked as it is written: no second pass.
-    bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc = nullptr);
+    // *pnSize, when given, receives the length of the content written.
+    bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc = nullptr,
+                 uint64_t* pnSize = nullptr);
     bool Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
 
 private:

@@ -54,11 +54,11 @@ CString VolumeRoot(const CString& strPath)
 }  // namespace
 
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                              const uint32_t* pnExpectedCrc)
+                              const uint32_t* pnExpectedCrc, uint64_t* pnSize)
 {
     for (;;) {
         WriteFailure failure;
-        auto write = [&](CFile& file) { return m_extractor.Extract(archive, nOffset, file, pnExpectedCrc); };
+        auto write = [&](CFile& file) { return m_extractor.Extract(archive, nOffset, file, pnExpectedCrc, pnSize); };
         if (ReplaceFile(strDest, write, &failure))
             return true;
         // The file, the reason, and the choice: the user may free the file (close the program

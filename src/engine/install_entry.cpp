@@ -61,13 +61,14 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     // Setup programs built with checksums have one on every file entry; older ones have none.
     uint32_t nCrc = 0;
     bool bChecked = ScriptCrc(strSection, kKeyContentCrc, &nCrc);
-    if (!ExtractEntry(dataArchive, strDest, nOffset, bChecked ? &nCrc : nullptr)) {
+    uint64_t nSize = 0;
+    if (!ExtractEntry(dataArchive, strDest, nOffset, bChecked ? &nCrc : nullptr, &nSize)) {
         if (bRecord && m_log.Remove(kLogKindFile, strDest))
             m_log.Write(m_strLogPath);
         return false;
     }
     Note("File: " + strDest);
-    RecordInstalledSize(strDest);
+    RecordInstalledSize(strDest, nSize);
     // A later entry of the same name replaces this one.
     m_installedFiles[strName] = strDest;
     return true;

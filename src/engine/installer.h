@@ -88,7 +88,7 @@ public:
     // Deletes the earlier log unless it is this run's own.
     void RemoveEarlierLog(const CInstallLog& earlier);
     // Counts an installed file's size in the product's estimated size.
-    void RecordInstalledSize(const CString& strPath);
+    void RecordInstalledSize(const CString& strPath, uint64_t nSize);
 
     // Installation log. A record is on disk when RecordInstalledItem returns, or earlier: the
     // install run writes the records of the coming file entries ahead of their files, in batches
@@ -105,10 +105,11 @@ public:
     // Archive extraction. ExtractEntry writes entry nOffset of the archive to strDest under a
     // temporary name beside it and renames it over strDest once complete and sound; a file that
     // cannot be written, or whose entry is damaged, is told with the system's reason and the
-    // choice of Retry and Cancel (false: strDest stays as it was). ExtractSpanned appends the data archive's parts, the first from the held
+    // choice of Retry and Cancel (false: strDest stays as it was); *pnSize, when given, receives
+    // the size of the file written. ExtractSpanned appends the data archive's parts, the first from the held
     // setup program and the others from the volumes the user names, to dest.
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                      const uint32_t* pnExpectedCrc = nullptr);
+                      const uint32_t* pnExpectedCrc = nullptr, uint64_t* pnSize = nullptr);
     bool ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest);
     bool CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize);
 

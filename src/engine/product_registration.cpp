@@ -25,16 +25,12 @@ CString TodayText()
 
 }  // namespace
 
-void CInstaller::RecordInstalledSize(const CString& strPath)
+void CInstaller::RecordInstalledSize(const CString& strPath, uint64_t nSize)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
     std::wstring path = FileSystemPath(strPath);
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return;
     CharLowerBuffW(&path[0], static_cast<DWORD>(path.size()));
-    std::string key = Utf8FromWide(path.c_str()).str();
     // A file written twice counts once, with its last size.
-    m_installedSizes[key] = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    m_installedSizes[Utf8FromWide(path.c_str()).str()] = nSize;
 }
 
 bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& strDestFolder)
