@@ -13,7 +13,7 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
-std::string Trim(const std::string& s)
+std::string_view Trim(std::string_view s)
 {
     size_t b = 0, e = s.size();
     while (b < e && IsBlank(s[b]))
@@ -24,7 +24,7 @@ std::string Trim(const std::string& s)
 }
 
 // The platform keeps names and values as C strings: a NUL ends them.
-std::string CutAtNul(const std::string& s)
+std::string_view CutAtNul(std::string_view s)
 {
     return s.substr(0, s.find('\0'));
 }
@@ -45,7 +45,7 @@ size_t UnitsOf(char lead)
     return (static_cast<unsigned char>(lead) & 0xF8) == 0xF0 ? 2 : 1;
 }
 
-size_t Utf16Length(const std::string& s)
+size_t Utf16Length(std::string_view s)
 {
     size_t n = 0;
     for (char c : s)
@@ -55,7 +55,7 @@ size_t Utf16Length(const std::string& s)
 }
 
 // The longest start of s that takes at most nUnits UTF-16 units; a character is never split.
-std::string Utf16Prefix(const std::string& s, size_t nUnits)
+std::string Utf16Prefix(std::string_view s, size_t nUnits)
 {
     size_t nUsed = 0, end = 0;
     while (end < s.size()) {
@@ -66,7 +66,7 @@ std::string Utf16Prefix(const std::string& s, size_t nUnits)
         for (++end; end < s.size() && IsUtf8Continuation(s[end]);)
             ++end;
     }
-    return s.substr(0, end);
+    return std::string(s.substr(0, end));
 }
 
 void PopCharacter(std::string& s)
@@ -79,12 +79,12 @@ void PopCharacter(std::string& s)
 
 // Copies text into a buffer of nSize UTF-16 units as the profile functions do, dropping matching
 // quotes.
-std::string CopyOut(const std::string& text, size_t nSize)
+std::string CopyOut(std::string_view text, size_t nSize)
 {
     if (nSize == 0)
         return std::string();
     const bool bQuoted = text.size() > 1 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0];
-    const std::string rest = bQuoted ? text.substr(1) : text;
+    const std::string_view rest = bQuoted ? text.substr(1) : text;
     std::string out = Utf16Prefix(rest, nSize - 1);
     // The closing quote is removed as the last character copied, even when it did not fit.
     if (bQuoted && nSize >= Utf16Length(rest) && !out.empty())
@@ -144,7 +144,7 @@ bool IniNamesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-const IniText::Key* IniText::Section::Find(const std::string& name) const
+const IniText::Key* IniText::Section::Find(std::string_view name) const
 {
     for (const Key& k : keys)
         if (IniNamesEqual(k.name, name))
@@ -152,17 +152,30 @@ const IniText::Key* IniText::Section::Find(const std::string& name) const
     return nullptr;
 }
 
-IniText::IniText(const std::string& bytes)
+size_t IniText::NameHash::operator()(std::string_view name) const
 {
-    const std::string text = DecodeIniBytes(bytes);
+    size_t h = 0;
+    for (char c : name)
+        h = h * 131 + static_cast<unsigned char>(LowerAscii(c));
+    return h;
+}
+
+bool IniText::NamesEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return IniNamesEqual(a, b);
+}
+
+IniText::IniText(const std::string& bytes) : m_text(std::make_shared<const std::string>(DecodeIniBytes(bytes)))
+{
+    const std::string_view text = *m_text;
     m_sections.push_back(Section());
     int nLine = 0;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        const std::string line = Trim(text.substr(pos, end - pos));
+        const std::string_view line = Trim(text.substr(pos, end - pos));
         ++nLine;
         pos = end;
         if (pos < text.size())
@@ -170,7 +183,7 @@ IniText::IniText(const std::string& bytes)
         if (line.empty())
             continue;
         const size_t close = line.rfind(']');
-        if (line[0] == '[' && close != std::string::npos) {
+        if (line[0] == '[' && close != std::string_view::npos) {
             // Entries of a script come by the thousand: no section keeps room it will not use.
             m_sections.back().keys.shrink_to_fit();
             Section s;
@@ -182,39 +195,42 @@ IniText::IniText(const std::string& bytes)
         }
         Section& current = m_sections.back();
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
+        if (eq == std::string_view::npos) {
             current.other.push_back(Line{line, nLine});
             continue;
         }
         current.keys.push_back(Key{CutAtNul(Trim(line.substr(0, eq))), CutAtNul(Trim(line.substr(eq + 1))), nLine});
     }
+    m_sections.back().keys.shrink_to_fit();
+    m_sections.shrink_to_fit();
+    m_firstSection.reserve(m_sections.size());
     for (size_t i = 0; i < m_sections.size(); ++i)
-        m_firstSection.emplace(IniNameKey(m_sections[i].name), i);
+        m_firstSection.emplace(m_sections[i].name, i);
 }
 
-const IniText::Section* IniText::FindSection(const std::string& name) const
+const IniText::Section* IniText::FindSection(std::string_view name) const
 {
-    auto found = m_firstSection.find(IniNameKey(name));
+    auto found = m_firstSection.find(name);
     return found == m_firstSection.end() ? nullptr : &m_sections[found->second];
 }
 
-std::string IniText::GetString(const std::string& strSection, const std::string& strKey,
-                               const std::string& strDefault, size_t nBufferSize) const
+std::string IniText::GetString(std::string_view strSection, std::string_view strKey, std::string_view strDefault,
+                               size_t nBufferSize) const
 {
     const Section* section = FindSection(Trim(CutAtNul(strSection)));
     const Key* key = section ? section->Find(Trim(CutAtNul(strKey))) : nullptr;
     if (key)
         return CopyOut(key->value, nBufferSize);
     // The default loses its trailing spaces (not other blanks), but never its first character.
-    std::string dflt = CutAtNul(strDefault);
+    std::string dflt(CutAtNul(strDefault));
     while (dflt.size() > 1 && dflt.back() == ' ')
         dflt.pop_back();
     return CopyOut(dflt, nBufferSize);
 }
 
-int IniText::GetInt(const std::string& strSection, const std::string& strKey, int nDefault) const
+int IniText::GetInt(std::string_view strSection, std::string_view strKey, int nDefault) const
 {
-    const std::string s = GetString(strSection, strKey, std::string(), kIntBufferSize);
+    const std::string s = GetString(strSection, strKey, std::string_view(), kIntBufferSize);
     return s.empty() ? nDefault : ParseProfileInt(s);
 }
 
@@ -223,11 +239,11 @@ std::vector<std::string> IniText::SectionNames() const
     std::vector<std::string> names;
     for (size_t i = 1; i < m_sections.size(); ++i)
         if (!m_sections[i].name.empty())
-            names.push_back(m_sections[i].name);
+            names.emplace_back(m_sections[i].name);
     return names;
 }
 
-std::vector<std::string> IniText::KeyNames(const std::string& strSection) const
+std::vector<std::string> IniText::KeyNames(std::string_view strSection) const
 {
     std::vector<std::string> names;
     const Section* section = FindSection(CutAtNul(strSection));  // the listing does not trim the name
@@ -237,7 +253,7 @@ std::vector<std::string> IniText::KeyNames(const std::string& strSection) const
         if (k.name.empty())
             break;
         if (k.name[0] != ';')
-            names.push_back(k.name);
+            names.emplace_back(k.name);
     }
     return names;
 }

@@ -43,7 +43,7 @@ struct ParsedLine {
     const IniText::Line* other = nullptr;       // a line without '='
 };
 
-bool IsComment(const std::string& text)
+bool IsComment(std::string_view text)
 {
     return !text.empty() && (text[0] == ';' || text[0] == '#');
 }
@@ -76,7 +76,7 @@ IniDocument ParseIniText(const std::string& text, const std::string& path)
     for (const ParsedLine& p : LinesInOrder(ini)) {
         const int line = p.line;
         if (p.other) {
-            const std::string& s = p.other->text;
+            const std::string s(p.other->text);
             if (IsComment(s))
                 continue;
             if (s[0] == '[')
@@ -85,30 +85,32 @@ IniDocument ParseIniText(const std::string& text, const std::string& path)
         }
         if (!p.key) {
             const IniText::Section& header = *p.section;
+            const std::string name(header.name);
             if (header.header.back() != ']')
                 throw InputError(Located(path, line, "section header without closing ']'"));
-            if (header.name.empty())
+            if (name.empty())
                 throw InputError(Located(path, line, "empty section name"));
-            if (const IniSection* first = doc.Find(header.name))
-                throw InputError(Located(path, line, "section [" + header.name + "] given twice (first on line " +
+            if (const IniSection* first = doc.Find(name))
+                throw InputError(Located(path, line, "section [" + name + "] given twice (first on line " +
                                                          std::to_string(first->line) + ")"));
-            doc.sections.push_back(IniSection{header.name, line, {}});
+            doc.sections.push_back(IniSection{name, line, {}});
             continue;
         }
         const IniText::Key& key = *p.key;
-        if (IsComment(key.name))
+        const std::string name(key.name);
+        if (IsComment(name))
             continue;
-        if (key.name[0] == '[')
+        if (name[0] == '[')
             throw InputError(Located(path, line, "section header without closing ']'"));
         if (p.section->line == 0)
             throw InputError(Located(path, line, "key outside of any section"));
-        if (key.name.empty())
+        if (name.empty())
             throw InputError(Located(path, line, "empty key name"));
         IniSection& section = doc.sections.back();
-        if (const IniValue* first = section.Find(key.name))
-            throw InputError(Located(path, line, "key " + key.name + " given twice in [" + section.name +
+        if (const IniValue* first = section.Find(name))
+            throw InputError(Located(path, line, "key " + name + " given twice in [" + section.name +
                                                      "] (first on line " + std::to_string(first->line) + ")"));
-        section.values.push_back(IniValue{key.name, key.value, line});
+        section.values.push_back(IniValue{name, std::string(key.value), line});
     }
     return doc;
 }

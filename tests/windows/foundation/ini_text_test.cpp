@@ -208,15 +208,15 @@ TEST(IniTextTest, AnswersAsTheProfileFunctions)
             lookups.push_back(
                 Lookup{Utf8FromAnsi(q.section), Utf8FromAnsi(q.key), Utf8FromAnsi(q.dflt), q.nBufferSize});
         // Names beyond 4096 characters stay in the files but are not looked up (see ini_text.h).
-        auto fits = [](const std::string& name) { return name.size() <= 4096; };
+        auto fits = [](std::string_view name) { return name.size() <= 4096; };
         for (const IniText::Section& s : ini.Sections()) {
-            listings.push_back(s.name);
+            listings.emplace_back(s.name);
             for (const IniText::Key& k : s.keys)
                 if (fits(s.name) && fits(k.name))
-                    lookups.push_back(Lookup{s.name, k.name});
+                    lookups.push_back(Lookup{std::string(s.name), std::string(k.name)});
             for (const IniText::Line& l : s.other)
                 if (fits(s.name) && fits(l.text))
-                    lookups.push_back(Lookup{s.name, l.text});
+                    lookups.push_back(Lookup{std::string(s.name), std::string(l.text)});
         }
         for (const std::string& section : listings) {
             SCOPED_TRACE("[" + Shown(section) + "]");
