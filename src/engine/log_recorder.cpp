@@ -2,7 +2,6 @@
 #include "log_recorder.h"
 
 #include <algorithm>
-#include <cstdint>
 #include "engine_literals.h"
 #include "framework/file.h"
 #include "framework/wide_text.h"
@@ -10,11 +9,6 @@
 #include "script/ini_text.h"
 
 namespace {
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 const char* SectionName(int nKind)
 {
@@ -28,20 +22,6 @@ const char* SectionName(int nKind)
 }
 
 }  // namespace
-
-size_t CLogRecorder::NameHash::operator()(std::string_view name) const
-{
-    // FNV-1a over the bytes with ASCII letters lowered.
-    uint64_t nHash = 14695981039346656037ull;
-    for (char c : name)
-        nHash = (nHash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
-    return static_cast<size_t>(nHash);
-}
-
-bool CLogRecorder::NamesEqual::operator()(std::string_view a, std::string_view b) const
-{
-    return IniNamesEqual(a, b);
-}
 
 CLogRecorder::Section* CLogRecorder::SectionOf(int nKind)
 {

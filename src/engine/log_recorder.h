@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 #include "framework/cstring.h"
+#include "script/ini_text.h"
 
 class CLogRecorder {
 public:
@@ -39,20 +40,13 @@ public:
     std::string Text() const;
 
 private:
-    // Record names as the profile functions compare them: ASCII letters without case.
-    struct NameHash {
-        size_t operator()(std::string_view name) const;
-    };
-    struct NamesEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
     struct Section {
         // In the order recorded; a record taken back stays as an empty place (a deque never moves
         // its strings, so the index can point into them instead of holding copies).
         std::deque<std::string> items;
         std::deque<bool> taken;
-        // Each live item's place in items, by the item.
-        std::unordered_map<std::string_view, size_t, NameHash, NamesEqual> index;
+        // Each live item's place in items, by the item (compared as the profile functions compare names).
+        std::unordered_map<std::string_view, size_t, IniNameHash, IniNameEqual> index;
 
         Section() = default;
         // A copy's index would point into the original's items; a move keeps them where they are.

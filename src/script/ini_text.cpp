@@ -144,25 +144,21 @@ bool IniNamesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
+size_t IniNameHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the bytes with ASCII letters lowered.
+    uint64_t nHash = 14695981039346656037ull;
+    for (char c : name)
+        nHash = (nHash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+    return static_cast<size_t>(nHash);
+}
+
 const IniText::Key* IniText::Section::Find(std::string_view name) const
 {
     for (const Key& k : keys)
         if (IniNamesEqual(k.name, name))
             return &k;
     return nullptr;
-}
-
-size_t IniText::NameHash::operator()(std::string_view name) const
-{
-    size_t h = 0;
-    for (char c : name)
-        h = h * 131 + static_cast<unsigned char>(LowerAscii(c));
-    return h;
-}
-
-bool IniText::NamesEqual::operator()(std::string_view a, std::string_view b) const
-{
-    return IniNamesEqual(a, b);
 }
 
 IniText::IniText(const std::string& bytes) : m_text(std::make_shared<const std::string>(DecodeIniBytes(bytes)))

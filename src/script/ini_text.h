@@ -7,6 +7,17 @@
 #include <unordered_map>
 #include <vector>
 
+// True when both names are equal, ASCII letters compared without case (as the profile functions do).
+bool IniNamesEqual(std::string_view a, std::string_view b);
+
+// Hash and equality of names as the profile functions compare them, for maps keyed by views.
+struct IniNameHash {
+    size_t operator()(std::string_view name) const;
+};
+struct IniNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return IniNamesEqual(a, b); }
+};
+
 // The rules below were measured against GetPrivateProfileStringW, GetPrivateProfileIntW and the
 // section and key listing calls (tests/windows/foundation/ini_text_test.cpp holds the cases).
 //
@@ -76,23 +87,13 @@ public:
     std::vector<std::string> KeyNames(std::string_view strSection) const;
 
 private:
-    // Hashes and compares names as the profile functions compare them: ASCII letters without case.
-    struct NameHash {
-        size_t operator()(std::string_view name) const;
-    };
-    struct NamesEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-
     std::shared_ptr<const std::string> m_text;
     std::vector<Section> m_sections;
     // The first section of each name: a script of many entries has as many sections, and each
     // lookup must not walk them all.
-    std::unordered_map<std::string_view, size_t, NameHash, NamesEqual> m_firstSection;
+    std::unordered_map<std::string_view, size_t, IniNameHash, IniNameEqual> m_firstSection;
 };
 
 // A name in the form that compares as the profile functions compare names: ASCII letters lowered.
 std::string IniNameKey(const std::string& name);
 
-// True when both names are equal, ASCII letters compared without case (as the profile functions do).
-bool IniNamesEqual(std::string_view a, std::string_view b);
