@@ -2,6 +2,8 @@
 # and writer), the INI text parser, and the framework pieces they stand on. The host flavour adds the POSIX file layer,
 # the Windows flavour its Win32 one.
 file(GLOB PORTABLE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/archive/*.cpp)
+# The Windows programs' own crc32 in place of zlib's (cmake/windows.cmake); the builder uses zlib's.
+list(FILTER PORTABLE_SOURCES EXCLUDE REGEX "/zlib_crc32\\.cpp$")
 list(APPEND PORTABLE_SOURCES
      ${CMAKE_SOURCE_DIR}/src/script/ini_text.cpp
      ${CMAKE_SOURCE_DIR}/src/script/ini_text_decode.cpp

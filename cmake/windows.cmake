@@ -25,7 +25,7 @@ include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
      ${SRC}/framework/*.cpp ${SRC}/script/*.cpp ${SRC}/engine/*.cpp ${SRC}/ui/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
-list(APPEND CORE_SOURCES ${PORTABLE_SOURCES})
+list(APPEND CORE_SOURCES ${PORTABLE_SOURCES} ${SRC}/archive/zlib_crc32.cpp)
 # The uninstaller's reading of a log and its rules for what may be removed, which the setup
 # program follows when it replaces an earlier installation of the same product.
 set(SHARED_UNINSTALL_SOURCES
@@ -33,9 +33,19 @@ set(SHARED_UNINSTALL_SOURCES
     ${SRC}/uninstall/log_place.cpp ${SRC}/uninstall/protected_folders.cpp ${SRC}/uninstall/reparse_points.cpp)
 list(APPEND CORE_SOURCES ${SHARED_UNINSTALL_SOURCES})
 list(REMOVE_DUPLICATES CORE_SOURCES)
+# The archive writer is the builder's; the Windows tests make their archives with it (tests/windows).
+list(REMOVE_ITEM CORE_SOURCES ${SRC}/archive/archive_writer.cpp)
+
+# The programs are built without C++ exceptions: errors come back as results (a file keeps its
+# error), and what cannot come back (memory exhausted) ends the program (src/framework/fatal_error.h).
+# The unwinder, its tables and the runtime's exception support are then left out. Local statics
+# are made without the runtime's guard, which would bring them back: the programs make them on one
+# thread. The test programs keep exceptions for their own checks.
+set(PRODUCT_CXX_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 
 # Everything but the programs' entry points, shared by the programs and their tests.
 add_library(setup_core STATIC ${CORE_SOURCES})
+target_compile_options(setup_core PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(setup_core PUBLIC ${SRC})
 target_link_libraries(setup_core PUBLIC z ole32 uuid shell32 gdi32 user32 advapi32)
 
@@ -44,11 +54,13 @@ target_link_libraries(setup_core PUBLIC z ole32 uuid shell32 gdi32 user32 advapi
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${SRC}/app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX "/setup_main\\.cpp$")
 add_library(setup_app STATIC ${APP_SOURCES})
+target_compile_options(setup_app PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_link_libraries(setup_app PUBLIC setup_core)
 
 set(SETUP_RESOURCES ${SRC}/res/setup.rc)
 add_executable(setupstub WIN32 ${SRC}/app/setup_main.cpp ${SRC}/app/setupstub.rc ${SETUP_RESOURCES})
 target_link_libraries(setupstub PRIVATE setup_app)
+target_compile_options(setupstub PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(setupstub PRIVATE ${SRC}/res)
 target_link_options(setupstub PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
 set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
@@ -63,10 +75,12 @@ file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
 list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp ${SHARED_UNINSTALL_SOURCES})
 set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
+target_compile_options(uninstall_core PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_link_libraries(uninstall_core PUBLIC setup_core)
 add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc
                       ${SRC}/res/uninstall_manifest.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
+target_compile_options(uninst PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(uninst PRIVATE ${SRC}/res)
 target_link_options(uninst PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})

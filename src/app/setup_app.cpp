@@ -7,7 +7,7 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "setup_run.h"
-#include "framework/error_report.h"
+#include "framework/fatal_error.h"
 #include "script/folders.h"
 
 BOOL CSetupApp::InitInstance()
@@ -19,14 +19,10 @@ BOOL CSetupApp::InitInstance()
     // Shortcuts are made through COM on this thread.
     AfxOleInit();
 
+    // Any fatal error ends with the exit code of a failure, not WinMain's, which would read as a
+    // cancellation; the run tells it its own way once it knows how (setup_run.cpp).
+    AfxSetFatalErrorHandling(nullptr, kExitFailure);
     SetupOptions options = ParseCommandLine(m_lpCmdLine);
-    try {
-        m_nExitCode = RunSetupProgram(GetModulePath(), options);
-    } catch (...) {
-        // Reported here rather than by WinMain, whose exit code would read as a cancellation.
-        if (!options.bSilent)
-            AfxReportCurrentException();
-        m_nExitCode = kExitFailure;
-    }
+    m_nExitCode = RunSetupProgram(GetModulePath(), options);
     return FALSE;
 }

@@ -7,7 +7,6 @@
 #include "exit_codes.h"
 #include "setup_run.h"
 #include "engine/installer.h"
-#include "framework/error_report.h"
 #include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
@@ -25,16 +24,7 @@ void CSetupDlg::DoDataExchange(CDataExchange* /*pDX*/)
 
 BOOL CSetupDlg::OnInitDialog()
 {
-    try {
-        return LoadAndShowScript();
-    } catch (...) {
-        // A setup program whose own file cannot be read ends after the report (in this
-        // order: a quit request would close the message box at once).
-        AfxReportCurrentException();
-        m_nExitCode = kExitDamagedSetup;
-        PostQuitMessage(0);
-        return FALSE;
-    }
+    return LoadAndShowScript();
 }
 
 namespace {
@@ -63,7 +53,12 @@ BOOL CSetupDlg::LoadAndShowScript()
 
     SetupSummary summary;
     if (!m_installer.LoadScript(m_strArchive, &summary)) {
-        AfxMessageBox(IDS_SCRIPT_UNUSABLE);
+        // A setup program whose own file cannot be read says why; the report comes before the
+        // quit request, which would close the message box at once.
+        if (!m_installer.GetFileError().IsEmpty())
+            AfxMessageBox(m_installer.GetFileError(), MB_OK | MB_ICONERROR);
+        else
+            AfxMessageBox(IDS_SCRIPT_UNUSABLE);
         m_nExitCode = kExitDamagedSetup;
         PostQuitMessage(0);
         return FALSE;
@@ -152,20 +147,17 @@ void CSetupDlg::OnOK()
     CString strDestFolder = m_strDestFolder;
     if (m_bChooseFolder)
         GetDlgItemText(IDC_DEST_FOLDER, strDestFolder);
-    try {
-        if (m_installer.Install(m_strArchive, strDestFolder)) {
-            m_nExitCode = kExitInstalled;
-        } else {
-            m_nExitCode = ExitCodeFor(m_installer.GetFailure() == RunFailure::none ? RunFailure::other
-                                                                                     : m_installer.GetFailure());
-            AfxMessageBox(IDS_INSTALL_INCOMPLETE);
-        }
-    } catch (...) {
-        // A run that ends in an exception (a full disk, an unreadable archive) has closed its
+    if (m_installer.Install(m_strArchive, strDestFolder)) {
+        m_nExitCode = kExitInstalled;
+    } else if (!m_installer.GetFileError().IsEmpty()) {
+        // A run that a file error ended (a full disk, an unreadable archive) has closed its
         // progress dialog on the way out; tell the user why, then end as after any failure.
-        m_installer.Note("Failed: " + AfxDescribeCurrentException());
         m_nExitCode = kExitFailure;
-        AfxReportCurrentException();
+        AfxMessageBox(m_installer.GetFileError(), MB_OK | MB_ICONERROR);
+    } else {
+        m_nExitCode = ExitCodeFor(m_installer.GetFailure() == RunFailure::none ? RunFailure::other
+                                                                                 : m_installer.GetFailure());
+        AfxMessageBox(IDS_INSTALL_INCOMPLETE);
     }
     CDialog::OnOK();
 }

@@ -7,7 +7,7 @@
 #include "setup_dlg.h"
 #include "engine/installer.h"
 #include "engine/replace_file.h"
-#include "framework/error_report.h"
+#include "framework/fatal_error.h"
 #include "framework/message_box.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
@@ -19,6 +19,29 @@ CString Text(UINT nId)
     CString strText;
     strText.LoadString(nId);
     return strText;
+}
+
+// What a fatal error (fatal_error.h) is told to: the run log of the run, and the user unless the
+// run is silent.
+CRunLog* g_pFatalRunLog = nullptr;
+bool g_bFatalSilent = false;
+
+void WriteExitCode(CRunLog& runLog, int nExitCode)
+{
+    CString strEnd;
+    strEnd.Format("Exit code: %d", nExitCode);
+    runLog.Write(strEnd);
+}
+
+// The run ends as one that failed: said why, and with the exit code of any failure.
+void ReportFatalError(const char* pszText)
+{
+    if (!g_bFatalSilent)
+        AfxMessageBox(pszText, MB_OK | MB_ICONERROR);
+    if (g_pFatalRunLog) {
+        g_pFatalRunLog->Write(CString("Failed: ") + pszText);
+        WriteExitCode(*g_pFatalRunLog, kExitFailure);
+    }
 }
 
 // The usage, after the reason when the command line was bad; nothing at all in a silent run.
@@ -77,21 +100,19 @@ int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog*
     CInstaller installer;
     installer.SetSilent(true);
     installer.SetRunLog(pRunLog);
-    try {
-        SetupSummary summary;
-        if (!installer.LoadScript(strArchive, &summary)) {
-            installer.Note("Failed: " + strArchive + ": " + Text(IDS_SCRIPT_UNUSABLE));
-            return kExitDamagedSetup;
-        }
-        installer.Note("Product: " + summary.strTitle);
-        if (installer.Install(strArchive, options.strDestFolder))
-            return kExitInstalled;
-        // A run that failed without saying why still failed.
-        return installer.GetFailure() == RunFailure::none ? kExitFailure : ExitCodeFor(installer.GetFailure());
-    } catch (...) {
-        installer.Note("Failed: " + AfxDescribeCurrentException());
-        return kExitFailure;
+    SetupSummary summary;
+    if (!installer.LoadScript(strArchive, &summary)) {
+        // A file error is in the run log already.
+        if (!installer.GetFileError().IsEmpty())
+            return kExitFailure;
+        installer.Note("Failed: " + strArchive + ": " + Text(IDS_SCRIPT_UNUSABLE));
+        return kExitDamagedSetup;
     }
+    installer.Note("Product: " + summary.strTitle);
+    if (installer.Install(strArchive, options.strDestFolder))
+        return kExitInstalled;
+    // A run that failed without saying why still failed.
+    return installer.GetFailure() == RunFailure::none ? kExitFailure : ExitCodeFor(installer.GetFailure());
 }
 
 int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
@@ -115,10 +136,13 @@ int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
         return kExitFailure;
     }
     runLog.Write(options.bSilent ? "Silent installation" : "Installation");
+    g_pFatalRunLog = &runLog;
+    g_bFatalSilent = options.bSilent;
+    AfxSetFatalErrorHandling(ReportFatalError, kExitFailure);
     int nExitCode = options.bSilent ? RunSilently(strArchive, options, &runLog)
                                     : RunInteractively(strArchive, options, &runLog);
-    CString strEnd;
-    strEnd.Format("Exit code: %d", nExitCode);
-    runLog.Write(strEnd);
+    AfxSetFatalErrorHandling(nullptr, kExitFailure);
+    g_pFatalRunLog = nullptr;
+    WriteExitCode(runLog, nExitCode);
     return nExitCode;
 }

@@ -2,7 +2,6 @@
 #include "extract_entry.h"
 
 #include <memory>
-#include <new>
 #include <zlib.h>
 #include "content_crc.h"
 
@@ -11,31 +10,25 @@ namespace {
 // The system's error for a seek before the start of a file (ERROR_NEGATIVE_SEEK).
 constexpr DWORD kNegativeSeekError = 131;
 
-std::unique_ptr<unsigned char[]> Allocate(int64_t nBytes, const CString& strFor)
-{
-    unsigned char* p = new (std::nothrow) unsigned char[nBytes > 0 ? static_cast<size_t>(nBytes) : 1];
-    if (!p)
-        throw CMemoryException(strFor, static_cast<uint64_t>(nBytes));
-    return std::unique_ptr<unsigned char[]>(p);
-}
-
 }  // namespace
 
 // Where an entry's content goes: a file from its current position, or a string. A failed
-// entry is taken back, so the destination receives nothing of it.
+// entry is taken back, so the destination receives nothing of it (a file that failed a write
+// keeps its error, and its owner deletes it).
 class EntrySink {
 public:
     explicit EntrySink(CFile& file) : m_pFile(&file), m_nStart(file.GetPosition()) {}
     explicit EntrySink(std::string& text) : m_pText(&text) { text.clear(); }
 
-    void Put(const unsigned char* p, UINT n)
+    // False when the file could not be written.
+    bool Put(const unsigned char* p, UINT n)
     {
         m_nCrc = UpdateCrc32(m_nCrc, p, n);
         m_nSize += n;
         if (m_pFile)
-            m_pFile->Write(p, n);
-        else
-            m_pText->append(reinterpret_cast<const char*>(p), n);
+            return m_pFile->Write(p, n);
+        m_pText->append(reinterpret_cast<const char*>(p), n);
+        return true;
     }
     uint32_t Crc() const { return m_nCrc; }
     uint64_t Size() const { return m_nSize; }
@@ -46,12 +39,6 @@ public:
         else
             m_pText->clear();
     }
-    const CString& Name() const
-    {
-        static const CString strMemory("memory");
-        return m_pFile ? m_pFile->GetFilePath() : strMemory;
-    }
-
 private:
     CFile* m_pFile = nullptr;
     std::string* m_pText = nullptr;
@@ -69,9 +56,12 @@ bool ReadEntryHeader(const ArchiveView& archive, int32_t nOffset, ArchiveEntryHe
         return false;
     // A negative offset passes the bound test; the seek before the archive's start fails, as
     // it does in a file of its own, and never reads the bytes in front of the view.
-    if (nOffset < 0)
-        throw CFileException(CFileException::badSeek, archive.pFile->GetFilePath(), kNegativeSeekError);
-    archive.pFile->Seek(archive.nStart + nOffset, CFile::begin);
+    if (nOffset < 0) {
+        archive.pFile->SetError(CFileException::badSeek, kNegativeSeekError);
+        return false;
+    }
+    if (archive.pFile->Seek(archive.nStart + nOffset, CFile::begin) < 0)
+        return false;
     unsigned char bytes[kArchiveEntryHeaderSize];
     if (archive.pFile->Read(bytes, sizeof bytes) != sizeof bytes)
         return false;
@@ -118,10 +108,10 @@ EntryExtractor::~EntryExtractor()
     }
 }
 
-unsigned char* EntryExtractor::Buffer(std::unique_ptr<unsigned char[]>& buffer, int32_t nSize, const CString& strFor)
+unsigned char* EntryExtractor::Buffer(std::unique_ptr<unsigned char[]>& buffer)
 {
     if (!buffer)
-        buffer = Allocate(nSize, strFor);
+        buffer.reset(new unsigned char[kExtractChunkSize]);
     return buffer.get();
 }
 
@@ -132,13 +122,14 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
 {
     if (header.nUncompressedSize < 0)
         return false;
-    unsigned char* pInput = Buffer(m_compressed, kExtractChunkSize, archive.GetFilePath());
-    unsigned char* pOutput = Buffer(m_chunk, kExtractChunkSize, sink.Name());
-    // One inflate state for every entry: reset instead of set up anew.
+    unsigned char* pInput = Buffer(m_compressed);
+    unsigned char* pOutput = Buffer(m_chunk);
+    // One inflate state for every entry: reset instead of set up anew. Its allocations go
+    // through zlib's malloc, so a state that cannot be set up is out of memory.
     if (!m_pStream) {
-        std::unique_ptr<z_stream> stream(new (std::nothrow) z_stream());
-        if (!stream || inflateInit(stream.get()) != Z_OK)
-            throw CMemoryException(archive.GetFilePath(), sizeof(z_stream));
+        std::unique_ptr<z_stream> stream(new z_stream());
+        if (inflateInit(stream.get()) != Z_OK)
+            return false;
         m_pStream = std::move(stream);
     } else if (inflateReset(m_pStream.get()) != Z_OK) {
         return false;
@@ -167,9 +158,8 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
             break;
         UINT nOut = kExtractChunkSize - stream.avail_out;
         nProduced += nOut;
-        if (nProduced > header.nUncompressedSize)
+        if (nProduced > header.nUncompressedSize || !sink.Put(pOutput, nOut))
             break;
-        sink.Put(pOutput, nOut);
     }
     if (rc == Z_STREAM_END && nProduced == header.nUncompressedSize)
         return true;
@@ -179,17 +169,17 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
 
 bool EntryExtractor::ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
 {
-    unsigned char* pBuffer = Buffer(m_chunk, kExtractChunkSize, archive.GetFilePath());
+    unsigned char* pBuffer = Buffer(m_chunk);
     for (int32_t nDone = 0; nDone < header.nStoredSize;) {
         int32_t n = header.nStoredSize - nDone;
         if (n > kExtractChunkSize)
             n = kExtractChunkSize;
         // Only bytes actually read may reach the destination.
-        if (archive.Read(pBuffer, static_cast<UINT>(n)) != static_cast<UINT>(n)) {
+        if (archive.Read(pBuffer, static_cast<UINT>(n)) != static_cast<UINT>(n) ||
+            !sink.Put(pBuffer, static_cast<UINT>(n))) {
             sink.TakeBack();
             return false;
         }
-        sink.Put(pBuffer, static_cast<UINT>(n));
         nDone += n;
     }
     return true;
@@ -252,8 +242,7 @@ bool ExtractArchiveEntry(const CString& strArchive, const CString& strDest, int3
         return false;
     CFile dest;
     UINT nDestFlags = CFile::modeCreate | CFile::modeWrite | (bAppend ? static_cast<UINT>(CFile::modeNoTruncate) : 0u);
-    if (!dest.Open(strDest, nDestFlags))
+    if (!dest.Open(strDest, nDestFlags) || dest.SeekToEnd() < 0)
         return false;
-    dest.SeekToEnd();
     return ExtractArchiveEntry(WholeArchive(archive), nOffset, dest);
 }

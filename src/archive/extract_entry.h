@@ -39,8 +39,8 @@ ArchiveView WholeArchive(CFile& file);
 // current position. True when the whole content was written. False without a message when
 // the header lies outside the view, the magic is wrong, a size is impossible, the data runs
 // past the end of the view, or decompression fails or yields another length; dest then holds
-// nothing of the entry. Read, write and seek errors throw CFileException, memory exhaustion
-// CMemoryException.
+// nothing of the entry. False too on a read, seek or write error, which the file that had it
+// keeps (CFile::GetError): the caller tells a damaged entry from a failed file by asking them.
 bool ExtractArchiveEntry(const ArchiveView& archive, int32_t nOffset, CFile& dest);
 
 class EntrySink;
@@ -66,7 +66,8 @@ private:
     bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink);
     bool ExtractCompressed(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
     bool ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
-    unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer, int32_t nSize, const CString& strFor);
+    // The buffer of kExtractChunkSize bytes, allocated at its first use.
+    unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer);
 
     std::unique_ptr<unsigned char[]> m_chunk;       // a stored entry's bytes, or inflated output
     std::unique_ptr<unsigned char[]> m_compressed;  // the stored bytes of a compressed entry

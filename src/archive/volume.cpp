@@ -5,15 +5,14 @@
 
 #include <limits>
 #include <memory>
-#include <new>
 
 bool ReadVolumeTrailer(CFile& volume, VolumeTrailer* pTrailer)
 {
     if (volume.GetLength() < static_cast<int64_t>(kVolumeTrailerSize))
         return false;
     unsigned char bytes[kVolumeTrailerSize];
-    volume.Seek(-static_cast<int64_t>(kVolumeTrailerSize), CFile::end);
-    if (volume.Read(bytes, sizeof bytes) != sizeof bytes)
+    if (volume.Seek(-static_cast<int64_t>(kVolumeTrailerSize), CFile::end) < 0 ||
+        volume.Read(bytes, sizeof bytes) != sizeof bytes)
         return false;
     *pTrailer = DecodeVolumeTrailer(bytes);
     return true;
@@ -44,16 +43,14 @@ bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nCh
     if (nPieceSize <= 0)
         return true;
     int64_t nBuffer = nPieceSize < nChunkSize ? nPieceSize : nChunkSize;
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[static_cast<size_t>(nBuffer)]);
-    if (!buffer)
-        throw CMemoryException(volume.GetFilePath(), static_cast<uint64_t>(nBuffer));
-    volume.SeekToBegin();
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[static_cast<size_t>(nBuffer)]);
+    if (!volume.SeekToBegin())
+        return false;
     for (int64_t nDone = 0; nDone < nPieceSize;) {
         UINT nWanted = static_cast<UINT>(nPieceSize - nDone < nBuffer ? nPieceSize - nDone : nBuffer);
         // Only bytes actually read may reach the destination.
-        if (volume.Read(buffer.get(), nWanted) != nWanted)
+        if (volume.Read(buffer.get(), nWanted) != nWanted || !dest.Write(buffer.get(), nWanted))
             return false;
-        dest.Write(buffer.get(), nWanted);
         if (pnCrc)
             nCrc = UpdateCrc32(nCrc, buffer.get(), nWanted);
         nDone += nWanted;

@@ -15,7 +15,7 @@
 constexpr int32_t kVolumeCopyChunkSize = 1024000;
 
 // Reads the trailer at the end of an open volume; false (position unchanged) when the file
-// is shorter than a trailer. Read errors throw CFileException.
+// is shorter than a trailer, false too on a read error (kept by the file).
 bool ReadVolumeTrailer(CFile& volume, VolumeTrailer* pTrailer);
 
 // True when strPath can be opened and ends in a VolumeTrailer with the magic and the volume
@@ -26,8 +26,7 @@ bool CheckVolumeFile(const CString& strPath, int32_t nIndex, int32_t* pnPayloadS
 
 // Copies the first nPieceSize bytes of volume, from its beginning, to dest's current
 // position, nChunkSize bytes at a time. False when the volume ends early: dest then holds
-// only what was read. Read and write errors throw CFileException, memory exhaustion
-// CMemoryException.
+// only what was read. False too on a read or write error, which the file that had it keeps.
 // With pnCrc, *pnCrc receives the CRC-32 of the bytes copied.
 bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize = kVolumeCopyChunkSize,
                      uint32_t* pnCrc = nullptr);

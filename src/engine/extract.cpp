@@ -2,7 +2,6 @@
 // the free space on the destination drives.
 #include "installer.h"
 
-#include <map>
 #include <unordered_map>
 #include <vector>
 #include "engine_literals.h"
@@ -61,6 +60,9 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
         auto write = [&](CFile& file) { return m_extractor.Extract(archive, nOffset, file, pnExpectedCrc, pnSize); };
         if (ReplaceFile(strDest, write, &failure))
             return true;
+        // The archive's own read errors end the run; the file's are the user's to solve.
+        if (FailedOnFile(*archive.pFile))
+            return false;
         // The file, the reason, and the choice: the user may free the file (close the program
         // that holds it, make room) and try again.
         CString strText = Text(IDS_FILE_NOT_WRITTEN) + "\n\n" + strDest + "\n\n" +
@@ -73,8 +75,9 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
 
 bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
 {
-    // What the file entries will write on each drive, from their entries' headers.
-    std::map<std::string, uint64_t> needed;
+    // What the file entries will write on each drive, from their entries' headers, in the order
+    // of the drives' roots. A few drives at most: a sorted list, not a tree.
+    std::vector<std::pair<std::string, uint64_t>> needed;
     // Finding a root walks the folders of the path one by one: once per folder, not per file.
     std::unordered_map<std::string, CString> roots;
     for (int nEntry = 1; nEntry <= GetEntryCount(); ++nEntry) {
@@ -85,12 +88,20 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
             !ReadEntryFolder(strSection, strFolder))
             continue;
         int64_t nSize = EntryContentSize(dataArchive, nOffset);
+        if (nSize < 0 && FailedOnFile(*dataArchive.pFile))
+            return false;
         auto [root, bNew] = roots.try_emplace(strFolder.str());
         if (bNew)
             root->second = VolumeRoot(strFolder);
         const CString& strRoot = root->second;
-        if (nSize > 0 && !strRoot.IsEmpty())
-            needed[strRoot.str()] += static_cast<uint64_t>(nSize);
+        if (nSize > 0 && !strRoot.IsEmpty()) {
+            auto place = needed.begin();
+            while (place != needed.end() && place->first < strRoot.str())
+                ++place;
+            if (place == needed.end() || place->first != strRoot.str())
+                place = needed.insert(place, {strRoot.str(), 0});
+            place->second += static_cast<uint64_t>(nSize);
+        }
     }
     for (const auto& [root, nNeeded] : needed) {
         for (;;) {

@@ -28,9 +28,8 @@ bool IsReadInPlace(const ArchiveTrailer& trailer, CFile& setupFile, ArchiveView*
     ArchiveView whole = WholeArchive(setupFile);
     if (trailer.nSpannedOffset < 0 || trailer.nSpannedOffset > whole.nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
         return false;
-    setupFile.Seek(trailer.nSpannedOffset, CFile::begin);
     unsigned char bytes[kArchiveEntryHeaderSize];
-    if (setupFile.Read(bytes, sizeof bytes) != sizeof bytes)
+    if (setupFile.Seek(trailer.nSpannedOffset, CFile::begin) < 0 || setupFile.Read(bytes, sizeof bytes) != sizeof bytes)
         return false;
     ArchiveEntryHeader header = DecodeEntryHeader(bytes);
     int64_t nStart = trailer.nSpannedOffset + static_cast<int64_t>(kArchiveEntryHeaderSize);
@@ -55,11 +54,13 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     Note("Setup program: " + strArchive);
     ArchiveTrailer trailer;
     if (!ReadTrailer(strArchive, &trailer))
-        return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
+        return FailedOnFile(m_archive) ? false : Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
 
     // Read once into memory: nothing of the script is ever read back from the disk.
     std::string strScript;
     ReadArchiveEntry(SetupArchive(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
+    if (FailedOnFile(m_archive))
+        return false;
     SetScript(strScript);
 
     // A silent run never creates the window; the dialog's calls then change nothing.
@@ -79,6 +80,8 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     ArchiveView dataArchive;
     CFile assembled;
     if (!IsReadInPlace(trailer, m_archive, &dataArchive)) {
+        if (FailedOnFile(m_archive))
+            return false;
         if (!workFolder.Create(GetWorkFolderParent()) ||
             !assembled.Open(workFolder.GetPath() + kDataArchiveFileName,
                             CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite | CFile::osDeleteOnClose))
@@ -144,8 +147,10 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         if (nEntry >= nRecordedUntil)
             nRecordedUntil = WriteFileRecordsAhead(nEntry);
         progress.StepIt();
+        // A file error was told as it happened.
         if (!InstallEntry(GetEntrySection(nEntry), dataArchive))
-            return Fail(RunFailure::other, GetEntrySection(nEntry) + ": the entry failed");
+            return m_strFileError.IsEmpty() ? Fail(RunFailure::other, GetEntrySection(nEntry) + ": the entry failed")
+                                            : false;
     }
 
     // Every file is in place: what the earlier installation has and this one has not goes, and

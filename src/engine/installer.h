@@ -55,6 +55,9 @@ public:
     // False when the run failed or was given up; GetFailure tells why.
     bool Install(const CString& strArchive, CString strDestFolder);
     RunFailure GetFailure() const { return m_failure; }
+    // What ended the load or the run when a file failed to be read or written (the file and the
+    // system's reason, a sentence for the user); empty when nothing did. The caller tells it.
+    const CString& GetFileError() const { return m_strFileError; }
 
     // An unattended run: no window and no message box. Every Retry/Cancel question is answered
     // Cancel, continuation volumes are looked for beside the setup program and in the current
@@ -138,6 +141,9 @@ protected:
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
     // Records why the run fails (the first reason counts) and notes strWhy; returns false.
     bool Fail(RunFailure failure, const CString& strWhy);
+    // When file has had a read, write or seek error, the run fails with its description (see
+    // GetFileError) and the result is true: nothing goes on after such an error.
+    bool FailedOnFile(const CFile& file);
     // Asks strText with Retry and Cancel (in a silent run: Cancel at once); true for Retry.
     // Cancel fails the run with failure.
     bool AskRetry(const CString& strText, RunFailure failure);
@@ -167,4 +173,5 @@ protected:
     bool m_bSilent = false;
     CRunLog* m_pRunLog = nullptr;
     RunFailure m_failure = RunFailure::none;
+    CString m_strFileError;
 };

@@ -21,17 +21,24 @@ CString FirstLine(const std::string& strText)
 bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
 {
     ArchiveTrailer trailer;
-    if (!ReadTrailer(strArchive, &trailer))
+    if (!ReadTrailer(strArchive, &trailer)) {
+        FailedOnFile(m_archive);
         return false;
+    }
 
     // Both entries are read into memory from the held file; an entry that cannot be read
-    // leaves its text empty, and an empty script fails at the folder code below.
+    // leaves its text empty, and an empty script fails at the folder code below. A read error
+    // of the file itself ends the load.
     std::string strScript, strIntro;
     ReadArchiveEntry(SetupArchive(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
+    if (FailedOnFile(m_archive))
+        return false;
     SetScript(strScript);
     pSummary->strTitle = ScriptString(kSectionMain, kKeyTitle, "");
 
     ReadArchiveEntry(SetupArchive(), trailer.nIntroOffset, kMaxIntroSize, &strIntro);
+    if (FailedOnFile(m_archive))
+        return false;
     pSummary->strIntro = FirstLine(m_bUnicodeScript ? strIntro : Utf8FromAnsi(strIntro));
 
     int nFolderCode = ScriptInt(kSectionMain, kKeyTargetFolderCode, -1);

@@ -128,10 +128,8 @@ bool CLogRecorder::Write(const CString& strPath)
     std::string text = Text();
     // Written beside the log and renamed over it: a reader never sees half a log.
     WriteFailure failure;
-    if (!ReplaceFile(strPath, [&](CFile& file) {
-            file.Write(text.data(), static_cast<UINT>(text.size()));
-            return true;
-        }, &failure))
+    if (!ReplaceFile(strPath, [&](CFile& file) { return file.Write(text.data(), static_cast<UINT>(text.size())); },
+                     &failure))
         return false;
     m_bChanged = false;
     return true;

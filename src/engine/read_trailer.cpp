@@ -9,12 +9,12 @@ namespace {
 // The held file as archive_end.h reads it: every read is inside the file.
 class HeldFileBytes : public RandomAccessBytes {
 public:
-    explicit HeldFileBytes(CFile& file) : m_file(file), m_nSize(static_cast<uint64_t>(file.GetLength())) {}
+    // A length that cannot be had (an error the file keeps) reads as an empty file.
+    explicit HeldFileBytes(CFile& file) : m_file(file), m_nSize(static_cast<uint64_t>(file.GetLength() < 0 ? 0 : file.GetLength())) {}
     uint64_t Size() const override { return m_nSize; }
     bool ReadAt(uint64_t nOffset, void* p, size_t n) override
     {
-        m_file.Seek(static_cast<int64_t>(nOffset), CFile::begin);
-        return m_file.Read(p, static_cast<UINT>(n)) == n;
+        return m_file.Seek(static_cast<int64_t>(nOffset), CFile::begin) >= 0 && m_file.Read(p, static_cast<UINT>(n)) == n;
     }
 
 private:

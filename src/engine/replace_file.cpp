@@ -3,6 +3,7 @@
 
 #include <vector>
 #include "work_folder.h"
+#include "framework/fatal_error.h"
 #include "framework/file_system_path.h"
 #include "framework/wide_text.h"
 
@@ -11,14 +12,26 @@ namespace {
 // Attempts at a free temporary name before giving up.
 constexpr int kNameAttempts = 8;
 
-// Deletes the temporary file unless it was renamed: on failure and when an exception passes.
+// Deletes the temporary file unless it was renamed, also when the program ends on a fatal error
+// while the file is written.
 struct TemporaryFile {
     CString strPath;
+    CFile file;
     bool bKept = false;
+    TemporaryFile() { AfxSetFatalCleanup(Delete, this); }
     ~TemporaryFile()
     {
-        if (!bKept && !strPath.IsEmpty())
-            DeleteFileW(FileSystemPath(strPath).c_str());
+        AfxSetFatalCleanup(nullptr, nullptr);
+        if (!bKept)
+            Delete(this);
+    }
+    static void Delete(void* pContext)
+    {
+        auto* pTemporary = static_cast<TemporaryFile*>(pContext);
+        // Closed first: the open file shares nothing, not even its deletion.
+        pTemporary->file.Close();
+        if (!pTemporary->strPath.IsEmpty())
+            DeleteFileW(FileSystemPath(pTemporary->strPath).c_str());
     }
 };
 
@@ -55,7 +68,7 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
 {
     *pFailure = WriteFailure();
     TemporaryFile temporary;
-    CFile file;
+    CFile& file = temporary.file;
     for (int i = 0; i < kNameAttempts && !file.IsOpen(); ++i) {
         CString strPath = FolderOf(strTarget) + "~" + NewWorkFolderName() + ".tmp";
         if (file.Open(strPath, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::osRenameWhileOpen))
@@ -67,16 +80,12 @@ bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& wr
         pFailure->dwError = GetLastError();
         return false;
     }
-    try {
-        if (!write(file)) {
+    if (!write(file)) {
+        // The temporary file's own errors (a full disk) are the system's reason.
+        if (file.HasError())
+            pFailure->dwError = file.GetError().m_dwOsError;
+        else
             pFailure->bDamaged = true;
-            return false;
-        }
-    } catch (const CFileException& e) {
-        // Only the temporary file's own errors (a full disk) are this file's failure.
-        if (e.m_strFileName != temporary.strPath)
-            throw;
-        pFailure->dwError = e.m_dwOsError;
         return false;
     }
     HANDLE hFile = file.GetOsHandle();

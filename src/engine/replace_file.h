@@ -16,8 +16,9 @@ struct WriteFailure {
 // Creates a new file with an unpredictable name in strTarget's folder (never an existing file
 // or link), lets write fill it (write returns false for content that fails its check), and
 // renames it over strTarget. False with *pFailure filled when anything fails: the temporary
-// file is gone then, and an existing target is untouched. Errors reading elsewhere (write's
-// source) pass as exceptions, with the temporary file deleted.
+// file is gone then, and an existing target is untouched. When write fails without an error of
+// the temporary file, the content is taken as damaged; errors of write's source are for the
+// caller to find in that source.
 bool ReplaceFile(const CString& strTarget, const std::function<bool(CFile&)>& write, WriteFailure* pFailure);
 
 // The system's description of an error (no line break at its end); the number when it has none.

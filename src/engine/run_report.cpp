@@ -19,6 +19,17 @@ bool CInstaller::Fail(RunFailure failure, const CString& strWhy)
     return false;
 }
 
+bool CInstaller::FailedOnFile(const CFile& file)
+{
+    if (!file.HasError())
+        return false;
+    CString strText = file.GetError().GetErrorMessage();
+    if (m_strFileError.IsEmpty())
+        m_strFileError = strText;
+    Fail(RunFailure::other, strText);
+    return true;
+}
+
 bool CInstaller::AskRetry(const CString& strText, RunFailure failure)
 {
     if (!m_bSilent && AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {

@@ -29,15 +29,13 @@ bool AskForVolume(CInstaller& installer, CVolumePromptDlg& dlg, int32_t nIndex, 
     }
 }
 
-// Appends the piece of the volume at strPath to dest; *pnCrc receives the CRC-32 of the piece.
-// False when the volume cannot be opened, its trailer is not volume nIndex's any more, or it
-// ends early.
-bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& dest, uint32_t* pnCrc)
+// Opens the volume at strPath and appends its piece to dest; *pnCrc receives the CRC-32 of the
+// piece. False when the volume cannot be opened, its trailer is not volume nIndex's any more, it
+// ends early, or a read or write fails (the file keeps the error).
+bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& volume, CFile& dest, uint32_t* pnCrc)
 {
-    CFile volume;
-    if (!volume.Open(strPath, CFile::modeRead | CFile::shareDenyWrite))
+    if (!volume.Open(strPath, CFile::modeRead | CFile::shareDenyWrite) || dest.SeekToEnd() < 0)
         return false;
-    dest.SeekToEnd();
     VolumeTrailer trailer;
     if (!ReadVolumeTrailer(volume, &trailer))
         return false;
@@ -62,9 +60,9 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
     // are taken as they are): no part of another build, nor a damaged one, reaches the archive.
     uint32_t nExpected = 0;
     bool bChecked = ScriptCrc(kSectionMain, PartCrcKey(1), &nExpected);
-    dest.SeekToEnd();
-    if (!m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, bChecked ? &nExpected : nullptr))
-        return Fail(RunFailure::damagedSetup, m_archive.GetFilePath() + ": the first part of the data cannot be read");
+    if (dest.SeekToEnd() < 0 ||
+        !m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, bChecked ? &nExpected : nullptr))
+        return FailedOnFile(m_archive) || FailedOnFile(dest) ? false : Fail(RunFailure::damagedSetup, m_archive.GetFilePath() + ": the first part of the data cannot be read");
 
     const CString strFolder(kVolumeDefaultFolder);
     for (int32_t c = 1; c < pTrailer->nSpannedParts; ++c) {
@@ -83,15 +81,23 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
             }
             int64_t nBefore = dest.GetLength();
             uint32_t nCrc = 0;
-            if (!AppendVolume(strPath, c, dest, &nCrc))
+            CFile volume;
+            bool bAppended = AppendVolume(strPath, c, volume, dest, &nCrc);
+            // Closed at once: the user may put another file in its place before the next try.
+            volume.Close();
+            if (!bAppended) {
+                if (FailedOnFile(volume) || FailedOnFile(dest))
+                    return false;
                 return Fail(RunFailure::volume, strPath + ": the volume cannot be read, is not volume " + strFileName +
                                                     " any more, or ends early");
+            }
             if (!bChecked || nCrc == nExpected) {
                 Note("Volume: " + strPath);
                 break;
             }
             // Taken back, named, and asked for again; a silent run has no one to ask.
-            dest.SetLength(nBefore);
+            if (!dest.SetLength(nBefore) && FailedOnFile(dest))
+                return false;
             if (m_bSilent)
                 return Fail(RunFailure::volume, strPath + ": the volume belongs to another setup program or is damaged");
             CString strText, strFormat;

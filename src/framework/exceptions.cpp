@@ -1,16 +1,10 @@
-// Messages of the framework's exceptions.
+// Messages of the framework's error descriptions.
 #include "exceptions.h"
 
 #include <cstring>
 #ifdef _WIN32
 #include "wide_text.h"
 #endif
-
-const char* CException::what() const noexcept
-{
-    m_what = GetErrorMessage().str();
-    return m_what.c_str();
-}
 
 static CString DescribeOsError(DWORD dwOsError)
 {
@@ -47,13 +41,5 @@ CString CFileException::GetErrorMessage() const
         strMessage.Format("%s %s (%s).", pszWhat, m_strFileName.c_str(), DescribeOsError(m_dwOsError).c_str());
     else
         strMessage.Format("%s %s.", pszWhat, m_strFileName.c_str());
-    return strMessage;
-}
-
-CString CMemoryException::GetErrorMessage() const
-{
-    CString strMessage;
-    strMessage.Format("Out of memory: %llu bytes are needed for %s.",
-                      static_cast<unsigned long long>(m_nBytes), m_strWhat.c_str());
     return strMessage;
 }

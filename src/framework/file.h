@@ -1,8 +1,9 @@
 // CFile and CStdioFile: binary and text file access with framework-style open flags.
 //
-// Opening reports failure as a false result. Every later positioning, read or write
-// error throws CFileException naming the file and the cause, and destructors close
-// what is open, so an exception passes with the files closed.
+// Opening reports failure as a false result. A later positioning, read or write error is
+// reported by the call's result and kept (GetError names the file and the cause); once a file
+// has an error, every later read, write or positioning fails at once, so nothing goes on from
+// a file in an unknown state. Open starts afresh.
 #pragma once
 
 #include <cstdint>
@@ -44,21 +45,29 @@ public:
 
     // Opens strFileName; false (nothing thrown) when it cannot be opened.
     virtual BOOL Open(const char* pszFileName, UINT nOpenFlags);
-    // Moves the position; returns the new position from the beginning.
+    // Moves the position; returns the new position from the beginning, -1 on an error.
     int64_t Seek(int64_t nOffset, UINT nFrom);
     int64_t SeekToEnd() { return Seek(0, end); }
-    void SeekToBegin() { Seek(0, begin); }
+    bool SeekToBegin() { return Seek(0, begin) >= 0; }
+    // -1 on an error.
     int64_t GetPosition() const;
     int64_t GetLength() const;
-    // Reads up to nCount bytes; returns how many were read (fewer only at the end of the file).
+    // Reads up to nCount bytes; returns how many were read (fewer at the end of the file, 0 on
+    // an error).
     UINT Read(void* pBuffer, UINT nCount);
-    // Writes all nCount bytes or throws.
-    void Write(const void* pBuffer, UINT nCount);
-    // Cuts or extends the file to nLength bytes and moves the position there.
-    void SetLength(int64_t nLength);
+    // Writes all nCount bytes; false on an error (a short write is a full disk).
+    bool Write(const void* pBuffer, UINT nCount);
+    // Cuts or extends the file to nLength bytes and moves the position there; false on an error.
+    bool SetLength(int64_t nLength);
     void Close();
     bool IsOpen() const;
     const CString& GetFilePath() const { return m_strFileName; }
+    // The first error since the file was opened; its cause is CFileException::none while there is none.
+    bool HasError() const { return m_error.m_cause != CFileException::none; }
+    const CFileException& GetError() const { return m_error; }
+    // Records an error the caller found in using the file (a position that cannot be right), as
+    // if a call had failed.
+    void SetError(CFileException::Cause cause, DWORD dwOsError) const;
 #ifdef _WIN32
     // The open file's handle, for calls the class does not wrap.
     HANDLE GetOsHandle() const { return m_hFile; }
@@ -68,9 +77,11 @@ public:
     static BOOL GetStatus(const char* pszFileName, CFileStatus& rStatus);
 
 protected:
-    [[noreturn]] void ThrowOsError(CFileException::Cause cause) const;
+    // Records the system's last error (a full disk as such) as the file's error.
+    void SetOsError(CFileException::Cause cause) const;
 
     CString m_strFileName;
+    mutable CFileException m_error;
 #ifdef _WIN32
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
 #else

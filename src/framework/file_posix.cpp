@@ -17,6 +17,7 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
 {
     Close();
     m_strFileName = pszFileName;
+    m_error = CFileException();
     int flags = O_RDONLY;
     switch (nOpenFlags & 3) {
     case modeWrite: flags = O_WRONLY; break;
@@ -40,48 +41,66 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
     return TRUE;
 }
 
-void CFile::ThrowOsError(CFileException::Cause cause) const
+void CFile::SetError(CFileException::Cause cause, DWORD dwOsError) const
+{
+    if (!HasError())
+        m_error = CFileException(cause, m_strFileName, dwOsError);
+}
+
+void CFile::SetOsError(CFileException::Cause cause) const
 {
     int error = errno;
     if (error == ENOSPC)
         cause = CFileException::diskFull;
-    throw CFileException(cause, m_strFileName, static_cast<DWORD>(error));
+    SetError(cause, static_cast<DWORD>(error));
 }
 
 int64_t CFile::Seek(int64_t nOffset, UINT nFrom)
 {
     int whence = nFrom == end ? SEEK_END : nFrom == current ? SEEK_CUR : SEEK_SET;
+    if (HasError())
+        return -1;
     off_t pos = ::lseek(m_fd, static_cast<off_t>(nOffset), whence);
     if (pos < 0)
-        ThrowOsError(CFileException::badSeek);
-    return pos;
+        SetOsError(CFileException::badSeek);
+    return pos < 0 ? -1 : pos;
 }
 
 int64_t CFile::GetPosition() const
 {
+    if (HasError())
+        return -1;
     off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0)
-        ThrowOsError(CFileException::badSeek);
-    return pos;
+        SetOsError(CFileException::badSeek);
+    return pos < 0 ? -1 : pos;
 }
 
 int64_t CFile::GetLength() const
 {
     struct stat st;
-    if (fstat(m_fd, &st) != 0)
-        ThrowOsError(CFileException::genericException);
+    if (HasError())
+        return -1;
+    if (fstat(m_fd, &st) != 0) {
+        SetOsError(CFileException::genericException);
+        return -1;
+    }
     return st.st_size;
 }
 
 UINT CFile::Read(void* pBuffer, UINT nCount)
 {
     UINT nDone = 0;
+    if (HasError())
+        return 0;
     while (nDone < nCount) {
         ssize_t n = ::read(m_fd, static_cast<char*>(pBuffer) + nDone, nCount - nDone);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            ThrowOsError(CFileException::readError);
+        if (n < 0) {
+            SetOsError(CFileException::readError);
+            return 0;
+        }
         if (n == 0)
             break;
         nDone += static_cast<UINT>(n);
@@ -89,24 +108,33 @@ UINT CFile::Read(void* pBuffer, UINT nCount)
     return nDone;
 }
 
-void CFile::Write(const void* pBuffer, UINT nCount)
+bool CFile::Write(const void* pBuffer, UINT nCount)
 {
     UINT nDone = 0;
+    if (HasError())
+        return false;
     while (nDone < nCount) {
         ssize_t n = ::write(m_fd, static_cast<const char*>(pBuffer) + nDone, nCount - nDone);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            ThrowOsError(n == 0 ? CFileException::diskFull : CFileException::writeError);
+        if (n <= 0) {
+            SetOsError(n == 0 ? CFileException::diskFull : CFileException::writeError);
+            return false;
+        }
         nDone += static_cast<UINT>(n);
     }
+    return true;
 }
 
-void CFile::SetLength(int64_t nLength)
+bool CFile::SetLength(int64_t nLength)
 {
-    if (::ftruncate(m_fd, static_cast<off_t>(nLength)) != 0)
-        ThrowOsError(CFileException::writeError);
-    Seek(nLength, begin);
+    if (HasError())
+        return false;
+    if (::ftruncate(m_fd, static_cast<off_t>(nLength)) != 0) {
+        SetOsError(CFileException::writeError);
+        return false;
+    }
+    return Seek(nLength, begin) >= 0;
 }
 
 void CFile::Close()

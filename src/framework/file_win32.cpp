@@ -13,6 +13,7 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
 {
     Close();
     m_strFileName = pszFileName;
+    m_error = CFileException();
 
     DWORD dwAccess = GENERIC_READ;
     switch (nOpenFlags & 3) {
@@ -47,12 +48,18 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
     return TRUE;
 }
 
-void CFile::ThrowOsError(CFileException::Cause cause) const
+void CFile::SetError(CFileException::Cause cause, DWORD dwOsError) const
+{
+    if (!HasError())
+        m_error = CFileException(cause, m_strFileName, dwOsError);
+}
+
+void CFile::SetOsError(CFileException::Cause cause) const
 {
     DWORD dwError = GetLastError();
     if (dwError == ERROR_DISK_FULL || dwError == ERROR_HANDLE_DISK_FULL)
         cause = CFileException::diskFull;
-    throw CFileException(cause, m_strFileName, dwError);
+    SetError(cause, dwError);
 }
 
 int64_t CFile::Seek(int64_t nOffset, UINT nFrom)
@@ -60,8 +67,12 @@ int64_t CFile::Seek(int64_t nOffset, UINT nFrom)
     LARGE_INTEGER distance, result;
     distance.QuadPart = nOffset;
     DWORD dwMethod = nFrom == end ? FILE_END : nFrom == current ? FILE_CURRENT : FILE_BEGIN;
-    if (!SetFilePointerEx(m_hFile, distance, &result, dwMethod))
-        ThrowOsError(CFileException::badSeek);
+    if (HasError())
+        return -1;
+    if (!SetFilePointerEx(m_hFile, distance, &result, dwMethod)) {
+        SetOsError(CFileException::badSeek);
+        return -1;
+    }
     return result.QuadPart;
 }
 
@@ -69,42 +80,65 @@ int64_t CFile::GetPosition() const
 {
     LARGE_INTEGER zero, result;
     zero.QuadPart = 0;
-    if (!SetFilePointerEx(m_hFile, zero, &result, FILE_CURRENT))
-        ThrowOsError(CFileException::badSeek);
+    if (HasError())
+        return -1;
+    if (!SetFilePointerEx(m_hFile, zero, &result, FILE_CURRENT)) {
+        SetOsError(CFileException::badSeek);
+        return -1;
+    }
     return result.QuadPart;
 }
 
 int64_t CFile::GetLength() const
 {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(m_hFile, &size))
-        ThrowOsError(CFileException::genericException);
+    if (HasError())
+        return -1;
+    if (!GetFileSizeEx(m_hFile, &size)) {
+        SetOsError(CFileException::genericException);
+        return -1;
+    }
     return size.QuadPart;
 }
 
 UINT CFile::Read(void* pBuffer, UINT nCount)
 {
     DWORD dwRead = 0;
-    if (nCount && !ReadFile(m_hFile, pBuffer, nCount, &dwRead, nullptr))
-        ThrowOsError(CFileException::readError);
+    if (HasError())
+        return 0;
+    if (nCount && !ReadFile(m_hFile, pBuffer, nCount, &dwRead, nullptr)) {
+        SetOsError(CFileException::readError);
+        return 0;
+    }
     return dwRead;
 }
 
-void CFile::Write(const void* pBuffer, UINT nCount)
+bool CFile::Write(const void* pBuffer, UINT nCount)
 {
     DWORD dwWritten = 0;
-    if (nCount && !WriteFile(m_hFile, pBuffer, nCount, &dwWritten, nullptr))
-        ThrowOsError(CFileException::writeError);
+    if (HasError())
+        return false;
+    if (nCount && !WriteFile(m_hFile, pBuffer, nCount, &dwWritten, nullptr)) {
+        SetOsError(CFileException::writeError);
+        return false;
+    }
     // A short write means the volume is full.
-    if (dwWritten != nCount)
-        throw CFileException(CFileException::diskFull, m_strFileName, ERROR_DISK_FULL);
+    if (dwWritten != nCount) {
+        SetError(CFileException::diskFull, ERROR_DISK_FULL);
+        return false;
+    }
+    return true;
 }
 
-void CFile::SetLength(int64_t nLength)
+bool CFile::SetLength(int64_t nLength)
 {
-    Seek(nLength, begin);
-    if (!SetEndOfFile(m_hFile))
-        ThrowOsError(CFileException::writeError);
+    if (Seek(nLength, begin) < 0)
+        return false;
+    if (!SetEndOfFile(m_hFile)) {
+        SetOsError(CFileException::writeError);
+        return false;
+    }
+    return true;
 }
 
 void CFile::Close()

@@ -1,24 +1,22 @@
-// The standard library's error paths for the Windows programs: the same exceptions with the same texts,
-// without the library parts that its own versions bring into every program.
+// The standard library's error paths for the Windows programs: a fatal error with the library's own
+// text, without the library parts that its own versions bring into every program.
 //
 // std::string and std::vector report impossible sizes and bad positions through these functions. The
-// library's own versions construct std::logic_error and its kin, whose constructors need the library's
-// older reference-counted string (and with it some 50 KB of code and unwind tables). The programs catch
-// these errors only as std::exception (error_report.cpp) and show what() to the user, so an exception
-// with the same text behaves the same. Defining every function of that one library file keeps the file
-// out of the link; a program that still needed it would fail to link rather than carry both.
+// library's own versions throw std::logic_error and its kin, whose constructors need the library's
+// older reference-counted string, and the throw needs the whole unwinder. The programs are built
+// without exceptions and never expect these errors, so each ends the program with its text
+// (fatal_error.h). Defining every function of that one library file keeps the file out of the link; a
+// program that still needed it would fail to link rather than carry both.
 #include <cstdarg>
 #include <cstddef>
-#include <exception>
-#include <new>
-#include <typeinfo>
+#include "fatal_error.h"
 
 #ifdef __GLIBCXX__
 
 namespace {
 
-// An error the standard library reports by a text; what() gives the text.
-class LibraryError : public std::exception {
+// The text of an error the standard library reports.
+class LibraryError {
 public:
     explicit LibraryError(const char* pszWhat) { Append(pszWhat); }
 
@@ -41,7 +39,7 @@ public:
         }
     }
 
-    const char* what() const noexcept override { return m_szWhat; }
+    [[noreturn]] void End() const { AfxFatalError(m_szWhat); }
 
 private:
     void Append(const char* psz)
@@ -79,20 +77,23 @@ private:
 
 namespace std {
 
-void __throw_bad_exception() { throw bad_exception(); }
-void __throw_bad_alloc() { throw bad_alloc(); }
-void __throw_bad_array_new_length() { throw bad_array_new_length(); }
-void __throw_bad_cast() { throw bad_cast(); }
-void __throw_bad_typeid() { throw bad_typeid(); }
-void __throw_logic_error(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_domain_error(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_invalid_argument(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_length_error(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_out_of_range(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_runtime_error(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_range_error(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_overflow_error(const char* pszWhat) { throw LibraryError(pszWhat); }
-void __throw_underflow_error(const char* pszWhat) { throw LibraryError(pszWhat); }
+void __throw_bad_exception() { LibraryError("std::bad_exception").End(); }
+void __throw_bad_alloc() { LibraryError("std::bad_alloc").End(); }
+void __throw_bad_array_new_length() { LibraryError("std::bad_array_new_length").End(); }
+void __throw_bad_cast() { LibraryError("std::bad_cast").End(); }
+void __throw_bad_typeid() { LibraryError("std::bad_typeid").End(); }
+void __throw_logic_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_domain_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_invalid_argument(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_length_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_out_of_range(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_runtime_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_range_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_overflow_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_underflow_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+
+// From another file of the library (std::function's), whose own version throws.
+void __throw_bad_function_call() { LibraryError("bad_function_call").End(); }
 
 void __throw_out_of_range_fmt(const char* pszFormat, ...)
 {
@@ -100,7 +101,7 @@ void __throw_out_of_range_fmt(const char* pszFormat, ...)
     va_start(args, pszFormat);
     LibraryError error(pszFormat, args);
     va_end(args);
-    throw error;
+    error.End();
 }
 
 }  // namespace std

@@ -6,7 +6,6 @@
 #include <ole2.h>
 #include "app_state.h"
 #include "dll_search.h"
-#include "error_report.h"
 #include "wide_text.h"
 
 CWinApp::CWinApp(const char* pszAppName)
@@ -81,22 +80,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         return 1;
     const std::string arguments = ArgumentsOfCommandLine();
     pApp->m_lpCmdLine = arguments.c_str();
-    // Start-up runs outside any window procedure: its exceptions end here, reported the same way.
-    try {
-        return pApp->InitInstance() ? pApp->Run() : pApp->ExitInstance();
-    } catch (...) {
-        AfxReportCurrentException();
-        return 1;
-    }
+    return pApp->InitInstance() ? pApp->Run() : pApp->ExitInstance();
 }
-
-// The runtime's default terminate handler prints the exception's demangled type, which links
-// the whole demangler into every program. Exceptions never reach it here (window procedures
-// and start-up report them), so a plain abort is enough; defined beside WinMain so that the
-// linker takes it before looking into the runtime library.
-namespace __gnu_cxx {
-void __verbose_terminate_handler()
-{
-    abort();
-}
-}  // namespace __gnu_cxx

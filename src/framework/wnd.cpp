@@ -4,7 +4,6 @@
 #include <vector>
 #include "common_controls.h"
 #include "dialog.h"
-#include "error_report.h"
 #include "wide_text.h"
 #include "win_app.h"
 
@@ -177,24 +176,7 @@ LRESULT CWnd::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam)
     // Handlers may send messages to their own window: keep the outer message for Default().
     Message outer = m_current;
     m_current = Message{nMsg, wParam, lParam};
-    LRESULT lResult = 0;
-    try {
-        lResult = WindowProc(nMsg, wParam, lParam);
-    } catch (...) {
-        // Default processing first: for WM_PAINT it validates the window, so the message
-        // box below does not bring the same failing paint back again and again.
-        try {
-            if (nMsg == WM_NCCREATE)
-                lResult = FALSE;
-            else if (nMsg == WM_CREATE)
-                lResult = -1;
-            else
-                lResult = DefWindowProc(nMsg, wParam, lParam);
-        } catch (...) {
-            lResult = 0;
-        }
-        AfxReportCurrentException();
-    }
+    LRESULT lResult = WindowProc(nMsg, wParam, lParam);
     m_current = outer;
     return lResult;
 }

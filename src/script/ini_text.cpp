@@ -161,7 +161,9 @@ const IniText::Key* IniText::Section::Find(std::string_view name) const
     return nullptr;
 }
 
-IniText::IniText(const std::string& bytes) : m_text(std::make_shared<const std::string>(DecodeIniBytes(bytes)))
+// Not make_shared: built without type information, it would bring the library's exception support
+// into the Windows programs.
+IniText::IniText(const std::string& bytes) : m_text(new std::string(DecodeIniBytes(bytes)))
 {
     const std::string_view text = *m_text;
     m_sections.push_back(Section());

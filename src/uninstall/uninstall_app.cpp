@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "exit_codes.h"
+#include "framework/fatal_error.h"
 #include "framework/message_box.h"
 #include "install_log.h"
 #include "log_place.h"
@@ -69,14 +70,11 @@ BOOL CUninstallApp::InitInstance()
 
     CString strArguments = m_lpCmdLine ? m_lpCmdLine : "";
     m_bSilent = TakeSilentSwitch(strArguments);
-    try {
-        m_nExitCode = Uninstall(strArguments);
-    } catch (...) {
-        // Told like any error of the start-up, with its exit code; a silent removal tells nothing.
-        if (!m_bSilent)
-            throw;
-        m_nExitCode = kExitRefused;
-    }
+    // A fatal error is told in a message box and ends with the exit code 1; a silent removal
+    // tells nothing and ends as a refused one.
+    if (m_bSilent)
+        AfxSetFatalErrorHandling([](const char*) {}, kExitRefused);
+    m_nExitCode = Uninstall(strArguments);
     return FALSE;
 }
 

@@ -109,9 +109,9 @@ class InstallBuiltSetupTest(unittest.TestCase):
         self.assert_installed_exactly()
 
     def test_spanned_over_two_volumes(self):
-        # Room for the stub, the uninstaller and a little data in setup.exe; the rest of the
-        # 900 kB of noise needs two volumes.
-        volume_size = os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024
+        # Room for the stub, the uninstaller and some data in setup.exe, and volumes of a size
+        # that the rest of the 900 kB of noise needs two of, whatever the size of the programs.
+        volume_size = max(os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024, 520 * 1024)
         self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
         self.assert_installed_exactly()
 

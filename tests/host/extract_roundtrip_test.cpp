@@ -59,7 +59,7 @@ TEST(ExtractRoundTrip, ImpossibleSizesFailWithoutOutput)
     }
 }
 
-TEST(ExtractRoundTrip, NegativeOffsetRaisesFileError)
+TEST(ExtractRoundTrip, NegativeOffsetIsASeekErrorOfTheArchive)
 {
     ScratchFolder dir;
     std::string archive = dir / "neg.bin", dest = dir / "neg.out";
@@ -67,13 +67,16 @@ TEST(ExtractRoundTrip, NegativeOffsetRaisesFileError)
     writer.Open(archive);
     writer.AppendStored("x", 1);
     writer.Close();
-    try {
-        ExtractArchiveEntry(archive.c_str(), dest.c_str(), -4, false);
-        FAIL() << "no exception";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.m_cause, CFileException::badSeek);
-        EXPECT_NE(e.GetErrorMessage().Find(archive.c_str()), -1) << e.what();
-    }
+    CFile archiveFile, destFile;
+    ASSERT_TRUE(archiveFile.Open(archive.c_str(), CFile::modeRead));
+    ASSERT_TRUE(destFile.Open(dest.c_str(), CFile::modeCreate | CFile::modeWrite));
+    EXPECT_FALSE(ExtractArchiveEntry(WholeArchive(archiveFile), -4, destFile));
+    EXPECT_EQ(archiveFile.GetError().m_cause, CFileException::badSeek);
+    EXPECT_NE(archiveFile.GetError().GetErrorMessage().Find(archive.c_str()), -1);
+    EXPECT_FALSE(destFile.HasError());
+    // The archive's error stays: nothing more is read from it.
+    EXPECT_FALSE(ExtractArchiveEntry(WholeArchive(archiveFile), 0, destFile));
+    EXPECT_EQ(ReadFileBytes(dest), "");
 }
 
 TEST(ArchiveFormat, FieldsAreLittleEndianWhateverTheHost)

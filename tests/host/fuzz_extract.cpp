@@ -22,10 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fclose(f);
     if (!bAppend)
         unlink(dest.c_str());
-    try {
-        ExtractArchiveEntry(archive.c_str(), dest.c_str(), nOffset, bAppend);
-    } catch (const CException&) {
-        // Errors of the file layer and of memory are the reader's documented way out.
-    }
+    ExtractArchiveEntry(archive.c_str(), dest.c_str(), nOffset, bAppend);
     return 0;
 }

@@ -212,7 +212,7 @@ TEST(MainDialog, TheSetupProgramIsHeldFromTheDialogsOpeningToItsEnd)
     EXPECT_TRUE(MoveFileA(setup.c_str(), moved.c_str())) << "released when the dialog is gone";
 }
 
-TEST(MainDialog, ARunEndedByAnExceptionLogsNoFileItNeverReached)
+TEST(MainDialog, ARunEndedByAFileErrorSaysSoAndLogsNoFileItNeverWrote)
 {
     ScratchFolder scratch;
     WindowsFolderGuard windows;
@@ -225,10 +225,13 @@ TEST(MainDialog, ARunEndedByAnExceptionLogsNoFileItNeverReached)
     std::string setup = WriteSetupProgram(scratch, Script(scratch, "Broken", entries, 3), "Hi", {StoredEntry("a")});
     DialogRun run = RunMainDialog(setup, {Press(IDOK), Press(IDOK)});
     ASSERT_EQ(run.seen.size(), 2u);
+    // The error of the setup program's file, not the message of an incomplete run.
+    ASSERT_FALSE(run.seen[1].texts.empty());
+    EXPECT_NE(run.seen[1].texts.back().find("A seek failed in " + setup), std::string::npos) << run.seen[1].texts.back();
     ASSERT_EQ(windows.NewLogs().size(), 1u);
     std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
     EXPECT_NE(log.find(dest + "\\a.txt=1"), std::string::npos) << log;
-    EXPECT_NE(log.find(dest + "\\broken.txt=1"), std::string::npos) << "the entry the run was at";
+    EXPECT_EQ(log.find("broken.txt"), std::string::npos) << "never written, so taken back";
     EXPECT_EQ(log.find("never.txt"), std::string::npos) << "written ahead, then taken back";
     EXPECT_FALSE(FileExists(dest + "\\never.txt"));
 }

@@ -196,17 +196,20 @@ TEST(LoadScript, TrailerMagicWithGarbageOffsetsFailsAtTheFolderCode)
     EXPECT_EQ(TempFolderNames(), before);
 }
 
-TEST(LoadScript, NegativeOffsetThrowsAndLeavesNothingBehind)
+TEST(LoadScript, NegativeOffsetIsAFileErrorAndLeavesNothingBehind)
 {
-    // A negative offset passes the entry reader's bound test and the seek throws; the
-    // exception leaves LoadScript.
+    // A negative offset passes the entry reader's bound test and the seek fails; the load ends
+    // with the error of the setup program's file, not as an unusable script.
     ScratchFolder scratch;
     std::vector<std::string> before = TempFolderNames();
     for (auto offsets : {std::pair<int32_t, int32_t>{-5, 40}, std::pair<int32_t, int32_t>{40, -5}}) {
         std::string setup = WriteTrailerOnly(scratch, offsets.first, offsets.second);
         CInstaller installer;
         SetupSummary summary;
-        EXPECT_THROW(installer.LoadScript(setup.c_str(), &summary), CFileException);
+        EXPECT_FALSE(installer.LoadScript(setup.c_str(), &summary));
+        EXPECT_NE(installer.GetFileError().Find("A seek failed in"), -1) << installer.GetFileError().c_str();
+        EXPECT_NE(installer.GetFileError().Find(setup.c_str()), -1) << installer.GetFileError().c_str();
+        EXPECT_EQ(installer.GetFailure(), RunFailure::other);
         EXPECT_EQ(TempFolderNames(), before);
     }
 }

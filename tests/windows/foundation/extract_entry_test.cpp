@@ -104,18 +104,22 @@ TEST(ExtractEntryTest, FilesThatCannotBeOpenedGiveFalse)
     EXPECT_FALSE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "no folder\\dest.bin").c_str(), 0, false));
 }
 
-TEST(ExtractEntryTest, ANegativeOffsetThrowsAFileErrorNamingTheArchive)
+TEST(ExtractEntryTest, ANegativeOffsetIsASeekErrorNamingTheArchive)
 {
     ScratchFolder dir;
     WriteFileBytes(dir / "archive.bin", HeaderBytes(kArchiveEntryMagic, 0, 1, 1) + "x");
-    try {
-        ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), -1, false);
-        FAIL() << "no exception";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.m_cause, CFileException::badSeek);
-        EXPECT_NE(e.GetErrorMessage().Find((dir / "archive.bin").c_str()), -1) << e.what();
+    {
+        CFile archive, dest;
+        ASSERT_TRUE(archive.Open((dir / "archive.bin").c_str(), CFile::modeRead));
+        ASSERT_TRUE(dest.Open((dir / "dest.bin").c_str(), CFile::modeCreate | CFile::modeWrite));
+        EXPECT_FALSE(ExtractArchiveEntry(WholeArchive(archive), -1, dest));
+        EXPECT_EQ(archive.GetError().m_cause, CFileException::badSeek);
+        CString strMessage = archive.GetError().GetErrorMessage();
+        EXPECT_NE(strMessage.Find((dir / "archive.bin").c_str()), -1) << strMessage.c_str();
+        EXPECT_FALSE(dest.HasError());
     }
-    // The exception passed with both files closed: they can be deleted at once.
+    // By name: false, and both files closed on the way out, so they can be deleted at once.
+    EXPECT_FALSE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), -1, false));
     EXPECT_TRUE(DeleteFileA((dir / "archive.bin").c_str()));
     EXPECT_TRUE(DeleteFileA((dir / "dest.bin").c_str()));
 }

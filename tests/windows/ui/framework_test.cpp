@@ -1,10 +1,12 @@
-// The window framework on real windows: creation and lookup, texts, the exception boundary,
-// start-up through WinMain, strings, message boxes, cursors and painting.
+// The window framework on real windows: creation and lookup, texts, fatal errors, start-up
+// through WinMain, strings, message boxes, cursors and painting.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include "framework/dialog.h"
-#include "framework/exceptions.h"
+#include "framework/fatal_error.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
 #include "framework/resources.h"
@@ -71,92 +73,54 @@ TEST(Framework, ClassRegistrationIsSharedByEqualAttributes)
     EXPECT_EQ(wc.hbrBackground, nullptr);
 }
 
-// A modal dialog whose OK handler throws; Cancel ends it.
-class ThrowingDialog : public CDialog {
-public:
-    explicit ThrowingDialog(std::function<void()> fnThrow) : CDialog(IDD_VOLUME_PROMPT), m_fnThrow(std::move(fnThrow)) {}
-    int m_nOk = 0;
-
-protected:
-    void OnOK() override
-    {
-        ++m_nOk;
-        m_fnThrow();
-    }
-
-private:
-    std::function<void()> m_fnThrow;
-};
-
-struct ThrowCase {
-    const char* name;
-    std::function<void()> fnThrow;
-    std::vector<std::string> expectedParts;  // the message contains each
-};
-
-TEST(Framework, WhatAHandlerThrowsIsReportedAndTheDialogGoesOn)
+// A fatal error's text, told on the error stream so that the death test can see it.
+void ReportToStandardError(const char* pszText)
 {
-    const ThrowCase cases[] = {
-        {"disk full", [] { throw CFileException(CFileException::diskFull, "C:\\Work\\data.arc", ERROR_DISK_FULL); },
-         {"disk is full", "C:\\Work\\data.arc"}},
-        {"read error", [] { throw CFileException(CFileException::readError, "D:\\setup2.vol", ERROR_CRC); },
-         {"read error", "D:\\setup2.vol"}},
-        {"standard exception", [] { throw std::runtime_error("the volume list is broken"); },
-         {"the volume list is broken"}},
-        // The standard library's own errors, told by the library's texts.
-        {"position past a string's end", [] { (void)std::string("abc").substr(5); },
-         {"basic_string::substr", "(which is 5)", "(which is 3)"}},
-        {"vector too long", [] { std::vector<char> v; v.reserve(v.max_size() + 1); }, {"vector::reserve"}},
-        {"anything else", [] { throw 42; }, {"unexpected error"}},
-    };
-    CWinApp app("Acme Setup");
-    for (const ThrowCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ThrowingDialog dlg(c.fnThrow);
-        ModalStep ok = Press(IDOK);
-        ok.bRevisit = true;  // the dialog is still there after the message
-        ModalDriver user({ok, Press(IDOK), Press(IDCANCEL)});
-        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-        EXPECT_EQ(dlg.m_nOk, 1);
-        ASSERT_EQ(user.Seen().size(), 3u);
-        const SeenWindow& box = user.Seen()[1];
-        EXPECT_EQ(box.caption, "Acme Setup");
-        std::string shown;
-        for (const std::string& t : box.texts)
-            shown += t;
-        for (const std::string& part : c.expectedParts)
-            EXPECT_NE(shown.find(part), std::string::npos) << shown;
-    }
+    fprintf(stderr, "told: %s\n", pszText);
 }
 
-// Throws from its first paint only; remembers how often it was asked to paint.
-class FailingPaintWindow : public CWnd {
-public:
-    int m_nPaints = 0;
+void CleanUpToStandardError(void* pContext)
+{
+    fprintf(stderr, "cleaned up %s\n", static_cast<const char*>(pContext));
+}
 
-protected:
-    void OnPaint() override
-    {
-        ++m_nPaints;
-        if (m_nPaints == 1)
-            throw std::runtime_error("paint failed");
-        CPaintDC dc(this);
-    }
+struct FatalCase {
+    const char* name;
+    void (*fnFail)();
+    const char* pszExpected;  // a regular expression for what is told
 };
 
-TEST(Framework, AFailedPaintIsValidatedBeforeItsMessageSoItDoesNotRepeat)
+TEST(FrameworkDeathTest, WhatCannotComeBackEndsTheProgramAfterTheCleanupWithItsText)
 {
-    FailingPaintWindow window;
-    int nPaintsWhileMessageShown = -1;
-    ModalDriver user({ModalStep{[&](HWND hBox) {
-        nPaintsWhileMessageShown = window.m_nPaints;
-        PressButton(hBox, IDOK);
-    }}});
-    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "paint", WS_POPUP | WS_VISIBLE, 400, 300, 80, 60,
-                                nullptr, nullptr));
-    UpdateWindow(window.m_hWnd);
-    EXPECT_EQ(nPaintsWhileMessageShown, 1);
-    EXPECT_EQ(user.Seen().size(), 1u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FatalCase cases[] = {
+        // The standard library's own errors, told by the library's texts.
+        {"position past a string's end", [] { (void)std::string("abc").substr(5); },
+         "basic_string::substr.*\\(which is 5\\).*\\(which is 3\\)"},
+        {"vector too long", [] { std::vector<char> v; v.reserve(v.max_size() + 1); }, "vector::reserve"},
+        // Memory that cannot be had (here: more than the address space).
+        {"out of memory",
+         [] {
+             // Kept where the compiler cannot see it go unused, which would spare the allocation.
+             static char* volatile s_pKept = nullptr;
+             volatile size_t nBytes = static_cast<size_t>(-1) / 2;
+             s_pKept = new char[nBytes];
+             (void)s_pKept;
+         },
+         "not enough memory"},
+        {"a fatal error as such", [] { AfxFatalError("the volume list is broken"); }, "the volume list is broken"},
+    };
+    for (const FatalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                static char szWhat[] = "the temporary file";
+                AfxSetFatalErrorHandling(ReportToStandardError, 42);
+                AfxSetFatalCleanup(CleanUpToStandardError, szWhat);
+                c.fnFail();
+            },
+            ::testing::ExitedWithCode(42), std::string("cleaned up the temporary file\ntold: .*") + c.pszExpected);
+    }
 }
 
 TEST(Framework, PaintDeviceContextDrawsIntoTheWindow)
@@ -185,12 +149,10 @@ TEST(Framework, PaintDeviceContextDrawsIntoTheWindow)
 
 class ScriptedApp : public CWinApp {
 public:
-    enum Plan { refuse, quitWith7, throwFileError };
+    enum Plan { refuse, quitWith7 };
     explicit ScriptedApp(Plan plan) : CWinApp("Scripted"), m_plan(plan) {}
     BOOL InitInstance() override
     {
-        if (m_plan == throwFileError)
-            throw CFileException(CFileException::writeError, "C:\\Windows\\uninst.exe", ERROR_ACCESS_DENIED);
         if (m_plan == quitWith7)
             PostQuitMessage(7);
         return m_plan == quitWith7;
@@ -209,19 +171,14 @@ struct StartCase {
 
 TEST(Framework, WinMainRunsTheApplicationObject)
 {
-    const StartCase cases[] = {{ScriptedApp::refuse, 3, 0}, {ScriptedApp::quitWith7, 7, 0},
-                               {ScriptedApp::throwFileError, 1, 1}};
+    const StartCase cases[] = {{ScriptedApp::refuse, 3, 0}, {ScriptedApp::quitWith7, 7, 0}};
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.plan);
         ScriptedApp app(c.plan);
         ASSERT_EQ(AfxGetApp(), &app);
         ModalDriver user({Press(IDOK)});
         EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOW), c.nExitCode);
-        ASSERT_EQ(user.Seen().size(), c.nMessages);
-        if (c.nMessages) {
-            EXPECT_EQ(user.Seen()[0].caption, "Scripted");
-            EXPECT_NE(user.Seen()[0].texts.back().find("C:\\Windows\\uninst.exe"), std::string::npos);
-        }
+        EXPECT_EQ(user.Seen().size(), c.nMessages);
     }
     EXPECT_EQ(AfxGetApp(), nullptr);
 }
