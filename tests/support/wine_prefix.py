@@ -4,6 +4,7 @@ converted between Linux and Windows."""
 import os
 import re
 import subprocess
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RUN_WINE = os.path.join(ROOT, "scripts", "run-wine.sh")
@@ -80,8 +81,11 @@ def shell_folder(value: str) -> str:
     """A value of the user's Shell Folders key (Desktop, Programs, ...) as the running Wine server
     has it (its registry file on disk may lag behind a test that changed the key a moment ago);
     a Windows path without a trailing backslash."""
-    # Now and then reg.exe ends without a word while other Wine programs end: asked again then.
-    for _ in range(3):
+    # Now and then reg.exe ends without a word while other Wine programs end, or Wine fails to
+    # start it at all ("Application could not be started"): asked again then.
+    for attempt in range(3):
+        if attempt:
+            time.sleep(0.5)
         out = subprocess.run([RUN_WINE, "reg", "query", SHELL_FOLDERS_KEY, "/v", value], stdin=subprocess.DEVNULL,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace").stdout
         for line in out.splitlines():
@@ -89,6 +93,6 @@ def shell_folder(value: str) -> str:
             match = re.match(r"^\s*(.+?)\s{4}(REG_\w+)\s{4}(.*)$", line)
             if match and match.group(1).lower() == value.lower():
                 return match.group(3).rstrip("\\")
-        if out.strip():
+        if out.strip() and "could not be started" not in out:
             break
     raise KeyError(f"{value}: not in the Shell Folders key of {PREFIX}: {out.strip()}")
