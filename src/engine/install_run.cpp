@@ -53,8 +53,11 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 
     Note("Setup program: " + strArchive);
     ArchiveTrailer trailer;
-    if (!ReadTrailer(strArchive, &trailer))
-        return FailedOnFile(m_archive) ? false : Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
+    if (!ReadTrailer(strArchive, &trailer)) {
+        if (FailedOnFile(m_archive))
+            return false;
+        return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
+    }
 
     // Read once into memory: nothing of the script is ever read back from the disk.
     std::string strScript;

@@ -2,6 +2,7 @@
 // locates its entries: at the end of the file, or before the certificate table of a signed one.
 #include "installer.h"
 
+#include <algorithm>
 #include "archive/archive_end.h"
 
 namespace {
@@ -9,12 +10,16 @@ namespace {
 // The held file as archive_end.h reads it: every read is inside the file.
 class HeldFileBytes : public RandomAccessBytes {
 public:
-    // A length that cannot be had (an error the file keeps) reads as an empty file.
-    explicit HeldFileBytes(CFile& file) : m_file(file), m_nSize(static_cast<uint64_t>(file.GetLength() < 0 ? 0 : file.GetLength())) {}
+    // A length that cannot be had (-1: an error the file keeps) reads as an empty file.
+    explicit HeldFileBytes(CFile& file)
+        : m_file(file), m_nSize(static_cast<uint64_t>(std::max<int64_t>(file.GetLength(), 0)))
+    {
+    }
     uint64_t Size() const override { return m_nSize; }
     bool ReadAt(uint64_t nOffset, void* p, size_t n) override
     {
-        return m_file.Seek(static_cast<int64_t>(nOffset), CFile::begin) >= 0 && m_file.Read(p, static_cast<UINT>(n)) == n;
+        return m_file.Seek(static_cast<int64_t>(nOffset), CFile::begin) >= 0 &&
+               m_file.Read(p, static_cast<UINT>(n)) == n;
     }
 
 private:

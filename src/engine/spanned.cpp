@@ -61,8 +61,11 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
     uint32_t nExpected = 0;
     bool bChecked = ScriptCrc(kSectionMain, PartCrcKey(1), &nExpected);
     if (dest.SeekToEnd() < 0 ||
-        !m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, bChecked ? &nExpected : nullptr))
-        return FailedOnFile(m_archive) || FailedOnFile(dest) ? false : Fail(RunFailure::damagedSetup, m_archive.GetFilePath() + ": the first part of the data cannot be read");
+        !m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, bChecked ? &nExpected : nullptr)) {
+        if (FailedOnFile(m_archive) || FailedOnFile(dest))
+            return false;
+        return Fail(RunFailure::damagedSetup, m_archive.GetFilePath() + ": the first part of the data cannot be read");
+    }
 
     const CString strFolder(kVolumeDefaultFolder);
     for (int32_t c = 1; c < pTrailer->nSpannedParts; ++c) {

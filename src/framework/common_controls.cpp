@@ -16,7 +16,8 @@ void AfxInitCommonControls()
     if (!hModule)
         return;
     typedef BOOL(WINAPI * InitFunction)(const INITCOMMONCONTROLSEX*);
-    auto pfnInit = reinterpret_cast<InitFunction>(reinterpret_cast<void*>(GetProcAddress(hModule, "InitCommonControlsEx")));
+    auto pfnInit =
+        reinterpret_cast<InitFunction>(reinterpret_cast<void*>(GetProcAddress(hModule, "InitCommonControlsEx")));
     if (!pfnInit)
         return;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};

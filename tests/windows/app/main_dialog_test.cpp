@@ -227,7 +227,8 @@ TEST(MainDialog, ARunEndedByAFileErrorSaysSoAndLogsNoFileItNeverWrote)
     ASSERT_EQ(run.seen.size(), 2u);
     // The error of the setup program's file, not the message of an incomplete run.
     ASSERT_FALSE(run.seen[1].texts.empty());
-    EXPECT_NE(run.seen[1].texts.back().find("A seek failed in " + setup), std::string::npos) << run.seen[1].texts.back();
+    const std::string& shown = run.seen[1].texts.back();
+    EXPECT_NE(shown.find("A seek failed in " + setup), std::string::npos) << shown;
     ASSERT_EQ(windows.NewLogs().size(), 1u);
     std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
     EXPECT_NE(log.find(dest + "\\a.txt=1"), std::string::npos) << log;
