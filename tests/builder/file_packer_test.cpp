@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <sys/stat.h>
 #include <zlib.h>
 #include "archive/archive_writer.h"
 #include "archive/extract_entry.h"
@@ -119,7 +120,11 @@ TEST(FilePacker, LargeFilesCompressThroughSpillFiles)
         if (packed.spill) {
             EXPECT_TRUE(packed.data.empty());
             EXPECT_LT(int64_t(packed.header.nStoredSize) * 100, int64_t(c.bytes.size()) * c.nMaxStoredPercent) << c.name;
-            EXPECT_EQ(dir.List("spill"), std::vector<std::string>()) << "spill files keep no name";
+            // Asked of the open file, not of the folder: other workers may be between creating
+            // their spill file and unlinking it.
+            struct stat st;
+            ASSERT_EQ(fstat(fileno(packed.spill.get()), &st), 0);
+            EXPECT_EQ(st.st_nlink, 0u) << "spill files keep no name";
             offsets.push_back(writer.AppendEntry(packed.header, nullptr, 0));
             writer.AppendRawFrom(packed.spill.get(), uint64_t(packed.header.nStoredSize), "spill of " + files[i].path);
         } else if (!packed.IsStored()) {
