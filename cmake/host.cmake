@@ -13,6 +13,9 @@ include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
 list(APPEND PORTABLE_SOURCES ${SRC}/framework/file_posix.cpp)
 
 find_package(ZLIB REQUIRED)
+# The builder's compressor: zlib streams from a better parse than zlib's own deflate makes.
+find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+find_library(LIBDEFLATE_LIBRARY deflate REQUIRED)
 
 # The readers and the writer, optimised, for the builder.
 add_library(archive_host STATIC ${PORTABLE_SOURCES})
@@ -25,7 +28,8 @@ list(FILTER BUILDER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 find_package(Threads REQUIRED)
 add_library(mksetup_core STATIC ${BUILDER_SOURCES})
 target_include_directories(mksetup_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
-target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads)
+target_include_directories(mksetup_core SYSTEM PUBLIC ${LIBDEFLATE_INCLUDE_DIR})
+target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads ${LIBDEFLATE_LIBRARY})
 add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/main.cpp)
 target_link_libraries(mksetup PRIVATE mksetup_core)
 set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})

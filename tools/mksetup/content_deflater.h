@@ -10,11 +10,11 @@
 // Receives the zlib stream as it is made.
 using StreamSink = std::function<void(const unsigned char*, size_t)>;
 
-// A piece in which deflate finds nothing to shrink (data compressed already: archives, images,
-// media) goes into the stream as stored blocks of the largest size, without a search for
-// matches: smaller than the short stored blocks a search ends in, and made many times faster.
-// Every other piece is compressed at the level asked for, with the most memory zlib can use
-// for it (larger blocks, so fewer code tables in the stream).
+// Each piece is compressed on its own by libdeflate (a closer parse than zlib's deflate: about
+// 3% smaller at the same level, and faster) and joined to the stream as zlib's sync flush would
+// end a piece, so that the whole is one zlib stream every inflate reads, whatever its size. A
+// piece in which a quick look finds nothing to shrink (data compressed already: archives,
+// images, media) goes in as stored blocks of the largest size, without a search for matches.
 class ContentDeflater {
 public:
     // Gives up once the stream would reach nLimit bytes: the sink never receives that many.
@@ -28,16 +28,20 @@ public:
     bool Add(const unsigned char* p, size_t n, bool bLast, const StreamSink& sink);
 
 private:
-    bool LooksIncompressible(const unsigned char* p, size_t n);
-    bool Deflate(const unsigned char* p, size_t n, int nFlush, const StreamSink& sink);
-    // Hands the first nOut bytes of the output space to sink, unless the limit is reached.
-    bool Pass(size_t nOut, const StreamSink& sink);
+    bool AddCompressed(const unsigned char* p, size_t n, bool bLast, const StreamSink& sink);
+    bool AddStored(const unsigned char* p, size_t n, bool bLast, const StreamSink& sink);
+    // Turns the complete deflate stream in the first nSize bytes of m_out into a piece that
+    // the next one follows: its last block loses its final mark, and an empty stored block
+    // brings the stream to a byte boundary. Returns the piece's new size.
+    size_t EndPieceWithoutFinal(size_t nSize);
+    // Hands n bytes to sink, unless the stream would reach the limit.
+    bool Pass(const unsigned char* p, size_t n, const StreamSink& sink);
 
-    z_stream m_stream{};
-    z_stream m_probe{};  // a quick first look at samples of each piece
     std::vector<unsigned char> m_out;
+    z_stream m_walker{};  // reads a piece's blocks to find where its last one starts and ends
+    bool m_bWalkerReady = false;
     int m_nLevel;
-    int m_nCurrentLevel;
     uint64_t m_nLimit;
     uint64_t m_nWritten = 0;
+    uint32_t m_nAdler = 1;
 };

@@ -243,8 +243,10 @@ PackedFile PackBuffer(const std::string& bytes, int nLevel)
     PackedFile packed = StoredEntry(bytes.size());
     packed.nContentCrc = UpdateCrc32(0, bytes.data(), bytes.size());
     if (nLevel > 0 && !bytes.empty()) {
-        std::string stream = CompressBuffer(bytes.data(), bytes.size(), nLevel);
-        if (stream.size() < bytes.size()) {
+        std::string stream;
+        auto append = [&](const unsigned char* p, size_t n) { stream.append(reinterpret_cast<const char*>(p), n); };
+        ContentDeflater deflater(nLevel, bytes.size());
+        if (deflater.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true, append)) {
             packed.header.dwCompressed = 1;
             packed.header.nStoredSize = static_cast<int32_t>(stream.size());
             packed.data = std::move(stream);
