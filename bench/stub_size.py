@@ -110,7 +110,7 @@ def origin(input_file):
     """Who an input section comes from: 'ours: file.cpp', or 'library: member'."""
     m = re.search(r"([^/(]+\.(?:cpp|c))\.obj\)?$", input_file)
     if m:
-        return "ours", m.group(1)
+        return ("zlib" if "libzlib_windows.a(" in input_file else "ours"), m.group(1)
     if input_file.endswith(".ltrans.o"):
         # Link-time optimisation compiles our code anew as one unit: its objects have no file names.
         return "ours", "all files, optimised at link time"

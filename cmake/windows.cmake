@@ -5,6 +5,8 @@ enable_language(RC)
 
 set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -Wall -Wextra -Werror=format -ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os")
+set(CMAKE_C_FLAGS "${CMAKE_C_FLAGS} -ffunction-sections -fdata-sections")
+set(CMAKE_C_FLAGS_RELEASE "-Os")
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -Wl,--gc-sections")
 add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601)
 
@@ -43,11 +45,23 @@ list(REMOVE_ITEM CORE_SOURCES ${SRC}/archive/archive_writer.cpp)
 # thread. The test programs keep exceptions for their own checks.
 set(PRODUCT_CXX_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
 
+# zlib from its sources (third_party/zlib): without gzip support, without unwind tables, one
+# section per function, so that only the inflate the programs call is linked; the inner loop of
+# inflate, where an installation spends most of its time, optimised for speed.
+set(ZLIB_DIR ${CMAKE_SOURCE_DIR}/third_party/zlib)
+add_library(zlib_windows STATIC
+            ${ZLIB_DIR}/adler32.c ${ZLIB_DIR}/compress.c ${ZLIB_DIR}/deflate.c ${ZLIB_DIR}/inffast.c
+            ${ZLIB_DIR}/inflate.c ${ZLIB_DIR}/inftrees.c ${ZLIB_DIR}/trees.c ${ZLIB_DIR}/uncompr.c ${ZLIB_DIR}/zutil.c)
+target_compile_definitions(zlib_windows PRIVATE NO_GZIP)
+target_compile_options(zlib_windows PRIVATE -fno-asynchronous-unwind-tables)
+set_source_files_properties(${ZLIB_DIR}/inffast.c PROPERTIES COMPILE_OPTIONS -O2)
+target_include_directories(zlib_windows SYSTEM PUBLIC ${ZLIB_DIR})
+
 # Everything but the programs' entry points, shared by the programs and their tests.
 add_library(setup_core STATIC ${CORE_SOURCES})
 target_compile_options(setup_core PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(setup_core PUBLIC ${SRC})
-target_link_libraries(setup_core PUBLIC z ole32 uuid shell32 gdi32 user32 advapi32)
+target_link_libraries(setup_core PUBLIC zlib_windows ole32 uuid shell32 gdi32 user32 advapi32)
 
 # The application shell without its one application object, so that tests can run the main
 # dialog and the backdrop in their own process.
@@ -57,10 +71,24 @@ add_library(setup_app STATIC ${APP_SOURCES})
 target_compile_options(setup_app PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_link_libraries(setup_app PUBLIC setup_core)
 
+# The programs' manifests, as they carry them (cmake/minify_manifest.cmake); the resource files
+# find these before the sources in src/res.
+set(MANIFEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/manifests)
+foreach(manifest setup uninstall)
+  add_custom_command(OUTPUT ${MANIFEST_DIR}/${manifest}.manifest
+    COMMAND ${CMAKE_COMMAND} -DIN=${SRC}/res/${manifest}.manifest -DOUT=${MANIFEST_DIR}/${manifest}.manifest
+            -P ${CMAKE_SOURCE_DIR}/cmake/minify_manifest.cmake
+    DEPENDS ${SRC}/res/${manifest}.manifest ${CMAKE_SOURCE_DIR}/cmake/minify_manifest.cmake)
+endforeach()
+set_source_files_properties(${SRC}/app/setupstub.rc PROPERTIES OBJECT_DEPENDS ${MANIFEST_DIR}/setup.manifest)
+set_source_files_properties(${SRC}/res/uninstall_manifest.rc PROPERTIES
+                            OBJECT_DEPENDS ${MANIFEST_DIR}/uninstall.manifest)
+
 set(SETUP_RESOURCES ${SRC}/res/setup.rc)
 add_executable(setupstub WIN32 ${SRC}/app/setup_main.cpp ${SRC}/app/setupstub.rc ${SETUP_RESOURCES})
 target_link_libraries(setupstub PRIVATE setup_app)
 target_compile_options(setupstub PRIVATE ${PRODUCT_CXX_OPTIONS})
+target_include_directories(setupstub BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(setupstub PRIVATE ${SRC}/res)
 target_link_options(setupstub PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
 set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
@@ -81,6 +109,7 @@ add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOU
                       ${SRC}/res/uninstall_manifest.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_compile_options(uninst PRIVATE ${PRODUCT_CXX_OPTIONS})
+target_include_directories(uninst BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(uninst PRIVATE ${SRC}/res)
 target_link_options(uninst PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})

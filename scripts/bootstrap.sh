@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ clang libclang-rt-14-dev zlib1g-dev libdeflate-dev googletest
-          g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
+          g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 qemu-user-static xvfb xdotool imagemagick liblnk-utils x11-utils python3
           osslsigncode locales)
 
