@@ -39,7 +39,9 @@ bool DeflateFile(const SourceFile& file, int nLevel, const StreamSink& sink, uin
 {
     FilePtr f = OpenForReading(file.path);
     ContentDeflater deflater(nLevel, file.size);
-    std::vector<unsigned char> in(kReadChunk);
+    // One byte more than a small file holds, so that its first read is seen to be its last; a
+    // full chunk, zeroed and touched, for each of many small files cost more than compressing them.
+    std::vector<unsigned char> in(static_cast<size_t>(std::min<uint64_t>(kReadChunk, file.size + 1)));
     uint64_t nRead = 0;
     bool bLast = false;
     do {

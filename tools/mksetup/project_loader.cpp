@@ -454,7 +454,10 @@ private:
         if (size > uint64_t(kMaxArchiveBytes))
             Fail(line, path + " is " + std::to_string(size) + " bytes; an entry holds at most " +
                            std::to_string(kMaxArchiveBytes));
-        ScriptEntry entry = head;
+        ScriptEntry entry;
+        // Exactly the room its keys take: a tree of many files holds many entries.
+        entry.keys.reserve(head.keys.size() + 2 + rest.size());
+        entry.keys = head.keys;
         if (!subPath.empty())
             entry.keys.push_back(ScriptKey{kKeySubPath, subPath});
         entry.keys.push_back(ScriptKey{kKeyFileName, name});
