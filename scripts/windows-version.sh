@@ -21,17 +21,38 @@ case $version in
 esac
 nt_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
 
-# reported_version: the version a program started now sees (cmd's "ver": GetVersionEx).
+# reported_version: the version a program started now sees (cmd's "ver": GetVersionEx), or
+# nothing. Wine at times cannot start a program at all while the server of a previous command
+# winds down: that is asked again a few times before the callers report what they got.
 reported_version() {
-  "$WINE" cmd.exe /c ver 2>/dev/null | tr -d '\r' | sed -n 's/.*Version \([0-9][0-9.]*\).*/\1/p; s/.*Windows \([0-9][0-9.]*\).*/\1/p' | head -1
+  local attempt version
+  for attempt in 1 2 3 4 5; do
+    version=$("$WINE" cmd.exe /c ver 2>/dev/null | tr -d '\r' |
+              sed -n 's/.*Version \([0-9][0-9.]*\).*/\1/p; s/.*Windows \([0-9][0-9.]*\).*/\1/p' | head -1) || true
+    [ -n "$version" ] && break
+    sleep 1
+  done
+  echo "$version"
 }
 
+# set_version NAME [BUILD]: what winecfg sets, and the build number; a command that could not be
+# started shows in the version reported afterwards, which the callers check.
 set_version() {
-  "$WINE" winecfg.exe /v "$1" >/dev/null 2>&1
+  "$WINE" winecfg.exe /v "$1" >/dev/null 2>&1 || true
   if [ -n "${2:-}" ]; then
-    "$WINE" reg add "$nt_key" /v CurrentBuild /d "$2" /f >/dev/null 2>&1
-    "$WINE" reg add "$nt_key" /v CurrentBuildNumber /d "$2" /f >/dev/null 2>&1
+    "$WINE" reg add "$nt_key" /v CurrentBuild /d "$2" /f >/dev/null 2>&1 || true
+    "$WINE" reg add "$nt_key" /v CurrentBuildNumber /d "$2" /f >/dev/null 2>&1 || true
   fi
+}
+
+# set_and_check NAME BUILD EXPECTED: sets the version, again once should the prefix not report it.
+set_and_check() {
+  local attempt
+  for attempt in 1 2; do
+    set_version "$1" "$2"
+    [ "$(reported_version)" = "$3" ] && return 0
+  done
+  return 1
 }
 
 before=$(reported_version)
@@ -46,20 +67,16 @@ done
 set_back() {
   local build=${restore##*.}
   [ "$restore" != win10:10.0.22000 ] && build=
-  set_version "${restore%%:*}" "$build"
-  local now
-  now=$(reported_version)
-  [ "$now" = "$before" ] || { echo "windows-version.sh: the prefix was set back to $now, not $before" >&2; return 1; }
+  set_and_check "${restore%%:*}" "$build" "$before" ||
+    { echo "windows-version.sh: the prefix was set back to $(reported_version), not $before" >&2; return 1; }
 }
 trap 'set_back || exit 1' EXIT
 
 build=
 [ "$version" = win11 ] && build=${expected##*.}
-set_version "$base" "$build"
-now=$(reported_version)
-if [ "$now" != "$expected" ]; then
-  echo "windows-version.sh: set to $version, the prefix reports $now instead of $expected" >&2
+if ! set_and_check "$base" "$build" "$expected"; then
+  echo "windows-version.sh: set to $version, the prefix reports $(reported_version) instead of $expected" >&2
   exit 1
 fi
-echo "windows-version.sh: the prefix reports Windows $now ($version)"
+echo "windows-version.sh: the prefix reports Windows $expected ($version)"
 "$@"
