@@ -28,7 +28,7 @@ std::string Inflate(const std::string& stream, size_t nSize)
 
 SourceFile Source(const std::string& path, const std::string& bytes, bool bCompress = true)
 {
-    return SourceFile{path, bytes.size(), bCompress, "test"};
+    return SourceFile{path, bytes.size(), bCompress, 1};
 }
 
 }  // namespace

@@ -157,14 +157,21 @@ void InstalledNames::AddChild(const std::string& folderKey, const std::string& w
     std::string message;
     if (first.name != child.name)
         message = std::string(Noun(bFolder)) + " '" + child.name + "' and " + Noun(bFirstFolder) + " '" + first.name +
-                  "' (" + first.origin + ") in " + where + " differ only in case: Windows holds one of them, " +
+                  "' (" + m_origins[first.nOrigin] + ") in " + where + " differ only in case: Windows holds one of them, " +
                   "the later would overwrite the earlier";
     else if (bFolder != bFirstFolder)
-        message = "'" + child.name + "' in " + where + " would be a file and a folder (" + first.origin + ")";
+        message = "'" + child.name + "' in " + where + " would be a file and a folder (" + m_origins[first.nOrigin] + ")";
     else
-        message = "'" + child.name + "' in " + where + " is installed twice (first by " + first.origin +
+        message = "'" + child.name + "' in " + where + " is installed twice (first by " + m_origins[first.nOrigin] +
                   "): the later would overwrite the earlier";
-    throw InputError(child.origin + ": " + message);
+    throw InputError(m_origins[child.nOrigin] + ": " + message);
+}
+
+size_t InstalledNames::OriginIndex(const std::string& origin)
+{
+    if (m_origins.empty() || m_origins.back() != origin)
+        m_origins.push_back(origin);
+    return m_origins.size() - 1;
 }
 
 void InstalledNames::Add(const InstallPlace& place, const std::string& name, Kind kind)
@@ -174,13 +181,14 @@ void InstalledNames::Add(const InstallPlace& place, const std::string& name, Kin
         CheckName(name, kind == Kind::file ? "file name" : "shortcut name", place.origin, true);
     CheckLength(place, name);
 
+    const size_t nOrigin = OriginIndex(place.origin);
     std::string key = folder.baseKey;
     for (size_t i = 0; i < folder.names.size(); ++i) {
-        AddChild(key, folder.wheres[i], Child{folder.names[i], Kind::folder, place.origin});
+        AddChild(key, folder.wheres[i], Child{folder.names[i], Kind::folder, nOrigin});
         key += "\\" + FoldedName(folder.names[i]);
     }
     if (kind != Kind::folder)
-        AddChild(key, DescribePlace(place, ""), Child{name, kind, place.origin});
+        AddChild(key, DescribePlace(place, ""), Child{name, kind, nOrigin});
 }
 
 void InstalledNames::AddFolder(const InstallPlace& place)
@@ -191,7 +199,7 @@ void InstalledNames::AddFolder(const InstallPlace& place)
 void InstalledNames::AddFile(const InstallPlace& place, const std::string& name)
 {
     Add(place, name, Kind::file);
-    m_files[name].push_back(DescribePlace(place, name) + " (" + place.origin + ")");
+    m_files[name].push_back(FilePlace{place.nFolderCode, place.subPath, OriginIndex(place.origin)});
 }
 
 void InstalledNames::AddShortcut(const InstallPlace& place, const std::string& linkName)
@@ -207,6 +215,13 @@ void InstalledNames::CheckDeleted(const InstallPlace& place, const std::string& 
 
 std::vector<std::string> InstalledNames::FilesNamed(const std::string& name) const
 {
+    std::vector<std::string> described;
     auto it = m_files.find(name);
-    return it == m_files.end() ? std::vector<std::string>() : it->second;
+    if (it != m_files.end())
+        for (const FilePlace& file : it->second) {
+            const std::string& origin = m_origins[file.nOrigin];
+            described.push_back(DescribePlace(InstallPlace{file.nFolderCode, file.subPath, origin}, name) + " (" +
+                                origin + ")");
+        }
+    return described;
 }

@@ -47,7 +47,13 @@ private:
     struct Child {
         std::string name;  // as installed
         Kind kind;
-        std::string origin;
+        size_t nOrigin;    // into m_origins
+    };
+    // A file entry's place, kept for FilesNamed: a tree of many files gives many of them.
+    struct FilePlace {
+        int nFolderCode;
+        std::string subPath;
+        size_t nOrigin;
     };
     // The parts of a place's folder: the key of its base ("c:\program files", "<6>") and the
     // names below it.
@@ -63,12 +69,15 @@ private:
     // Registers the folders of place and then name of kind in the last one.
     void Add(const InstallPlace& place, const std::string& name, Kind kind);
     void AddChild(const std::string& folderKey, const std::string& where, const Child& child);
+    // The index of origin in m_origins; the entries of one tree share theirs.
+    size_t OriginIndex(const std::string& origin);
 
     std::vector<std::string>* m_pWarnings;
     // Folder key (folded) -> folded name -> what is installed there under that name.
     std::map<std::string, std::map<std::string, Child>> m_children;
     // File= of every file entry -> where each installs it.
-    std::map<std::string, std::vector<std::string>> m_files;
+    std::map<std::string, std::vector<FilePlace>> m_files;
+    std::vector<std::string> m_origins;
 };
 
 // "[3]\App\name": where an entry installs name, as mksetup list shows it.

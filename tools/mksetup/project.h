@@ -15,7 +15,7 @@ struct SourceFile {
     std::string path;     // where it is read from
     uint64_t size = 0;    // its size when the project was read
     bool bCompress = true;
-    std::string origin;   // "project.ini:12", for messages
+    int nLine = 0;        // of the project file's entry, for messages
 };
 
 // One numbered entry of the setup script, in the order the setup program carries them out.

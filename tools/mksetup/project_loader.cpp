@@ -414,6 +414,10 @@ private:
         }
         if (files.empty())
             Warn(sourceDir->line, "SourceDir " + dir + " holds no files");
+        // A tree may hold tens of thousands of files: grown by doubling, the lists would keep up
+        // to twice their room, and both copies while they move.
+        m_project.files.reserve(m_project.files.size() + files.size());
+        m_project.entries.reserve(m_project.entries.size() + files.size() + m_doc.sections.size());
         for (const std::string& relative : files) {
             fs::path rel(relative);
             std::string folder = rel.parent_path().generic_string();
@@ -463,7 +467,7 @@ private:
         entry.keys.push_back(ScriptKey{kKeyFileName, name});
         entry.keys.insert(entry.keys.end(), rest.begin(), rest.end());
         entry.nFile = static_cast<int>(m_project.files.size());
-        m_project.files.push_back(SourceFile{path, size, bCompress, m_doc.path + ":" + std::to_string(line)});
+        m_project.files.push_back(SourceFile{path, size, bCompress, line});
         m_project.entries.push_back(std::move(entry));
     }
 

@@ -110,8 +110,9 @@ std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions
         const SourceFile& file = project.files[i];
         uint64_t nEnd = uint64_t(data.writer.Offset()) + kArchiveEntryHeaderSize + uint64_t(packed.header.nStoredSize);
         if (nEnd > uint64_t(kMaxArchiveBytes))
-            throw InputError(file.origin + ": the files to install need more than 2147483647 bytes in the data "
-                                           "archive (reached at " + file.path + ")");
+            throw InputError(Located(project.path, file.nLine,
+                                     "the files to install need more than 2147483647 bytes in the data archive "
+                                     "(reached at " + file.path + ")"));
         if (!packed.IsStored()) {
             offsets[i] = packed.spill ? data.AppendSpilled(file, packed) : data.AppendPacked(packed);
             pSums->fileCrcs[i] = packed.nContentCrc;
