@@ -67,7 +67,11 @@ public:
     const CFileException& GetError() const { return m_error; }
     // Records an error the caller found in using the file (a position that cannot be right), as
     // if a call had failed.
-    void SetError(CFileException::Cause cause, DWORD dwOsError) const;
+    void SetError(CFileException::Cause cause, DWORD dwOsError) const
+    {
+        if (!HasError())
+            m_error = CFileException(cause, m_strFileName, dwOsError);
+    }
 #ifdef _WIN32
     // The open file's handle, for calls the class does not wrap.
     HANDLE GetOsHandle() const { return m_hFile; }

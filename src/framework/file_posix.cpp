@@ -41,12 +41,6 @@ BOOL CFile::Open(const char* pszFileName, UINT nOpenFlags)
     return TRUE;
 }
 
-void CFile::SetError(CFileException::Cause cause, DWORD dwOsError) const
-{
-    if (!HasError())
-        m_error = CFileException(cause, m_strFileName, dwOsError);
-}
-
 void CFile::SetOsError(CFileException::Cause cause) const
 {
     int error = errno;

@@ -27,6 +27,17 @@ const char* const kMainFolderKeys[] = {kKeyTargetFolderCode, kKeyUninstallFolder
 const char* const kEntryTextKeys[] = {kKeySubPath, kKeyFileName, kKeyShortcutName, kKeyShortcutTarget,
                                       kKeyShortcutArgs};
 
+// Room for nMore elements: exactly what is needed when that is more than half again the room
+// there is, else half again as much. One large tree's lists keep no spare room, and many small
+// trees still grow them geometrically.
+template <typename T>
+void ReserveMore(std::vector<T>& items, size_t nMore)
+{
+    size_t nNeeded = items.size() + nMore;
+    if (nNeeded > items.capacity())
+        items.reserve(std::max(nNeeded, items.capacity() + items.capacity() / 2));
+}
+
 template <size_t N>
 const char* FindName(const char* const (&names)[N], const std::string& key)
 {
@@ -416,8 +427,8 @@ private:
             Warn(sourceDir->line, "SourceDir " + dir + " holds no files");
         // A tree may hold tens of thousands of files: grown by doubling, the lists would keep up
         // to twice their room, and both copies while they move.
-        m_project.files.reserve(m_project.files.size() + files.size());
-        m_project.entries.reserve(m_project.entries.size() + files.size() + m_doc.sections.size());
+        ReserveMore(m_project.files, files.size());
+        ReserveMore(m_project.entries, files.size() + m_doc.sections.size());
         for (const std::string& relative : files) {
             fs::path rel(relative);
             std::string folder = rel.parent_path().generic_string();
