@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "command_line.h"
 #include "errors.h"
 #include "number_text.h"
@@ -86,6 +89,11 @@ int RunBuildCommand(const std::vector<std::string>& args)
 
     std::vector<std::string> warnings;
     Project project = LoadProject(projectPath, &warnings, bFollowLinks);
+#ifdef __GLIBC__
+    // The name checks of a large tree freed tens of megabytes in small blocks amid the project's
+    // own; the C library keeps such holes unless asked to give their pages back.
+    malloc_trim(0);
+#endif
     for (const std::string& w : warnings)
         std::fprintf(stderr, "mksetup: warning: %s\n", w.c_str());
     if (!volumeSize.empty()) {

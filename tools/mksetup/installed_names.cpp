@@ -199,7 +199,6 @@ void InstalledNames::AddFolder(const InstallPlace& place)
 void InstalledNames::AddFile(const InstallPlace& place, const std::string& name)
 {
     Add(place, name, Kind::file);
-    m_files[name].push_back(FilePlace{place.nFolderCode, place.subPath, OriginIndex(place.origin)});
 }
 
 void InstalledNames::AddShortcut(const InstallPlace& place, const std::string& linkName)
@@ -213,15 +212,3 @@ void InstalledNames::CheckDeleted(const InstallPlace& place, const std::string& 
     CheckName(name, "file name", place.origin, false);
 }
 
-std::vector<std::string> InstalledNames::FilesNamed(const std::string& name) const
-{
-    std::vector<std::string> described;
-    auto it = m_files.find(name);
-    if (it != m_files.end())
-        for (const FilePlace& file : it->second) {
-            const std::string& origin = m_origins[file.nOrigin];
-            described.push_back(DescribePlace(InstallPlace{file.nFolderCode, file.subPath, origin}, name) + " (" +
-                                origin + ")");
-        }
-    return described;
-}

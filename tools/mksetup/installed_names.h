@@ -38,22 +38,12 @@ public:
     // The folder and name of a delete entry: it must be a name Windows can hold; nothing is added.
     void CheckDeleted(const InstallPlace& place, const std::string& name) const;
 
-    // The file entries so far whose File= is exactly name (as the setup program finds shortcut
-    // and Run targets), each as "[3]\App\name (project.ini:12)".
-    std::vector<std::string> FilesNamed(const std::string& name) const;
-
 private:
     enum class Kind { folder, file, shortcut };
     struct Child {
         std::string name;  // as installed
         Kind kind;
         size_t nOrigin;    // into m_origins
-    };
-    // A file entry's place, kept for FilesNamed: a tree of many files gives many of them.
-    struct FilePlace {
-        int nFolderCode;
-        std::string subPath;
-        size_t nOrigin;
     };
     // The parts of a place's folder: the key of its base ("c:\program files", "<6>") and the
     // names below it.
@@ -75,8 +65,6 @@ private:
     std::vector<std::string>* m_pWarnings;
     // Folder key (folded) -> folded name -> what is installed there under that name.
     std::map<std::string, std::map<std::string, Child>> m_children;
-    // File= of every file entry -> where each installs it.
-    std::map<std::string, std::vector<FilePlace>> m_files;
     std::vector<std::string> m_origins;
 };
 

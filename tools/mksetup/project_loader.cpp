@@ -228,10 +228,37 @@ private:
         if (!run)
             return;
         const std::string name = ValueAsRead(run->value);
-        const std::vector<std::string> files = m_names.FilesNamed(name);
+        const std::vector<std::string> files = FilesNamed(name);
         if (files.size() > 1)
             Fail(run->line, "Run=" + name + " is installed by more than one file entry: " + Joined(files) +
                                 "; the setup program would start the last, and Run= names a file only by its name");
+    }
+
+    // The file entries so far whose File= is exactly name (as the setup program finds shortcut
+    // and Run targets), each as "[3]\\App\\name (project.ini:12)". Found in the entries themselves:
+    // kept apart, the places of a tree of many files would take as much memory again.
+    std::vector<std::string> FilesNamed(const std::string& name) const
+    {
+        std::vector<std::string> described;
+        for (const ScriptEntry& entry : m_project.entries) {
+            if (entry.nFile < 0)
+                continue;
+            int32_t nFolder = 0;
+            std::string subPath, fileName;
+            for (const ScriptKey& k : entry.keys) {
+                if (k.key == kKeyFolderCode)
+                    ParseInt32(k.value, &nFolder);
+                else if (k.key == kKeySubPath)
+                    subPath = ValueAsRead(k.value);
+                else if (k.key == kKeyFileName)
+                    fileName = ValueAsRead(k.value);
+            }
+            if (fileName != name)
+                continue;
+            const std::string origin = Origin(m_project.files[entry.nFile].nLine);
+            described.push_back(DescribePlace(InstallPlace{nFolder, subPath, origin}, name) + " (" + origin + ")");
+        }
+        return described;
     }
 
     static std::string Joined(const std::vector<std::string>& items)
@@ -372,7 +399,7 @@ private:
             if (!target || target->value.empty())
                 Fail(s.line, "shortcut [" + s.name + "] needs Target= (the File of an earlier file entry)");
             const std::string targetName = ValueAsRead(target->value);
-            const std::vector<std::string> files = m_names.FilesNamed(targetName);
+            const std::vector<std::string> files = FilesNamed(targetName);
             if (files.empty())
                 Fail(target->line, "shortcut target '" + targetName + "' is not installed by an earlier file entry");
             if (files.size() > 1)

@@ -1,26 +1,60 @@
 // Writing the setup script.
 #include "script_text.h"
 
+#include <cstring>
 #include "framework/cstring.h"
 #include "script/script_layout.h"
 
-static void AppendKey(std::string& text, const std::string& key, const std::string& value)
-{
-    text += key + "=" + value + "\r\n";
-}
+namespace {
 
-std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
+// Measures the text, then writes it into exactly that room: for many entries the script is tens
+// of megabytes, and a string grown by doubling would hold up to twice that, and both copies
+// while it moves.
+class ScriptWriter {
+public:
+    void Add(const std::string& piece) { Add(piece.data(), piece.size()); }
+    void Add(const char* psz) { Add(psz, std::strlen(psz)); }
+    void Add(const char* p, size_t n)
+    {
+        if (m_bWriting)
+            m_text.append(p, n);
+        else
+            m_nLength += n;
+    }
+    void AddKey(const std::string& key, const std::string& value)
+    {
+        Add(key);
+        Add("=", 1);
+        Add(value);
+        Add("\r\n", 2);
+    }
+    void StartWriting()
+    {
+        m_bWriting = true;
+        m_text.reserve(m_nLength);
+    }
+    std::string Take() { return std::move(m_text); }
+
+private:
+    bool m_bWriting = false;
+    size_t m_nLength = 0;
+    std::string m_text;
+};
+
+void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
 {
-    std::string text = std::string("\xEF\xBB\xBF[") + kSectionMain + "]\r\n";
+    w.Add("\xEF\xBB\xBF[");
+    w.Add(kSectionMain);
+    w.Add("]\r\n");
     for (const ScriptKey& k : project.mainKeys)
-        AppendKey(text, k.key, k.value);
-    AppendKey(text, kKeyEntryCount, std::to_string(project.entries.size()));
+        w.AddKey(k.key, k.value);
+    w.AddKey(kKeyEntryCount, std::to_string(project.entries.size()));
     if (pSums) {
-        AppendKey(text, kKeyBuildId, pSums->buildId);
+        w.AddKey(kKeyBuildId, pSums->buildId);
         for (size_t k = 0; k < pSums->partCrcs.size(); ++k) {
             CString key;
             key.Format(kKeyVolumeCrcFormat, static_cast<int>(k) + 1);
-            AppendKey(text, key.c_str(), CrcText(pSums->partCrcs[k]));
+            w.AddKey(key.c_str(), CrcText(pSums->partCrcs[k]));
         }
     }
 
@@ -28,20 +62,34 @@ std::string RenderScript(const Project& project, const std::vector<int32_t>& fil
         const ScriptEntry& entry = project.entries[i];
         CString section;
         section.Format(kEntrySectionFormat, kEntrySectionPrefix, static_cast<int>(i));
-        text += "\r\n[" + std::string(section.c_str()) + "]\r\n";
+        w.Add("\r\n[");
+        w.Add(section.c_str());
+        w.Add("]\r\n");
         for (const ScriptKey& k : entry.keys) {
-            AppendKey(text, k.key, k.value);
+            w.AddKey(k.key, k.value);
             if (entry.nFile >= 0 && k.key == kKeyFileName) {
-                AppendKey(text, kKeyOffset, std::to_string(fileOffsets.at(entry.nFile)));
+                w.AddKey(kKeyOffset, std::to_string(fileOffsets.at(entry.nFile)));
                 if (pSums)
-                    AppendKey(text, kKeyContentCrc, CrcText(pSums->fileCrcs.at(entry.nFile)));
+                    w.AddKey(kKeyContentCrc, CrcText(pSums->fileCrcs.at(entry.nFile)));
             }
         }
     }
     for (const ScriptSection& s : project.extraSections) {
-        text += "\r\n[" + s.name + "]\r\n";
+        w.Add("\r\n[");
+        w.Add(s.name);
+        w.Add("]\r\n");
         for (const ScriptKey& k : s.keys)
-            AppendKey(text, k.key, k.value);
+            w.AddKey(k.key, k.value);
     }
-    return text;
+}
+
+}  // namespace
+
+std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
+{
+    ScriptWriter writer;
+    Write(writer, project, fileOffsets, pSums);
+    writer.StartWriting();
+    Write(writer, project, fileOffsets, pSums);
+    return writer.Take();
 }
