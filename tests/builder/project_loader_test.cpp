@@ -13,8 +13,7 @@ namespace {
 std::string Keys(const ScriptEntry& e)
 {
     std::string s;
-    for (const ScriptKey& k : e.keys)
-        s += k.key + " ";
+    e.ForEachKey([&](const std::string& key, const std::string&) { s += key + " "; });
     return s;
 }
 

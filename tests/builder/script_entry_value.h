@@ -7,8 +7,10 @@
 // The entry's value of key, "<none>" when it has no such key.
 inline std::string EntryValue(const ScriptEntry& e, const std::string& key)
 {
-    for (const ScriptKey& k : e.keys)
-        if (k.key == key)
-            return k.value;
-    return "<none>";
+    std::string found = "<none>";
+    e.ForEachKey([&](const std::string& k, const std::string& value) {
+        if (k == key && found == "<none>")
+            found = value;
+    });
+    return found;
 }

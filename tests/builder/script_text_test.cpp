@@ -24,3 +24,33 @@ TEST(ScriptText, NumbersEntriesAndPlacesOffsets)
     IniDocument doc = ParseIniText(text, "script");
     EXPECT_EQ(doc.Find("entry2")->Find("offset")->value, "12345");
 }
+
+// A file of a SourceDir tree keeps its section's keys shared; its text is that of the same keys
+// written out, Path and File after Kind and Folder, and no Path when it has none.
+TEST(ScriptText, TreeFilesShareTheirSectionsKeys)
+{
+    auto treeKeys = std::make_shared<std::vector<ScriptKey>>(
+        std::vector<ScriptKey>{{"Kind", "1"}, {"Folder", "3"}, {"Log", "0"}, {"Note", "n"}});
+    Project shared;
+    Project written;
+    for (const char* subPath : {"Acme\\bin", ""}) {
+        ScriptEntry entry;
+        entry.treeKeys = treeKeys;
+        entry.subPath = subPath;
+        entry.fileName = "a.dll";
+        entry.nFile = 0;
+        shared.entries.push_back(entry);
+        std::vector<ScriptKey> keys = {{"Kind", "1"}, {"Folder", "3"}};
+        if (*subPath)
+            keys.push_back({"Path", subPath});
+        keys.insert(keys.end(), {{"File", "a.dll"}, {"Log", "0"}, {"Note", "n"}});
+        written.entries.push_back(ScriptEntry{keys, 0});
+    }
+    std::string text = RenderScript(shared, {77});
+    EXPECT_EQ(text, RenderScript(written, {77}));
+    EXPECT_NE(text.find("[Entry0]\r\nKind=1\r\nFolder=3\r\nPath=Acme\\bin\r\nFile=a.dll\r\nOffset=77\r\nLog=0\r\n"
+                        "Note=n\r\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("[Entry1]\r\nKind=1\r\nFolder=3\r\nFile=a.dll\r\nOffset=77\r\nLog=0\r\nNote=n\r\n"),
+              std::string::npos) << text;
+}

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+#include "script/script_layout.h"
 
 struct ScriptKey {
     std::string key;
@@ -22,6 +24,33 @@ struct SourceFile {
 struct ScriptEntry {
     std::vector<ScriptKey> keys;  // without the offset, which the build computes
     int nFile = -1;               // index into Project::files for file entries
+    // A file found under SourceDir keeps its keys in less room, since a tree may hold tens of
+    // thousands: keys is empty, and its keys are the first two of treeKeys (Kind and Folder),
+    // then Path (unless empty) and File, then the rest of treeKeys, which all the tree's files share.
+    std::shared_ptr<const std::vector<ScriptKey>> treeKeys;
+    std::string subPath;
+    std::string fileName;
+
+    // Calls visit(key, value) for each of the entry's keys, in order.
+    template <class Visit>
+    void ForEachKey(Visit visit) const
+    {
+        if (!treeKeys) {
+            for (const ScriptKey& k : keys)
+                visit(k.key, k.value);
+            return;
+        }
+        for (size_t i = 0; i <= treeKeys->size(); ++i) {
+            if (i == kTreeKeysBefore) {
+                if (!subPath.empty())
+                    visit(std::string(kKeySubPath), subPath);
+                visit(std::string(kKeyFileName), fileName);
+            }
+            if (i < treeKeys->size())
+                visit((*treeKeys)[i].key, (*treeKeys)[i].value);
+        }
+    }
+    static constexpr size_t kTreeKeysBefore = 2;
 };
 
 struct ScriptSection {

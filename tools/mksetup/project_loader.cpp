@@ -245,14 +245,14 @@ private:
                 continue;
             int32_t nFolder = 0;
             std::string subPath, fileName;
-            for (const ScriptKey& k : entry.keys) {
-                if (k.key == kKeyFolderCode)
-                    ParseInt32(k.value, &nFolder);
-                else if (k.key == kKeySubPath)
-                    subPath = ValueAsRead(k.value);
-                else if (k.key == kKeyFileName)
-                    fileName = ValueAsRead(k.value);
-            }
+            entry.ForEachKey([&](const std::string& key, const std::string& value) {
+                if (key == kKeyFolderCode)
+                    ParseInt32(value, &nFolder);
+                else if (key == kKeySubPath)
+                    subPath = ValueAsRead(value);
+                else if (key == kKeyFileName)
+                    fileName = ValueAsRead(value);
+            });
             if (fileName != name)
                 continue;
             const std::string origin = Origin(m_project.files[entry.nFile].nLine);
@@ -438,7 +438,15 @@ private:
                             given ? ValueAsRead(name) : name);
             if (!given)
                 CheckCarried(source->line, "file name", name);
-            AddFile(source->line, path, head, rest, subPath, name, bCompress);
+            CheckScriptLength(source->line, path, subPath, name);
+            ScriptEntry entry;
+            entry.keys.reserve(head.keys.size() + 2 + rest.size());
+            entry.keys = head.keys;
+            if (!subPath.empty())
+                entry.keys.push_back(ScriptKey{kKeySubPath, subPath});
+            entry.keys.push_back(ScriptKey{kKeyFileName, name});
+            entry.keys.insert(entry.keys.end(), rest.begin(), rest.end());
+            AddFile(source->line, path, std::move(entry), bCompress);
             return;
         }
         if (!fileName.empty())
@@ -456,6 +464,8 @@ private:
         // to twice their room, and both copies while they move.
         ReserveMore(m_project.files, files.size());
         ReserveMore(m_project.entries, files.size() + m_doc.sections.size());
+        auto treeKeys = std::make_shared<std::vector<ScriptKey>>(head.keys);
+        treeKeys->insert(treeKeys->end(), rest.begin(), rest.end());
         for (const std::string& relative : files) {
             fs::path rel(relative);
             std::string folder = rel.parent_path().generic_string();
@@ -466,7 +476,13 @@ private:
             CheckCarried(sourceDir->line, "file name", name);
             if (!folder.empty())
                 CheckCarried(sourceDir->line, "Path", path);
-            AddFile(sourceDir->line, (fs::path(dir) / rel).string(), head, rest, path, name, bCompress);
+            std::string source = (fs::path(dir) / rel).string();
+            CheckScriptLength(sourceDir->line, source, path, name);
+            ScriptEntry entry;
+            entry.treeKeys = treeKeys;
+            entry.subPath = std::move(path);
+            entry.fileName = std::move(name);
+            AddFile(sourceDir->line, source, std::move(entry), bCompress);
         }
     }
 
@@ -480,12 +496,17 @@ private:
                            read + "' (it trims blanks at both ends and drops a pair of quotes around a value)");
     }
 
-    // Adds a file entry whose names m_names has taken.
-    void AddFile(int line, const std::string& path, const ScriptEntry& head, const std::vector<ScriptKey>& rest,
-                 const std::string& subPath, const std::string& name, bool bCompress)
+    // The setup program reads at most kMaxScriptText characters of a value.
+    void CheckScriptLength(int line, const std::string& path, const std::string& subPath,
+                           const std::string& name) const
     {
         if (subPath.size() > kMaxScriptText || name.size() > kMaxScriptText)
             Fail(line, "path of " + path + " is longer than " + std::to_string(kMaxScriptText) + " characters");
+    }
+
+    // Adds a file entry whose names m_names has taken.
+    void AddFile(int line, const std::string& path, ScriptEntry entry, bool bCompress)
+    {
         uint64_t size = 0;
         try {
             size = RegularFileSize(path);
@@ -496,14 +517,6 @@ private:
         if (size > uint64_t(kMaxArchiveBytes))
             Fail(line, path + " is " + std::to_string(size) + " bytes; an entry holds at most " +
                            std::to_string(kMaxArchiveBytes));
-        ScriptEntry entry;
-        // Exactly the room its keys take: a tree of many files holds many entries.
-        entry.keys.reserve(head.keys.size() + 2 + rest.size());
-        entry.keys = head.keys;
-        if (!subPath.empty())
-            entry.keys.push_back(ScriptKey{kKeySubPath, subPath});
-        entry.keys.push_back(ScriptKey{kKeyFileName, name});
-        entry.keys.insert(entry.keys.end(), rest.begin(), rest.end());
         entry.nFile = static_cast<int>(m_project.files.size());
         m_project.files.push_back(SourceFile{path, size, bCompress, line});
         m_project.entries.push_back(std::move(entry));

@@ -65,14 +65,14 @@ void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& 
         w.Add("\r\n[");
         w.Add(section.c_str());
         w.Add("]\r\n");
-        for (const ScriptKey& k : entry.keys) {
-            w.AddKey(k.key, k.value);
-            if (entry.nFile >= 0 && k.key == kKeyFileName) {
+        entry.ForEachKey([&](const std::string& key, const std::string& value) {
+            w.AddKey(key, value);
+            if (entry.nFile >= 0 && key == kKeyFileName) {
                 w.AddKey(kKeyOffset, std::to_string(fileOffsets.at(entry.nFile)));
                 if (pSums)
                     w.AddKey(kKeyContentCrc, CrcText(pSums->fileCrcs.at(entry.nFile)));
             }
-        }
+        });
     }
     for (const ScriptSection& s : project.extraSections) {
         w.Add("\r\n[");
