@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 #include "archive/archive_writer.h"
+#include "archive/content_crc.h"
 #include "archive/extract_entry.h"
 #include "errors.h"
 #include "file_packer.h"
@@ -210,4 +211,35 @@ TEST(FilePacker, PackBufferStoresWhatDoesNotShrink)
     EXPECT_EQ(c.data, text);
     EXPECT_TRUE(d.IsStored());
     EXPECT_EQ(d.header.nStoredSize, 0);
+}
+
+// Content made piece by piece (the setup script of a large tree) packs as the same bytes given
+// whole would: whatever sizes the pieces come in, and stored when it does not shrink, for which
+// it is made a second time.
+TEST(FilePacker, PackProducedTakesContentInAnyPieces)
+{
+    const std::string text = TextBytes((5 << 20) / 2, 14), noise = RandomBytes((3 << 20) / 2, 15);
+    const std::vector<size_t> cuts = {1, 7, 1 << 20, (1 << 20) + 3, 5000};  // sizes, repeated
+    for (const std::string* content : {&text, &noise}) {
+        int nProduced = 0;
+        PackedFile packed = PackProduced(content->size(), 9, [&](const std::function<void(const char*, size_t)>& sink) {
+            ++nProduced;
+            size_t nAt = 0;
+            for (size_t k = 0; nAt < content->size(); ++k) {
+                size_t n = std::min(cuts[k % cuts.size()], content->size() - nAt);
+                sink(content->data() + nAt, n);
+                nAt += n;
+            }
+        });
+        EXPECT_EQ(packed.nContentCrc, UpdateCrc32(0, content->data(), content->size()));
+        if (content == &text) {
+            EXPECT_FALSE(packed.IsStored());
+            EXPECT_EQ(nProduced, 1);
+            EXPECT_EQ(Inflate(packed.data, text.size()), text);
+        } else {
+            EXPECT_TRUE(packed.IsStored());
+            EXPECT_EQ(nProduced, 2);
+            EXPECT_EQ(packed.data, noise);
+        }
+    }
 }

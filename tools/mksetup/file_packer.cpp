@@ -240,21 +240,55 @@ void PackFiles(const std::vector<SourceFile>& files, const PackOptions& options,
 
 PackedFile PackBuffer(const std::string& bytes, int nLevel)
 {
-    if (bytes.size() > uint64_t(kMaxArchiveBytes))
+    return PackProduced(bytes.size(), nLevel,
+                        [&](const std::function<void(const char*, size_t)>& sink) { sink(bytes.data(), bytes.size()); });
+}
+
+PackedFile PackProduced(uint64_t nSize, int nLevel, const ContentProducer& produce)
+{
+    if (nSize > uint64_t(kMaxArchiveBytes))
         throw InputError("an entry holds at most 2147483647 bytes");
-    PackedFile packed = StoredEntry(bytes.size());
-    packed.nContentCrc = UpdateCrc32(0, bytes.data(), bytes.size());
-    if (nLevel > 0 && !bytes.empty()) {
+    PackedFile packed = StoredEntry(nSize);
+    uint32_t nCrc = 0;
+    if (nLevel > 0 && nSize > 0) {
         std::string stream;
         auto append = [&](const unsigned char* p, size_t n) { stream.append(reinterpret_cast<const char*>(p), n); };
-        ContentDeflater deflater(nLevel, bytes.size());
-        if (deflater.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true, append)) {
+        ContentDeflater deflater(nLevel, nSize);
+        // In pieces of the size files are read in, the last one marked.
+        std::string piece;
+        uint64_t nTaken = 0;
+        bool bShrinks = true;
+        produce([&](const char* p, size_t n) {
+            while (n > 0 && bShrinks) {
+                size_t nPart = std::min(n, kReadChunk - piece.size());
+                piece.append(p, nPart);
+                nCrc = UpdateCrc32(nCrc, p, nPart);
+                nTaken += nPart;
+                p += nPart;
+                n -= nPart;
+                if (piece.size() == kReadChunk || nTaken == nSize) {
+                    bShrinks = deflater.Add(reinterpret_cast<const unsigned char*>(piece.data()), piece.size(),
+                                            nTaken == nSize, append);
+                    piece.clear();
+                }
+            }
+        });
+        if (nTaken != nSize)
+            throw std::logic_error("packed content differs in size from what was announced");
+        if (bShrinks) {
+            packed.nContentCrc = nCrc;
             packed.header.dwCompressed = 1;
             packed.header.nStoredSize = static_cast<int32_t>(stream.size());
             packed.data = std::move(stream);
             return packed;
         }
+        nCrc = 0;
     }
-    packed.data = bytes;
+    packed.data.reserve(nSize);
+    produce([&](const char* p, size_t n) {
+        nCrc = UpdateCrc32(nCrc, p, n);
+        packed.data.append(p, n);
+    });
+    packed.nContentCrc = nCrc;
     return packed;
 }

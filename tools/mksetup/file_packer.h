@@ -47,3 +47,8 @@ void PackFiles(const std::vector<SourceFile>& files, const PackOptions& options,
 // The entry for bytes in memory (setup script, intro, uninstaller): compressed at nLevel when
 // that makes it smaller, else stored with the bytes themselves in `compressed`.
 PackedFile PackBuffer(const std::string& bytes, int nLevel);
+// The same for content of nSize bytes that produce passes to its sink piece by piece, never
+// whole in memory (the setup script of a large tree). produce is called again, to give the same
+// content, when it is stored.
+using ContentProducer = std::function<void(const std::function<void(const char*, size_t)>&)>;
+PackedFile PackProduced(uint64_t nSize, int nLevel, const ContentProducer& produce);

@@ -7,19 +7,28 @@
 
 namespace {
 
-// Measures the text, then writes it into exactly that room: for many entries the script is tens
-// of megabytes, and a string grown by doubling would hold up to twice that, and both copies
-// while it moves.
+// Measures the text, or passes it on in pieces: for many entries the script is tens of
+// megabytes, which need never be in memory at once.
 class ScriptWriter {
 public:
+    explicit ScriptWriter(const ScriptSink* pSink = nullptr) : m_pSink(pSink)
+    {
+        if (m_pSink)
+            m_buffer.reserve(kScriptPiece);
+    }
     void Add(const std::string& piece) { Add(piece.data(), piece.size()); }
     void Add(const char* psz) { Add(psz, std::strlen(psz)); }
     void Add(const char* p, size_t n)
     {
-        if (m_bWriting)
-            m_text.append(p, n);
+        m_nLength += n;
+        if (!m_pSink)
+            return;
+        if (m_buffer.size() + n > kScriptPiece)
+            Flush();
+        if (n > kScriptPiece)
+            (*m_pSink)(p, n);
         else
-            m_nLength += n;
+            m_buffer.append(p, n);
     }
     void AddKey(const std::string& key, const std::string& value)
     {
@@ -28,17 +37,18 @@ public:
         Add(value);
         Add("\r\n", 2);
     }
-    void StartWriting()
+    void Flush()
     {
-        m_bWriting = true;
-        m_text.reserve(m_nLength);
+        if (m_pSink && !m_buffer.empty())
+            (*m_pSink)(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
     }
-    std::string Take() { return std::move(m_text); }
+    size_t Length() const { return m_nLength; }
 
 private:
-    bool m_bWriting = false;
+    const ScriptSink* m_pSink;
     size_t m_nLength = 0;
-    std::string m_text;
+    std::string m_buffer;
 };
 
 void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
@@ -85,11 +95,25 @@ void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& 
 
 }  // namespace
 
-std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
+size_t ScriptLength(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
 {
     ScriptWriter writer;
     Write(writer, project, fileOffsets, pSums);
-    writer.StartWriting();
+    return writer.Length();
+}
+
+void StreamScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums,
+                  const ScriptSink& sink)
+{
+    ScriptWriter writer(&sink);
     Write(writer, project, fileOffsets, pSums);
-    return writer.Take();
+    writer.Flush();
+}
+
+std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
+{
+    std::string text;
+    text.reserve(ScriptLength(project, fileOffsets, pSums));
+    StreamScript(project, fileOffsets, pSums, [&](const char* p, size_t n) { text.append(p, n); });
+    return text;
 }

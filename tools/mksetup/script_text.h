@@ -1,7 +1,9 @@
 // The setup script that a build carries: the project's script keys with entries numbered and placed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "build_sums.h"
@@ -14,3 +16,11 @@
 // Volume2CRC, ... after the entry count, and each file entry its CRC after its Offset.
 std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets,
                          const BuildSums* pSums = nullptr);
+
+// The same text a piece at a time, for scripts too large to hold at once: its length, and the
+// text itself passed to sink in pieces of about kScriptPiece bytes.
+using ScriptSink = std::function<void(const char*, size_t)>;
+constexpr size_t kScriptPiece = size_t(1) << 20;
+size_t ScriptLength(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums);
+void StreamScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums,
+                  const ScriptSink& sink);

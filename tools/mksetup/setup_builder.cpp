@@ -139,6 +139,13 @@ uint64_t SignatureReserve(const BuildOptions& options)
     return options.certPath.empty() ? 0 : SignatureRoom(options.certPath, options.keyPath);
 }
 
+// The setup script packed as the setup program reads it, made a piece at a time.
+PackedFile PackScript(const Project& project, const std::vector<int32_t>& offsets, const BuildSums& sums)
+{
+    return PackProduced(ScriptLength(project, offsets, &sums), project.nCompressionLevel,
+                        [&](const ScriptSink& sink) { StreamScript(project, offsets, &sums, sink); });
+}
+
 }  // namespace
 
 BuildResult BuildSetup(const Project& project, const BuildOptions& options)
@@ -174,7 +181,7 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
     BuildSums guessSums = sums;
     guessSums.partCrcs = {0};
     guessSums.buildId = std::string(kBuildIdLength, '0');
-    uint64_t nScriptRoom = PackBuffer(RenderScript(project, offsets, &guessSums), project.nCompressionLevel).data.size();
+    uint64_t nScriptRoom = PackScript(project, offsets, guessSums).data.size();
     PackedFile script;
     for (int nRound = 0;; ++nRound) {
         if (nRound == kMaxFittingRounds)
@@ -194,7 +201,7 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
             nBegin += nPiece;
         }
         sums.buildId = BuildIdText(sums.partCrcs, result.pieces, sums.fileCrcs);
-        script = PackBuffer(RenderScript(project, offsets, &sums), project.nCompressionLevel);
+        script = PackScript(project, offsets, sums);
         if (script.data.size() <= nScriptRoom)
             break;
         nScriptRoom = script.data.size() + 8 * nRound;  // a little more each round: the sums change too
