@@ -235,7 +235,7 @@ private:
     }
 
     // The file entries so far whose File= is exactly name (as the setup program finds shortcut
-    // and Run targets), each as "[3]\\App\\name (project.ini:12)". Found in the entries themselves:
+    // and Run targets), each as "[3]\App\name (project.ini:12)". Found in the entries themselves:
     // kept apart, the places of a tree of many files would take as much memory again.
     std::vector<std::string> FilesNamed(const std::string& name) const
     {

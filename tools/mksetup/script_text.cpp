@@ -7,7 +7,7 @@
 
 namespace {
 
-// Measures the text, or passes it on in pieces: for many entries the script is tens of
+// Measures the text, or passes it on in pieces: for a tree of many files the script is many
 // megabytes, which need never be in memory at once.
 class ScriptWriter {
 public:
