@@ -59,9 +59,12 @@ start_display() {
 }
 
 # start_wine_server: one persistent Wine server for the prefix, so that no program pays for
-# starting one and none starts while another one shuts down.
+# starting one and none starts while another one shuts down. A server that an interrupted run
+# left behind would make the new one give up (wineserver -p then exits 2 without a word), so it
+# is stopped first.
 start_wine_server() {
-  "$WINESERVER" -p
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -p || { echo "lib.sh: no Wine server could be started for $WINEPREFIX" >&2; return 1; }
 }
 
 # stop_session: stops the Wine server and the display that this script started (for trap EXIT).
