@@ -243,20 +243,24 @@ private:
         for (const ScriptEntry& entry : m_project.entries) {
             if (entry.nFile < 0)
                 continue;
-            int32_t nFolder = 0;
-            std::string subPath, fileName;
+            const std::string *folder = nullptr, *subPath = nullptr, *fileName = nullptr;
             entry.ForEachKey([&](const std::string& key, const std::string& value) {
                 if (key == kKeyFolderCode)
-                    ParseInt32(value, &nFolder);
+                    folder = &value;
                 else if (key == kKeySubPath)
-                    subPath = ValueAsRead(value);
+                    subPath = &value;
                 else if (key == kKeyFileName)
-                    fileName = ValueAsRead(value);
+                    fileName = &value;
             });
-            if (fileName != name)
+            if (!fileName || ValueAsRead(*fileName) != name)
                 continue;
+            int32_t nFolder = 0;
+            if (folder)
+                ParseInt32(*folder, &nFolder);
             const std::string origin = Origin(m_project.files[entry.nFile].nLine);
-            described.push_back(DescribePlace(InstallPlace{nFolder, subPath, origin}, name) + " (" + origin + ")");
+            described.push_back(
+                DescribePlace(InstallPlace{nFolder, subPath ? ValueAsRead(*subPath) : "", origin}, name) + " (" +
+                origin + ")");
         }
         return described;
     }

@@ -7,48 +7,23 @@
 
 namespace {
 
-// Measures the text, or passes it on in pieces: for a tree of many files the script is many
-// megabytes, which need never be in memory at once.
+// Passes the text on as it is made: for a tree of many files the script is many megabytes,
+// which need never be in memory at once (the packer gathers it into pieces of its own size).
 class ScriptWriter {
 public:
-    explicit ScriptWriter(const ScriptSink* pSink = nullptr) : m_pSink(pSink)
-    {
-        if (m_pSink)
-            m_buffer.reserve(kScriptPiece);
-    }
-    void Add(const std::string& piece) { Add(piece.data(), piece.size()); }
-    void Add(const char* psz) { Add(psz, std::strlen(psz)); }
-    void Add(const char* p, size_t n)
-    {
-        m_nLength += n;
-        if (!m_pSink)
-            return;
-        if (m_buffer.size() + n > kScriptPiece)
-            Flush();
-        if (n > kScriptPiece)
-            (*m_pSink)(p, n);
-        else
-            m_buffer.append(p, n);
-    }
+    explicit ScriptWriter(const ScriptSink& sink) : m_sink(sink) {}
+    void Add(const std::string& piece) { m_sink(piece.data(), piece.size()); }
+    void Add(const char* psz) { m_sink(psz, std::strlen(psz)); }
     void AddKey(const std::string& key, const std::string& value)
     {
         Add(key);
-        Add("=", 1);
+        m_sink("=", 1);
         Add(value);
-        Add("\r\n", 2);
+        m_sink("\r\n", 2);
     }
-    void Flush()
-    {
-        if (m_pSink && !m_buffer.empty())
-            (*m_pSink)(m_buffer.data(), m_buffer.size());
-        m_buffer.clear();
-    }
-    size_t Length() const { return m_nLength; }
 
 private:
-    const ScriptSink* m_pSink;
-    size_t m_nLength = 0;
-    std::string m_buffer;
+    const ScriptSink& m_sink;
 };
 
 void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
@@ -97,17 +72,16 @@ void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& 
 
 size_t ScriptLength(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)
 {
-    ScriptWriter writer;
-    Write(writer, project, fileOffsets, pSums);
-    return writer.Length();
+    size_t nLength = 0;
+    StreamScript(project, fileOffsets, pSums, [&](const char*, size_t n) { nLength += n; });
+    return nLength;
 }
 
 void StreamScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums,
                   const ScriptSink& sink)
 {
-    ScriptWriter writer(&sink);
+    ScriptWriter writer(sink);
     Write(writer, project, fileOffsets, pSums);
-    writer.Flush();
 }
 
 std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums)

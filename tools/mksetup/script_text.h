@@ -17,10 +17,9 @@
 std::string RenderScript(const Project& project, const std::vector<int32_t>& fileOffsets,
                          const BuildSums* pSums = nullptr);
 
-// The same text a piece at a time, for scripts too large to hold at once: its length, and the
-// text itself passed to sink in pieces of about kScriptPiece bytes.
+// The same text a little at a time, for scripts too large to hold at once: its length, and the
+// text itself passed to sink as it is made.
 using ScriptSink = std::function<void(const char*, size_t)>;
-constexpr size_t kScriptPiece = size_t(1) << 20;
 size_t ScriptLength(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums);
 void StreamScript(const Project& project, const std::vector<int32_t>& fileOffsets, const BuildSums* pSums,
                   const ScriptSink& sink);
