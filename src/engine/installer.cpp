@@ -44,12 +44,12 @@ bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool 
     return ScriptInt(strSection, pszKey, bDefault ? 1 : 0) > 0;
 }
 
-CString CInstaller::MakeFolder(const CString& strFolder)
+void CInstaller::MakeFolder(const CString& strFolder)
 {
     if (!m_madeFolders.insert(IniNameKey(strFolder.str())).second)
-        return CString();
+        return;
     CFolderCreator folderCreator;
-    return strFolder.Left(folderCreator.CreateFolder(strFolder));
+    folderCreator.CreateFolder(strFolder);
 }
 
 int CInstaller::GetEntryCount()

@@ -21,3 +21,5 @@ protected:
 
 // Dispatches everything already queued, without waiting.
 void PumpMessages();
+// The string of the program's string table, loaded without the framework.
+std::string ResourceString(UINT nId);
