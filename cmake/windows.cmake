@@ -4,11 +4,20 @@ option(ONESETUP_BUILD_TESTS "Build the Windows test programs" ON)
 enable_language(RC)
 
 set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -Wall -Wextra -Werror=format -ffunction-sections -fdata-sections")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os")
+# Optimised for size: what takes time is the system's work, and the inner loop of inflate has
+# options of its own (below).
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz")
 set(CMAKE_C_FLAGS "${CMAKE_C_FLAGS} -ffunction-sections -fdata-sections")
-set(CMAKE_C_FLAGS_RELEASE "-Os")
+set(CMAKE_C_FLAGS_RELEASE "-Oz")
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -Wl,--gc-sections")
 add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601 WINVER=0x0601)
+# 32-bit Windows keeps the stack aligned to 4 bytes only: functions need not pad their frames to
+# 16 (what needs more, the CRC's vector code, aligns its own frame).
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  set(CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS} -mpreferred-stack-boundary=2")
+  set(CMAKE_C_FLAGS "${CMAKE_C_FLAGS} -mpreferred-stack-boundary=2")
+  set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -mpreferred-stack-boundary=2")
+endif()
 
 # Link-time optimisation of the programs' code (the libraries below and the two programs). The
 # linker keeps every function that has unwind information: on PE it does not collect unused entries

@@ -1,5 +1,5 @@
-// CInstaller::ExtractEntry and the messages of a file that cannot be written, and the check of
-// the free space on the destination drives.
+// CInstaller::ExtractEntry and WriteFileEntry, the messages of a file that cannot be written, and
+// the check of the free space on the destination drives.
 #include "installer.h"
 
 #include <unordered_map>
@@ -19,6 +19,34 @@ CString Text(UINT nId)
     CString strText;
     strText.LoadString(nId);
     return strText;
+}
+
+// An archive entry as the content of a file.
+struct EntryContent {
+    EntryExtractor& extractor;
+    const ArchiveView& archive;
+    int32_t nOffset;
+    const uint32_t* pnExpectedCrc;
+    uint64_t* pnSize;
+
+    static bool Fill(CFile& file, void* pContext)
+    {
+        auto* pContent = static_cast<EntryContent*>(pContext);
+        return pContent->extractor.Extract(pContent->archive, pContent->nOffset, file, pContent->pnExpectedCrc,
+                                           pContent->pnSize);
+    }
+};
+
+// Removes the folders an entry made for its file strDest, from the file's own up to strMadeFolder,
+// deepest first, each only if empty: the run ended before that entry, which it would never have
+// reached without the queue.
+void RemoveMadeFolders(const CString& strDest, const CString& strMadeFolder)
+{
+    CString strFolder = strDest;
+    for (int n; !strMadeFolder.IsEmpty() && (n = strFolder.ReverseFind('\\')) >= strMadeFolder.GetLength();) {
+        strFolder = strFolder.Left(n);
+        RemoveDirectoryW(FileSystemPath(strFolder).c_str());
+    }
 }
 
 // A size as people read it: "512 bytes", "12.3 KB", "4.0 MB", "1.5 GB".
@@ -52,25 +80,84 @@ CString VolumeRoot(const CString& strPath)
 
 }  // namespace
 
+bool CInstaller::AskRetryWrite(const CString& strDest, const WriteFailure& failure)
+{
+    // The file, the reason, and the choice: the user may free the file (close the program that
+    // holds it, make room) and try again.
+    CString strText = Text(IDS_FILE_NOT_WRITTEN) + "\n\n" + strDest + "\n\n" +
+                      (failure.bDamaged ? Text(IDS_FILE_DAMAGED) : SystemErrorText(failure.dwError)) + "\n\n" +
+                      Text(IDS_RETRY_OR_CANCEL);
+    return AskRetry(strText, RunFailure::fileNotWritten);
+}
+
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
                               const uint32_t* pnExpectedCrc, uint64_t* pnSize)
 {
     for (;;) {
         WriteFailure failure;
-        auto write = [&](CFile& file) { return m_extractor.Extract(archive, nOffset, file, pnExpectedCrc, pnSize); };
-        if (ReplaceFile(strDest, write, &failure))
+        EntryContent content{m_extractor, archive, nOffset, pnExpectedCrc, pnSize};
+        if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure))
             return true;
         // The archive's own read errors end the run; the file's are the user's to solve.
-        if (FailedOnFile(*archive.pFile))
-            return false;
-        // The file, the reason, and the choice: the user may free the file (close the program
-        // that holds it, make room) and try again.
-        CString strText = Text(IDS_FILE_NOT_WRITTEN) + "\n\n" + strDest + "\n\n" +
-                          (failure.bDamaged ? Text(IDS_FILE_DAMAGED) : SystemErrorText(failure.dwError)) + "\n\n" +
-                          Text(IDS_RETRY_OR_CANCEL);
-        if (!AskRetry(strText, RunFailure::fileNotWritten))
+        if (FailedOnFile(*archive.pFile) || !AskRetryWrite(strDest, failure))
             return false;
     }
+}
+
+bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pnSize)
+{
+    const uint32_t* pnCrc = pFile->bChecked ? &pFile->nCrc : nullptr;
+    // The first files of a run go one after another: fewer would wait for their renames until
+    // the end of the run, and small runs start no thread.
+    if (m_pCommits && m_installedSizes.size() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
+        WriteFailure failure;
+        EntryContent content{m_extractor, pFile->archive, pFile->nOffset, pnCrc, pnSize};
+        if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {
+            m_pCommits->Add(std::move(pFile));
+            return true;
+        }
+        // Told, and written again, once the files before it are in place.
+        if (!CollectRenamed(true)) {
+            RemoveMadeFolders(pFile->strDest, pFile->strMadeFolder);
+            return false;
+        }
+        if (FailedOnFile(*pFile->archive.pFile) || !AskRetryWrite(pFile->strDest, failure))
+            return false;
+    }
+    if (!ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, pnCrc, pnSize))
+        return false;
+    Note("File: " + pFile->strDest);
+    return true;
+}
+
+bool CInstaller::CollectRenamed(bool bAll)
+{
+    if (!m_pCommits)
+        return true;
+    while (PendingFile* pFile = m_pCommits->Next(bAll)) {
+        if (!pFile->replacement.IsRenamed() &&
+            !(AskRetryWrite(pFile->strDest, pFile->failure) &&
+              ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, pFile->bChecked ? &pFile->nCrc : nullptr))) {
+            // The run ends at that file: neither it nor any file after it is installed.
+            m_strFailedSection = pFile->strSection;
+            bool bChanged = false;
+            while (std::unique_ptr<PendingFile> pLater = m_pCommits->TakeLast()) {
+                if (pLater->bRecorded && m_log.Remove(kLogKindFile, pLater->strDest))
+                    bChanged = true;
+                // The failed file's folders stay, as they would without the queue; those of the
+                // files after it go, once their temporary files are gone.
+                pLater->replacement.Discard();
+                if (pLater.get() != pFile)
+                    RemoveMadeFolders(pLater->strDest, pLater->strMadeFolder);
+            }
+            if (bChanged)
+                m_log.Write(m_strLogPath);
+            return false;
+        }
+        Note("File: " + pFile->strDest);
+        m_pCommits->Pop();
+    }
+    return true;
 }
 
 bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)

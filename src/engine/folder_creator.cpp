@@ -13,17 +13,20 @@ bool IsSeparator(char ch)
 
 }  // namespace
 
-void CFolderCreator::CreateFolder(const CString& strFolder)
+int CFolderCreator::CreateFolder(const CString& strFolder)
 {
     // Every prefix that ends before a separator names a folder on the way down. Prefixes
     // that are no folder at all ("C:", "\\server") or exist already fail harmlessly.
     int nLength = strFolder.GetLength();
+    int nCreated = 0;
     for (int i = 1; i <= nLength; ++i) {
         if (i == nLength || IsSeparator(strFolder.GetAt(i))) {
-            if (!IsSeparator(strFolder.GetAt(i - 1)))
-                CreateDirectoryW(FileSystemPath(strFolder.Left(i)).c_str(), nullptr);
+            if (!IsSeparator(strFolder.GetAt(i - 1)) && CreateDirectoryW(FileSystemPath(strFolder.Left(i)).c_str(), nullptr) &&
+                nCreated == 0)
+                nCreated = i;
         }
     }
+    return nCreated;
 }
 
 BOOL CFolderCreator::FolderExists(const CString& strFolder)

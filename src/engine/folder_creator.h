@@ -11,8 +11,9 @@ public:
     CFolderCreator& operator=(const CFolderCreator&) = delete;
 
     // Creates strFolder and every missing folder above it; a trailing backslash is allowed.
+    // Returns the length of the outermost folder it created (strFolder.Left of it), 0 for none.
     // Failures are not reported: callers that care ask FolderExists afterwards.
-    void CreateFolder(const CString& strFolder);
+    int CreateFolder(const CString& strFolder);
     // TRUE when strFolder names an existing folder (not a file).
     BOOL FolderExists(const CString& strFolder);
 };

@@ -25,6 +25,9 @@ bool CInstaller::InstallEntry(const CString& strSection, const ArchiveView& data
     int nKind = ScriptInt(strSection, kKeyEntryKind, -1);
     if (nKind == kEntryKindFile)
         return InstallFileEntry(strSection, dataArchive);
+    // Anything else acts on what is in place: the files written before it are renamed first.
+    if (!CollectRenamed(true))
+        return false;
     if (nKind == kEntryKindShortcut)
         return InstallShortcutEntry(strSection);
     if (nKind == kEntryKindDelete) {
@@ -43,13 +46,18 @@ bool CInstaller::InstallEntry(const CString& strSection, const ArchiveView& data
 
 bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& dataArchive)
 {
+    // An earlier file whose rename failed came first: it is told before this entry does anything.
+    // This also makes room in the queue for this file.
+    if (!CollectRenamed(false))
+        return false;
     int nOffset = ScriptInt(strSection, kKeyOffset, -1);
     if (nOffset == -1)
         return false;
     CString strFolder;
     if (!ReadEntryFolder(strSection, strFolder))
         return false;
-    MakeFolder(strFolder);
+    auto pFile = std::make_unique<PendingFile>();
+    pFile->strMadeFolder = MakeFolder(strFolder);
 
     CString strName = ScriptString(strSection, kKeyFileName, "");
     CString strDest = strFolder + strName;
@@ -58,16 +66,19 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     bool bRecord = ScriptBool(strSection, kKeyRecordInLog, true) && m_strLogPath != kDefaultLogPath;
     if (bRecord)
         RecordInstalledItem(kLogKindFile, strDest);
+    pFile->strSection = strSection;
+    pFile->strDest = strDest;
+    pFile->archive = dataArchive;
+    pFile->nOffset = nOffset;
     // Setup programs built with checksums have one on every file entry; older ones have none.
-    uint32_t nCrc = 0;
-    bool bChecked = ScriptCrc(strSection, kKeyContentCrc, &nCrc);
+    pFile->bChecked = ScriptCrc(strSection, kKeyContentCrc, &pFile->nCrc);
+    pFile->bRecorded = bRecord;
     uint64_t nSize = 0;
-    if (!ExtractEntry(dataArchive, strDest, nOffset, bChecked ? &nCrc : nullptr, &nSize)) {
+    if (!WriteFileEntry(std::move(pFile), &nSize)) {
         if (bRecord && m_log.Remove(kLogKindFile, strDest))
             m_log.Write(m_strLogPath);
         return false;
     }
-    Note("File: " + strDest);
     RecordInstalledSize(strDest, nSize);
     // A later entry of the same name replaces this one.
     m_installedFiles[strName] = strDest;

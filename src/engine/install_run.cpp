@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "commit_queue.h"
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "replace_file.h"
@@ -138,6 +139,15 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     progress.SetStatus(IDS_STATUS_INSTALLING);
     m_installedFiles.RemoveAll();
     m_installedSizes.clear();
+    m_strFailedSection.Empty();
+    // The renames of the files wait in a queue, done by a thread of its own while file entries
+    // follow one another; nothing waits in it once the loop below is done.
+    CCommitQueue commits;
+    struct RunQueue {
+        CInstaller& installer;
+        ~RunQueue() { installer.m_pCommits = nullptr; }
+    } runQueue{*this};
+    m_pCommits = &commits;
     // Whichever way the loop ends, the log keeps only records of entries it came to.
     int nEntry = 0;
     struct RecordsAhead {
@@ -146,14 +156,24 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         ~RecordsAhead() { installer.TakeBackRecordsAhead(nLastAttempted); }
     } recordsAhead{*this, nEntry};
     int nRecordedUntil = 1;
-    for (nEntry = 1; nEntry <= GetEntryCount(); ++nEntry) {
+    int nCount = GetEntryCount();
+    for (nEntry = 1; nEntry <= nCount; ++nEntry) {
         if (nEntry >= nRecordedUntil)
             nRecordedUntil = WriteFileRecordsAhead(nEntry);
         progress.StepIt();
-        // A file error was told as it happened.
         if (!InstallEntry(GetEntrySection(nEntry), dataArchive))
-            return m_strFileError.IsEmpty() ? Fail(RunFailure::other, GetEntrySection(nEntry) + ": the entry failed")
-                                            : false;
+            break;
+    }
+    // A failed entry is told once the files before it are in place, after their own failure if
+    // one of them failed; a file error was told as it happened.
+    if (!CollectRenamed(true) || nEntry <= nCount) {
+        CString strSection = GetEntrySection(nEntry);
+        // A file before this entry ended the run, which never reached the entry.
+        if (!m_strFailedSection.IsEmpty()) {
+            strSection = m_strFailedSection;
+            --nEntry;
+        }
+        return m_strFileError.IsEmpty() ? Fail(RunFailure::other, strSection + ": the entry failed") : false;
     }
 
     // Every file is in place: what the earlier installation has and this one has not goes, and

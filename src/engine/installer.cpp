@@ -44,12 +44,12 @@ bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool 
     return ScriptInt(strSection, pszKey, bDefault ? 1 : 0) > 0;
 }
 
-void CInstaller::MakeFolder(const CString& strFolder)
+CString CInstaller::MakeFolder(const CString& strFolder)
 {
     if (!m_madeFolders.insert(IniNameKey(strFolder.str())).second)
-        return;
+        return CString();
     CFolderCreator folderCreator;
-    folderCreator.CreateFolder(strFolder);
+    return strFolder.Left(folderCreator.CreateFolder(strFolder));
 }
 
 int CInstaller::GetEntryCount()

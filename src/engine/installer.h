@@ -1,6 +1,7 @@
 // CInstaller: the installation engine. One object serves one load or one install run.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "framework/cstring.h"
 #include "framework/file.h"
 #include "framework/string_map.h"
+#include "commit_queue.h"
 #include "earlier_install.h"
 #include "log_recorder.h"
 #include "run_log.h"
@@ -113,6 +115,18 @@ public:
     // setup program and the others from the volumes the user names, to dest.
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
                       const uint32_t* pnExpectedCrc = nullptr, uint64_t* pnSize = nullptr);
+    // Writes a file entry's file as ExtractEntry does. During an install run its rename waits in
+    // the run's queue (which must have room, see CollectRenamed), and a file that cannot be
+    // written is told once the files before it are in place. *pnSize receives its size.
+    bool WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pnSize);
+    // Notes the files of the run's queue that are in place and waits, with bAll for them all,
+    // else until there is room for one more.
+    // A file whose rename failed is told as ExtractEntry tells it and written again on Retry; on
+    // Cancel it and the files after it are discarded, their records taken back, and the result
+    // is false. True without a queue.
+    bool CollectRenamed(bool bAll);
+    // The file, the reason, and Retry or Cancel; true for Retry.
+    bool AskRetryWrite(const CString& strDest, const WriteFailure& failure);
     bool ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest);
     bool CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize);
 
@@ -132,7 +146,8 @@ protected:
     // which fails the entry.
     bool ReadEntryFolder(const CString& strSection, CString& strFolder);
     // Makes the folder exist, once per object and folder: later calls for it cost nothing.
-    void MakeFolder(const CString& strFolder);
+    // Returns the outermost folder it created; empty when it created none.
+    CString MakeFolder(const CString& strFolder);
     // Whether entry nEntry is a file entry the run will come to install, and the path it
     // records (empty for Log=0).
     bool FileRecordAhead(int nEntry, CString* pstrDest);
@@ -174,4 +189,8 @@ protected:
     CRunLog* m_pRunLog = nullptr;
     RunFailure m_failure = RunFailure::none;
     CString m_strFileError;
+    // The install run's queue of files waiting for their renames; nullptr outside the run.
+    CCommitQueue* m_pCommits = nullptr;
+    // The entry of a file whose rename failed and ended the run; empty when none did.
+    CString m_strFailedSection;
 };

@@ -128,8 +128,11 @@ bool CLogRecorder::Write(const CString& strPath)
     std::string text = Text();
     // Written beside the log and renamed over it: a reader never sees half a log.
     WriteFailure failure;
-    if (!ReplaceFile(strPath, [&](CFile& file) { return file.Write(text.data(), static_cast<UINT>(text.size())); },
-                     &failure))
+    auto fill = [](CFile& file, void* pText) {
+        const std::string& text = *static_cast<const std::string*>(pText);
+        return file.Write(text.data(), static_cast<UINT>(text.size()));
+    };
+    if (!ReplaceFile(strPath, fill, &text, &failure))
         return false;
     m_bChanged = false;
     return true;

@@ -1,7 +1,13 @@
 """The 32-bit products themselves under 32-bit Wine: one scripted user (built for i686 too) installs a
 spanned product through the setup program's windows, answers the volume prompt once, and removes
 the product again with the uninstaller its shortcut names. Each 32-bit process start costs about a
-minute under emulation, so the whole round trip is one run of the scripted user."""
+minute under emulation, so the whole round trip is one run of the scripted user.
+
+qemu-user keeps one descriptor table for all the threads of a 32-bit process, and 32-bit Wine finds
+each thread's own data through a descriptor of it: once a second thread exists, a thread that
+reloads that descriptor (on a signal, an exception) finds the newest thread's data and may wait for
+ever. So the 32-bit programs run here must keep to one thread: the product below has too few files
+for the setup program to start its renaming thread (its first files go one after another)."""
 
 import os
 import random

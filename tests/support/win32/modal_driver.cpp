@@ -1,6 +1,7 @@
 // The scripted user: a thread timer that finds and answers modal windows.
 #include "modal_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include "res/resource.h"
@@ -122,4 +123,22 @@ void ModalDriver::Poll()
         PressButton(hDlg, IDCANCEL);
     }
     m_bActing = false;
+}
+
+bool ShowsText(const SeenWindow& seen, const std::string& text)
+{
+    return std::find(seen.texts.begin(), seen.texts.end(), text) != seen.texts.end();
+}
+
+bool ShowsPart(const SeenWindow& seen, const std::string& part)
+{
+    return std::any_of(seen.texts.begin(), seen.texts.end(),
+                       [&](const std::string& text) { return text.find(part) != std::string::npos; });
+}
+
+std::string ResourceString(UINT nId)
+{
+    char buffer[1024] = "";
+    LoadStringA(GetModuleHandleA(nullptr), nId, buffer, sizeof buffer);
+    return buffer;
 }

@@ -56,6 +56,12 @@ private:
     bool m_bActing = false;
 };
 
+// Whether one of the window's texts is text; whether one holds part.
+bool ShowsText(const SeenWindow& seen, const std::string& text);
+bool ShowsPart(const SeenWindow& seen, const std::string& part);
+// The test program's own string resource nId (empty when there is none).
+std::string ResourceString(UINT nId);
+
 // Steps: press a button; type into control nEdit, then press nButton.
 ModalStep Press(int nID);
 ModalStep TypeAndPress(int nEdit, const std::string& text, int nButton);

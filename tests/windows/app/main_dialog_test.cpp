@@ -16,18 +16,6 @@
 
 namespace {
 
-std::string Text(UINT nId)
-{
-    char buffer[1024] = "";
-    LoadStringA(GetModuleHandleA(nullptr), nId, buffer, sizeof buffer);
-    return buffer;
-}
-
-bool Shows(const SeenWindow& seen, const std::string& text)
-{
-    return std::find(seen.texts.begin(), seen.texts.end(), text) != seen.texts.end();
-}
-
 // A script that installs its files into the scratch folder, with the uninstall shortcut there too.
 std::string Script(const ScratchFolder& scratch, const std::string& title, const std::string& entries, int nEntries)
 {
@@ -48,7 +36,7 @@ TEST(MainDialog, ShowsTitleAndIntroTitlesTheBackdropAndCancelInstallsNothing)
     EXPECT_EQ(run.nResult, IDCANCEL);
     ASSERT_EQ(run.seen.size(), 1u);
     EXPECT_EQ(run.seen[0].caption, "Acme Editor 2");
-    EXPECT_TRUE(Shows(run.seen[0], "Welcome.\r\nPress OK to install.")) << run.seen[0].texts.size();
+    EXPECT_TRUE(ShowsText(run.seen[0], "Welcome.\r\nPress OK to install.")) << run.seen[0].texts.size();
     EXPECT_EQ(run.backdropTitle, "Acme Editor 2");
     EXPECT_FALSE(FolderExists(scratch / "dest\\"));
     EXPECT_EQ(windows.NewLogs(), std::vector<std::string>{});
@@ -60,7 +48,7 @@ TEST(MainDialog, AnUnusableScriptIsReportedAndTheDialogNeverOpens)
     std::string setup = WriteSetupProgram(scratch, "[Setup]\r\nTitle=No folder code\r\n", "Hi", {""});
     DialogRun run = RunMainDialog(setup, {Press(IDOK)});
     ASSERT_EQ(run.seen.size(), 1u);
-    EXPECT_TRUE(Shows(run.seen[0], Text(IDS_SCRIPT_UNUSABLE)));
+    EXPECT_TRUE(ShowsText(run.seen[0], ResourceString(IDS_SCRIPT_UNUSABLE)));
     EXPECT_EQ(run.nStepsLeft, 0u);
 }
 
@@ -78,7 +66,7 @@ TEST(MainDialog, OkRunsTheInstallationReportsItAndCloses)
     DialogRun run = RunMainDialog(setup, {Press(IDOK), Press(IDOK)});
     EXPECT_EQ(run.nResult, IDOK);
     ASSERT_EQ(run.seen.size(), 2u);
-    EXPECT_TRUE(Shows(run.seen[1], Text(IDS_INSTALL_FINISHED)));
+    EXPECT_TRUE(ShowsText(run.seen[1], ResourceString(IDS_INSTALL_FINISHED)));
     EXPECT_EQ(ReadFileBytes(scratch / "dest\\a.txt"), "first file");
     EXPECT_EQ(ReadFileBytes(scratch / "dest\\sub\\b.txt"), "second file");
     EXPECT_TRUE(FileExists(scratch / "menu\\Uninstall.lnk"));
@@ -132,7 +120,7 @@ TEST(MainDialog, EveryWayOutOfTheRunRemovesItsWorkFolder)
         EXPECT_TRUE(run.seen[1].isVolumePrompt);
         EXPECT_EQ(duringPrompt.size(), before.size() + 1) << "the run's own folder, while it lasts";
         if (c.nFinalMessage) {
-            EXPECT_TRUE(Shows(run.seen[2], Text(c.nFinalMessage)));
+            EXPECT_TRUE(ShowsText(run.seen[2], ResourceString(c.nFinalMessage)));
         } else {
             EXPECT_NE(run.seen[2].texts.empty() ? std::string::npos : run.seen[2].texts.back().find("seek"),
                       std::string::npos);
@@ -188,7 +176,7 @@ TEST(MainDialog, AFailedRunKeepsWhatEarlierEntriesInstalledAndSaysItIsIncomplete
         EXPECT_EQ(run.nResult, IDOK);
         ASSERT_EQ(run.seen.size(), 1 + c.messages.size());
         for (size_t i = 0; i < c.messages.size(); ++i)
-            EXPECT_TRUE(Shows(run.seen[1 + i], Text(c.messages[i]))) << i;
+            EXPECT_TRUE(ShowsText(run.seen[1 + i], ResourceString(c.messages[i]))) << i;
     }
     EXPECT_EQ(ReadFileBytes(dest + "\\first.txt"), "first file");
     EXPECT_FALSE(FileExists(dest + "\\never.txt"));
@@ -207,7 +195,7 @@ TEST(MainDialog, TheSetupProgramIsHeldFromTheDialogsOpeningToItsEnd)
     };
     DialogRun run = RunMainDialog(setup, {ModalStep{tryMove}, ModalStep{tryMove}});
     ASSERT_EQ(run.seen.size(), 2u);
-    EXPECT_TRUE(Shows(run.seen[1], Text(IDS_INSTALL_FINISHED)));
+    EXPECT_TRUE(ShowsText(run.seen[1], ResourceString(IDS_INSTALL_FINISHED)));
     EXPECT_EQ(movable, (std::vector<bool>{false, false})) << "neither while the dialog shows nor during the run";
     EXPECT_TRUE(MoveFileA(setup.c_str(), moved.c_str())) << "released when the dialog is gone";
 }
@@ -261,6 +249,6 @@ TEST(MainDialog, AVolumeOfAnotherBuildIsNamedAndAskedForAgainNeverInstalled)
     ASSERT_FALSE(run.seen[2].texts.empty());
     EXPECT_NE(run.seen[2].texts.back().find(foreign), std::string::npos) << run.seen[2].texts.back();
     EXPECT_TRUE(run.seen[3].isVolumePrompt) << "asked for again";
-    EXPECT_TRUE(Shows(run.seen[4], Text(IDS_INSTALL_FINISHED)));
+    EXPECT_TRUE(ShowsText(run.seen[4], ResourceString(IDS_INSTALL_FINISHED)));
     EXPECT_EQ(ReadFileBytes(scratch / "dest\\a.txt"), "spread over two parts");
 }

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string Text(UINT nId)
-{
-    char buffer[1024] = "";
-    LoadStringA(GetModuleHandleA(nullptr), nId, buffer, sizeof buffer);
-    return buffer;
-}
-
 std::string Shown(const std::vector<SeenWindow>& seen)
 {
     std::string all;
@@ -57,11 +50,11 @@ TEST(WriteFailure, TheFileAndTheReasonAreToldAndCancelLeavesWhatWasThere)
         std::string reason;      // what the message must say besides the file
     };
     const Case cases[] = {
-        {"a damaged entry", "File=a.txt\r\nOffset=3\r\n", nullptr, Text(IDS_FILE_DAMAGED)},
+        {"a damaged entry", "File=a.txt\r\nOffset=3\r\n", nullptr, ResourceString(IDS_FILE_DAMAGED)},
         {"a read-only file in the way", "File=a.txt\r\nOffset=0\r\n", "old", SystemErrorText(ERROR_ACCESS_DENIED).str()},
         {"no file name: the target is the folder", "Offset=0\r\n", nullptr, ""},
         {"content whose sum is not the one recorded", "File=a.txt\r\nOffset=0\r\nCRC=0BADF00D\r\n", "old",
-         Text(IDS_FILE_DAMAGED)},
+         ResourceString(IDS_FILE_DAMAGED)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +72,7 @@ TEST(WriteFailure, TheFileAndTheReasonAreToldAndCancelLeavesWhatWasThere)
         EXPECT_FALSE(fixture.installer.InstallEntry("Entry0", WholeArchive(data.file)));
         ASSERT_EQ(driver.Seen().size(), 1u);
         std::string message = Shown(driver.Seen());
-        EXPECT_NE(message.find(Text(IDS_FILE_NOT_WRITTEN)), std::string::npos) << message;
+        EXPECT_NE(message.find(ResourceString(IDS_FILE_NOT_WRITTEN)), std::string::npos) << message;
         EXPECT_NE(message.find(scratch.Path() + "app\\"), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         if (c.existing) {

@@ -74,14 +74,6 @@ private:
     char m_previous[MAX_PATH] = "";
 };
 
-bool ShowsText(const SeenWindow& seen, const std::string& text)
-{
-    for (const std::string& t : seen.texts)
-        if (t == text)
-            return true;
-    return false;
-}
-
 struct SinglePartCase {
     const char* name;
     int32_t nParts;

@@ -25,9 +25,3 @@ void PumpMessages()
     }
 }
 
-std::string ResourceString(UINT nId)
-{
-    char buffer[1024] = "";
-    LoadStringA(GetModuleHandleA(nullptr), nId, buffer, sizeof buffer);
-    return buffer;
-}

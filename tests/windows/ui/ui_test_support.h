@@ -21,5 +21,3 @@ protected:
 
 // Dispatches everything already queued, without waiting.
 void PumpMessages();
-// The string of the program's string table, loaded without the framework.
-std::string ResourceString(UINT nId);
