@@ -108,7 +108,8 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
 {
     const uint32_t* pnCrc = pFile->bChecked ? &pFile->nCrc : nullptr;
     // The first files of a run go one after another: fewer would wait for their renames until
-    // the end of the run, and small runs start no thread.
+    // the end of the run, and small runs start no thread. The files written so far are those
+    // whose sizes are recorded.
     if (m_pCommits && m_installedSizes.size() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
         WriteFailure failure;
         EntryContent content{m_extractor, pFile->archive, pFile->nOffset, pnCrc, pnSize};

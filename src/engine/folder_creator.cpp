@@ -21,8 +21,9 @@ int CFolderCreator::CreateFolder(const CString& strFolder)
     int nCreated = 0;
     for (int i = 1; i <= nLength; ++i) {
         if (i == nLength || IsSeparator(strFolder.GetAt(i))) {
-            if (!IsSeparator(strFolder.GetAt(i - 1)) && CreateDirectoryW(FileSystemPath(strFolder.Left(i)).c_str(), nullptr) &&
-                nCreated == 0)
+            bool bCreated = !IsSeparator(strFolder.GetAt(i - 1)) &&
+                            CreateDirectoryW(FileSystemPath(strFolder.Left(i)).c_str(), nullptr);
+            if (bCreated && nCreated == 0)
                 nCreated = i;
         }
     }
