@@ -99,6 +99,16 @@ def bench_main(tools, work, payload, runs):
         install = repeat(f"install {setup.name} silently, {payload.name}", runs, checked_install(setup))
         figures.setdefault("install", {})[setup.name] = with_throughput(install, payload)
         setup.clean()
+    # What checking every file's SHA-256 costs: the same setup program with and without the digests
+    # in its script, installed by turns in this run.
+    ours.write_without_digests()
+    with_digests, crc_only = [], []
+    for i in range(runs):
+        log(f"install {ours.name} with and without digests, {payload.name} ({i + 1}/{runs})")
+        with_digests.append(checked_install(ours)())
+        crc_only.append(checked_install(ours, ours.install_without_digests)())
+    figures["digest_cost"] = {"with_sha256": median_of(with_digests), "crc32_only": median_of(crc_only)}
+    ours.clean()
     windows = repeat(f"install {ours.name} through its windows, {payload.name}", runs,
                      checked_install(ours, ours.install_through_windows))
     figures["install_through_windows"] = {ours.name: with_throughput(windows, payload)}

@@ -5,9 +5,11 @@ import glob
 import os
 import re
 import shutil
+import struct
 import subprocess
 import threading
 import time
+import zlib
 
 from measure import BenchError, timed, wait_for_adopted
 
@@ -78,6 +80,30 @@ class OurSetup:
         """One silent install (/S); returns the Sample of the setup program's process."""
         self.clean()
         return timed([self.tools.wine, self.output, "/S"], os.path.join(self.dir, "install-silent.log"))
+
+    def write_without_digests(self):
+        """A copy of the setup program whose script records no SHA-256 (as one built before digests
+        were): its files are checked by CRC-32 alone. A new script entry and trailer are appended;
+        the entries before them stay where they are."""
+        with open(self.output, "rb") as f:
+            image = f.read()
+        trailer = list(struct.unpack("<5iI", image[-24:]))
+        magic, compressed, size, stored = struct.unpack_from("<4I", image, trailer[2])
+        body = image[trailer[2] + 16:trailer[2] + 16 + stored]
+        script = zlib.decompress(body) if compressed else body
+        lines = [line for line in script.split(b"\r\n") if not re.match(rb"^(SHA256|Volume\d+SHA256|UninstallSHA256)=", line)]
+        script = b"\r\n".join(lines)
+        packed = zlib.compress(script, 9)
+        trailer[2] = len(image)
+        plain = image + struct.pack("<4I", magic, 1, len(script), len(packed)) + packed + struct.pack("<5iI", *trailer)
+        self.without_digests = os.path.join(self.dir, "setup-crc-only.exe")
+        with open(self.without_digests, "wb") as f:
+            f.write(plain)
+
+    def install_without_digests(self):
+        """One silent install of the copy write_without_digests made."""
+        self.clean()
+        return timed([self.tools.wine, self.without_digests, "/S"], os.path.join(self.dir, "install-crc-only.log"))
 
     def install_through_windows(self):
         """One install through the windows; returns the Sample of the setup program's own process."""

@@ -67,6 +67,12 @@ def print_report(r):
               f"(CPU {_seconds(windows['cpu_s'])}, Wine server {_seconds(windows['server_cpu_s'])}, "
               f"peak memory {_rss(windows['max_rss_kb'])})")
 
+    cost = main.get("digest_cost")
+    if cost:
+        with_sha, crc = cost["with_sha256"]["wall_s"], cost["crc32_only"]["wall_s"]
+        print(f"  {'onesetup, files by CRC-32 only':<30}{_seconds(crc):>16}  (with SHA-256 {_seconds(with_sha)}: "
+              f"{(with_sha / crc - 1) * 100:+.1f}%, same run, by turns)")
+
     print("\nLimits of this machine (same payload)")
     lim = r["limits"]
     for label, key in (("plain copy (cp -r)", "plain_copy"), ("Win32 copy under Wine (xcopy)", "wine_copy")):

@@ -15,6 +15,9 @@ struct SetupOptions {
     // The first word that is not a switch we know (or a switch without its value); empty when
     // the command line is sound.
     CString strBadArgument;
+    // Not a switch: the setup program is the running program's own file, and a file put in its
+    // place after the start is refused (set by the application, not by the command line).
+    bool bArchiveIsRunningImage = false;
 };
 
 // Reads the switches, in any order and letter case. Words are separated by spaces or tabs;

@@ -23,6 +23,7 @@ BOOL CSetupApp::InitInstance()
     // cancellation; the run tells it its own way once it knows how (setup_run.cpp).
     AfxSetFatalErrorHandling(nullptr, kExitFailure);
     SetupOptions options = ParseCommandLine(m_lpCmdLine);
+    options.bArchiveIsRunningImage = true;
     m_nExitCode = RunSetupProgram(GetModulePath(), options);
     return FALSE;
 }

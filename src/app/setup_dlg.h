@@ -15,6 +15,7 @@ public:
     void SetDestFolder(const CString& strFolder) { m_strDestFolder = strFolder; }
     // Where the install run tells what it does; not owned. Before DoModal.
     void SetRunLog(CRunLog* pRunLog) { m_installer.SetRunLog(pRunLog); }
+    void SetArchiveIsRunningImage(bool bRunningImage) { m_installer.SetArchiveIsRunningImage(bRunningImage); }
     // The program's exit code (exit_codes.h) for the way the dialog ended.
     int GetExitCode() const { return m_nExitCode; }
 

@@ -69,6 +69,7 @@ int RunInteractively(const CString& strArchive, const SetupOptions& options, CRu
         CSetupDlg dlg(strArchive, &backdrop);
         dlg.SetDestFolder(options.strDestFolder);
         dlg.SetRunLog(pRunLog);
+        dlg.SetArchiveIsRunningImage(options.bArchiveIsRunningImage);
         dlg.DoModal();
         nExitCode = dlg.GetExitCode();
     }
@@ -100,6 +101,7 @@ int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog*
     CInstaller installer;
     installer.SetSilent(true);
     installer.SetRunLog(pRunLog);
+    installer.SetArchiveIsRunningImage(options.bArchiveIsRunningImage);
     SetupSummary summary;
     if (!installer.LoadScript(strArchive, &summary)) {
         // A file error is in the run log already.

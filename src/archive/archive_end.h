@@ -1,6 +1,12 @@
 // Where a setup program's archive trailer is: at the end of the file, or, in a signed setup
 // program, just before the certificate table that signing appended.
 //
+// A signature's digest leaves the certificate table out, so nothing the program uses may lie
+// there: in a signed file the trailer is taken only from before the table, the table must hold
+// exactly one certificate structure (WIN_CERTIFICATE: dwLength, wRevision, wCertificateType,
+// then one DER-encoded signature) followed by at most 7 zero bytes of alignment, and the
+// entries the trailer names must lie wholly before the trailer.
+//
 // Signing a PE file appends a certificate table, aligned to 8 bytes by up to 7 zero bytes
 // before it, and records the table's file offset and size in the PE header's data directory
 // entry IMAGE_DIRECTORY_ENTRY_SECURITY (index 4):
@@ -41,8 +47,14 @@ protected:
 // elsewhere, a damaged header, a failed read).
 bool FindCertificateTable(RandomAccessBytes& file, uint64_t* pnTableOffset);
 
-// Finds the archive trailer: the last 24 bytes when they carry the trailer magic, else the
-// 24 bytes before a certificate table at the end of the file and its zero padding. Returns
-// the offset just after the trailer, or -1 when neither place holds one; *pTrailer receives
-// the trailer found, or, when none is found, the last 24 bytes decoded (when the file has them).
-int64_t FindArchiveTrailer(RandomAccessBytes& file, ArchiveTrailer* pTrailer);
+// True when file is a PE file whose certificate-table entry is not empty: the file is signed,
+// or claims to be, and its archive must then pass the checks above.
+bool HasSecurityDirectory(RandomAccessBytes& file);
+
+// Finds the archive trailer: in a file with a security directory, the 24 bytes before its
+// certificate table and that table's zero padding, and only when the table and the entries
+// pass the checks above; in any other file the last 24 bytes, when they carry the trailer
+// magic. Returns the offset just after the trailer, or -1 when the file has none or is refused;
+// *pTrailer receives the trailer found, or, when none is found, the last 24 bytes decoded (when
+// the file has them); *ppszProblem, when given, a sentence saying why (nullptr on success).
+int64_t FindArchiveTrailer(RandomAccessBytes& file, ArchiveTrailer* pTrailer, const char** ppszProblem = nullptr);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <zlib.h>
 #include "content_crc.h"
+#include "sha256.h"
 
 namespace {
 
@@ -12,25 +13,63 @@ constexpr DWORD kNegativeSeekError = 131;
 
 }  // namespace
 
-// Where an entry's content goes: a file from its current position, or a string. A failed
-// entry is taken back, so the destination receives nothing of it (a file that failed a write
-// keeps its error, and its owner deletes it).
+// Where an entry's content goes: a file from its current position, or a string, and what the
+// content must match. A failed entry is taken back, so the destination receives nothing of it
+// (a file that failed a write keeps its error, and its owner deletes it).
 class EntrySink {
 public:
-    explicit EntrySink(CFile& file) : m_pFile(&file), m_nStart(file.GetPosition()) {}
+    EntrySink(CFile& file, const ContentCheck* pCheck, ChunkHasher* pHasher)
+        : m_pFile(&file), m_nStart(file.GetPosition()), m_pCheck(pCheck), m_pHasher(pHasher)
+    {
+    }
     explicit EntrySink(std::string& text) : m_pText(&text) { text.clear(); }
+    ~EntrySink()
+    {
+        // The hasher may still read the last chunk: it must be done before the buffer is reused.
+        if (m_bHashedElsewhere)
+            m_pHasher->Finish();
+    }
+    EntrySink(const EntrySink&) = delete;
+    EntrySink& operator=(const EntrySink&) = delete;
+
+    // Called once the content's length is known: a digest of more than one chunk is taken by
+    // the hasher, while the next chunk is made.
+    void Start(int64_t nContentSize)
+    {
+        if (m_pCheck && m_pCheck->bDigest && m_pHasher && nContentSize > kExtractChunkSize) {
+            m_pHasher->Begin();
+            m_bHashedElsewhere = true;
+        }
+    }
+    bool IsHashedElsewhere() const { return m_bHashedElsewhere; }
 
     // False when the file could not be written.
     bool Put(const unsigned char* p, UINT n)
     {
-        m_nCrc = UpdateCrc32(m_nCrc, p, n);
+        if (m_bHashedElsewhere)
+            m_pHasher->Add(p, n);
+        else if (m_pCheck && m_pCheck->bDigest)
+            m_sha.Update(p, n);
+        else if (m_pCheck && m_pCheck->bCrc)
+            m_nCrc = UpdateCrc32(m_nCrc, p, n);
         m_nSize += n;
         if (m_pFile)
             return m_pFile->Write(p, n);
         m_pText->append(reinterpret_cast<const char*>(p), n);
         return true;
     }
-    uint32_t Crc() const { return m_nCrc; }
+    // Whether everything put matches the check; called once, at the end.
+    bool Matches()
+    {
+        if (!m_pCheck)
+            return true;
+        if (m_pCheck->bDigest) {
+            Sha256Digest digest = m_bHashedElsewhere ? m_pHasher->Finish() : m_sha.Finish();
+            m_bHashedElsewhere = false;
+            return digest == m_pCheck->digest;
+        }
+        return !m_pCheck->bCrc || m_nCrc == m_pCheck->nCrc;
+    }
     uint64_t Size() const { return m_nSize; }
     void TakeBack()
     {
@@ -39,10 +78,15 @@ public:
         else
             m_pText->clear();
     }
+
 private:
     CFile* m_pFile = nullptr;
     std::string* m_pText = nullptr;
     int64_t m_nStart = 0;
+    const ContentCheck* m_pCheck = nullptr;
+    ChunkHasher* m_pHasher = nullptr;
+    bool m_bHashedElsewhere = false;
+    Sha256 m_sha;
     uint32_t m_nCrc = 0;
     uint64_t m_nSize = 0;
 };
@@ -115,6 +159,14 @@ unsigned char* EntryExtractor::Buffer(std::unique_ptr<unsigned char[]>& buffer)
     return buffer.get();
 }
 
+unsigned char* EntryExtractor::NextChunk(const EntrySink& sink)
+{
+    if (!sink.IsHashedElsewhere())
+        return Buffer(m_chunk);
+    m_bOtherChunk = !m_bOtherChunk;
+    return Buffer(m_bOtherChunk ? m_otherChunk : m_chunk);
+}
+
 // Inflates chunk by chunk straight into the sink, so memory stays bounded whatever the
 // entry's size. A stream that fails, or yields more or less than the declared size, is
 // taken back.
@@ -123,7 +175,6 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
     if (header.nUncompressedSize < 0)
         return false;
     unsigned char* pInput = Buffer(m_compressed);
-    unsigned char* pOutput = Buffer(m_chunk);
     // One inflate state for every entry: reset instead of set up anew. Its allocations go
     // through zlib's malloc, so a state that cannot be set up is out of memory.
     if (!m_pStream) {
@@ -150,6 +201,7 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
             stream.next_in = pInput;
             stream.avail_in = n;
         }
+        unsigned char* pOutput = NextChunk(sink);
         stream.next_out = pOutput;
         stream.avail_out = kExtractChunkSize;
         rc = inflate(&stream, Z_NO_FLUSH);
@@ -169,8 +221,8 @@ bool EntryExtractor::ExtractCompressed(CFile& archive, EntrySink& sink, const Ar
 
 bool EntryExtractor::ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header)
 {
-    unsigned char* pBuffer = Buffer(m_chunk);
     for (int32_t nDone = 0; nDone < header.nStoredSize;) {
+        unsigned char* pBuffer = NextChunk(sink);
         int32_t n = header.nStoredSize - nDone;
         if (n > kExtractChunkSize)
             n = kExtractChunkSize;
@@ -190,18 +242,19 @@ bool EntryExtractor::ExtractInto(const ArchiveView& archive, int32_t nOffset, En
     ArchiveEntryHeader header;
     if (!ReadEntryHeader(archive, nOffset, &header))
         return false;
+    sink.Start(header.dwCompressed != 0 ? header.nUncompressedSize : header.nStoredSize);
     if (header.dwCompressed != 0)
         return ExtractCompressed(*archive.pFile, sink, header);
     return ExtractStored(*archive.pFile, sink, header);
 }
 
-bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc,
+bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const ContentCheck* pCheck,
                              uint64_t* pnSize)
 {
-    EntrySink sink(dest);
+    EntrySink sink(dest, pCheck, m_pHasher);
     if (!ExtractInto(archive, nOffset, sink))
         return false;
-    if (pnExpectedCrc && sink.Crc() != *pnExpectedCrc) {
+    if (!sink.Matches()) {
         sink.TakeBack();
         return false;
     }

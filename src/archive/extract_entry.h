@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include "archive_format.h"
+#include "sha256.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
 
@@ -43,6 +44,30 @@ ArchiveView WholeArchive(CFile& file);
 // keeps (CFile::GetError): the caller tells a damaged entry from a failed file by asking them.
 bool ExtractArchiveEntry(const ArchiveView& archive, int32_t nOffset, CFile& dest);
 
+// What an entry's content must match: the SHA-256 its entry records or, in setup programs from
+// before digests, its CRC-32; with neither, it is taken as it is.
+struct ContentCheck {
+    bool bDigest = false;
+    Sha256Digest digest;
+    bool bCrc = false;
+    uint32_t nCrc = 0;
+};
+
+// Takes a content's SHA-256 on another thread while the extractor makes its next chunk.
+class ChunkHasher {
+public:
+    // Starts a new digest.
+    virtual void Begin() = 0;
+    // Waits until the chunk given before is hashed, then hands this one over: its bytes must
+    // stay as they are until the next call of Add or Finish returns.
+    virtual void Add(const unsigned char* p, size_t n) = 0;
+    // Waits for the last chunk; the digest of everything added since Begin.
+    virtual Sha256Digest Finish() = 0;
+
+protected:
+    ~ChunkHasher() = default;
+};
+
 class EntrySink;
 typedef struct z_stream_s z_stream;
 
@@ -55,12 +80,16 @@ public:
     EntryExtractor(const EntryExtractor&) = delete;
     EntryExtractor& operator=(const EntryExtractor&) = delete;
 
-    // As ExtractArchiveEntry and ReadArchiveEntry. With pnExpectedCrc, content whose CRC-32 is
-    // another fails too (taken back), checked as it is written: no second pass.
+    // As ExtractArchiveEntry and ReadArchiveEntry. With pCheck, content that does not match it
+    // fails too (taken back), checked as it is written: no second pass.
     // *pnSize, when given, receives the length of the content written.
-    bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const uint32_t* pnExpectedCrc = nullptr,
+    bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const ContentCheck* pCheck = nullptr,
                  uint64_t* pnSize = nullptr);
     bool Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
+
+    // Where the digests of contents longer than one chunk are taken while the next chunk is
+    // made; nullptr (the default): on the extracting thread. Not owned.
+    void SetChunkHasher(ChunkHasher* pHasher) { m_pHasher = pHasher; }
 
 private:
     bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink);
@@ -69,9 +98,15 @@ private:
     // The buffer of kExtractChunkSize bytes, allocated at its first use.
     unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer);
 
+    // A chunk for the sink: the two buffers take turns while a hasher reads the one before.
+    unsigned char* NextChunk(const EntrySink& sink);
+
     std::unique_ptr<unsigned char[]> m_chunk;       // a stored entry's bytes, or inflated output
+    std::unique_ptr<unsigned char[]> m_otherChunk;  // the same, while a hasher reads m_chunk
     std::unique_ptr<unsigned char[]> m_compressed;  // the stored bytes of a compressed entry
     std::unique_ptr<z_stream> m_pStream;
+    ChunkHasher* m_pHasher = nullptr;
+    bool m_bOtherChunk = false;
 };
 
 // The same into memory: *pContent receives the whole content. An entry whose content is

@@ -35,7 +35,7 @@ bool CheckVolumeFile(const CString& strPath, int32_t nIndex, int32_t* pnPayloadS
     return true;
 }
 
-bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize, uint32_t* pnCrc)
+bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize, uint32_t* pnCrc, Sha256* pSha)
 {
     uint32_t nCrc = 0;
     if (pnCrc)
@@ -53,6 +53,8 @@ bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nCh
             return false;
         if (pnCrc)
             nCrc = UpdateCrc32(nCrc, buffer.get(), nWanted);
+        if (pSha)
+            pSha->Update(buffer.get(), nWanted);
         nDone += nWanted;
     }
     if (pnCrc)

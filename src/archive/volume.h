@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include "archive_format.h"
+#include "sha256.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
 
@@ -27,6 +28,6 @@ bool CheckVolumeFile(const CString& strPath, int32_t nIndex, int32_t* pnPayloadS
 // Copies the first nPieceSize bytes of volume, from its beginning, to dest's current
 // position, nChunkSize bytes at a time. False when the volume ends early: dest then holds
 // only what was read. False too on a read or write error, which the file that had it keeps.
-// With pnCrc, *pnCrc receives the CRC-32 of the bytes copied.
+// With pnCrc, *pnCrc receives the CRC-32 of the bytes copied; with pSha, they are added to it.
 bool CopyVolumePiece(CFile& volume, CFile& dest, int64_t nPieceSize, int32_t nChunkSize = kVolumeCopyChunkSize,
-                     uint32_t* pnCrc = nullptr);
+                     uint32_t* pnCrc = nullptr, Sha256* pSha = nullptr);

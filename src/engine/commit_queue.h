@@ -17,8 +17,7 @@ struct PendingFile {
     CString strMadeFolder;
     ArchiveView archive;
     int32_t nOffset = 0;
-    bool bChecked = false;
-    uint32_t nCrc = 0;
+    ContentCheck check;
     bool bRecorded = false;  // its record is in the log
     WriteFailure failure;    // why its rename failed
 };

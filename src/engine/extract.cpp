@@ -26,13 +26,13 @@ struct EntryContent {
     EntryExtractor& extractor;
     const ArchiveView& archive;
     int32_t nOffset;
-    const uint32_t* pnExpectedCrc;
+    const ContentCheck* pCheck;
     uint64_t* pnSize;
 
     static bool Fill(CFile& file, void* pContext)
     {
         auto* pContent = static_cast<EntryContent*>(pContext);
-        return pContent->extractor.Extract(pContent->archive, pContent->nOffset, file, pContent->pnExpectedCrc,
+        return pContent->extractor.Extract(pContent->archive, pContent->nOffset, file, pContent->pCheck,
                                            pContent->pnSize);
     }
 };
@@ -91,11 +91,11 @@ bool CInstaller::AskRetryWrite(const CString& strDest, const WriteFailure& failu
 }
 
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                              const uint32_t* pnExpectedCrc, uint64_t* pnSize)
+                              const ContentCheck* pCheck, uint64_t* pnSize)
 {
     for (;;) {
         WriteFailure failure;
-        EntryContent content{m_extractor, archive, nOffset, pnExpectedCrc, pnSize};
+        EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize};
         if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure))
             return true;
         // The archive's own read errors end the run; the file's are the user's to solve.
@@ -106,13 +106,12 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
 
 bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pnSize)
 {
-    const uint32_t* pnCrc = pFile->bChecked ? &pFile->nCrc : nullptr;
     // The first files of a run go one after another: fewer would wait for their renames until
     // the end of the run, and small runs start no thread. The files written so far are those
     // whose sizes are recorded.
     if (m_pCommits && m_installedSizes.size() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
         WriteFailure failure;
-        EntryContent content{m_extractor, pFile->archive, pFile->nOffset, pnCrc, pnSize};
+        EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize};
         if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {
             m_pCommits->Add(std::move(pFile));
             return true;
@@ -125,7 +124,7 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
         if (FailedOnFile(*pFile->archive.pFile) || !AskRetryWrite(pFile->strDest, failure))
             return false;
     }
-    if (!ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, pnCrc, pnSize))
+    if (!ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check, pnSize))
         return false;
     Note("File: " + pFile->strDest);
     return true;
@@ -138,7 +137,7 @@ bool CInstaller::CollectRenamed(bool bAll)
     while (PendingFile* pFile = m_pCommits->Next(bAll)) {
         if (!pFile->replacement.IsRenamed() &&
             !(AskRetryWrite(pFile->strDest, pFile->failure) &&
-              ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, pFile->bChecked ? &pFile->nCrc : nullptr))) {
+              ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check))) {
             // The run ends at that file: neither it nor any file after it is installed.
             m_strFailedSection = pFile->strSection;
             bool bChanged = false;

@@ -70,8 +70,10 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     pFile->strDest = strDest;
     pFile->archive = dataArchive;
     pFile->nOffset = nOffset;
-    // Setup programs built with checksums have one on every file entry; older ones have none.
-    pFile->bChecked = ScriptCrc(strSection, kKeyContentCrc, &pFile->nCrc);
+    // Setup programs built with checksums have them on every file entry; older ones have none,
+    // or a CRC-32 only. The digest, where there is one, is the check: it cannot be forged.
+    pFile->check.bDigest = ScriptSha256(strSection, kKeyContentSha256, &pFile->check.digest);
+    pFile->check.bCrc = ScriptCrc(strSection, kKeyContentCrc, &pFile->check.nCrc);
     pFile->bRecorded = bRecord;
     uint64_t nSize = 0;
     if (!WriteFileEntry(std::move(pFile), &nSize)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commit_queue.h"
+#include "digest_thread.h"
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "replace_file.h"
@@ -22,11 +23,11 @@ namespace {
 
 // The first part of the data archive can be read where it lies when it is the only part and
 // stored; anything else is assembled in the work folder first.
-bool IsReadInPlace(const ArchiveTrailer& trailer, CFile& setupFile, ArchiveView* pView)
+bool IsReadInPlace(const ArchiveTrailer& trailer, const ArchiveView& whole, ArchiveView* pView)
 {
     if (trailer.nSpannedParts > 1)
         return false;
-    ArchiveView whole = WholeArchive(setupFile);
+    CFile& setupFile = *whole.pFile;
     if (trailer.nSpannedOffset < 0 || trailer.nSpannedOffset > whole.nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
         return false;
     unsigned char bytes[kArchiveEntryHeaderSize];
@@ -83,7 +84,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     // handle closes, whatever ends the run.
     ArchiveView dataArchive;
     CFile assembled;
-    if (!IsReadInPlace(trailer, m_archive, &dataArchive)) {
+    if (!IsReadInPlace(trailer, SetupArchive(), &dataArchive)) {
         if (FailedOnFile(m_archive))
             return false;
         if (!workFolder.Create(GetWorkFolderParent()) ||
@@ -131,15 +132,21 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     RecordInstalledItem(kLogKindFolder, strDestFolder);
 
     CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
-    if (!ExtractEntry(SetupArchive(), strUninstaller, trailer.nUninstallOffset))
+    if (!PlaceUninstaller(SetupArchive(), trailer.nUninstallOffset, strUninstaller))
         return false;
-    Note("File: " + strUninstaller);
     CreateUninstallShortcut(strUninstaller);
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
     m_installedFiles.RemoveAll();
     m_installedSizes.clear();
     m_strFailedSection.Empty();
+    // The digests of large files are taken on a thread of their own while the next chunk is made.
+    CDigestThread digests;
+    struct RunHasher {
+        EntryExtractor& extractor;
+        ~RunHasher() { extractor.SetChunkHasher(nullptr); }
+    } runHasher{m_extractor};
+    m_extractor.SetChunkHasher(&digests);
     // The renames of the files wait in a queue, done by a thread of its own while file entries
     // follow one another; nothing waits in it once the loop below is done.
     CCommitQueue commits;

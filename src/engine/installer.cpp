@@ -34,6 +34,11 @@ int CInstaller::ScriptInt(const CString& strSection, const char* pszKey, int nDe
     return m_script.GetInt(strSection.str(), pszKey, nDefault);
 }
 
+bool CInstaller::ScriptSha256(const CString& strSection, const char* pszKey, Sha256Digest* pDigest) const
+{
+    return ParseSha256(ScriptString(strSection, pszKey, "").c_str(), pDigest);
+}
+
 bool CInstaller::ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const
 {
     return ParseCrc32(ScriptString(strSection, pszKey, "").c_str(), pnCrc);
@@ -52,9 +57,15 @@ CString CInstaller::MakeFolder(const CString& strFolder)
     return strFolder.Left(folderCreator.CreateFolder(strFolder));
 }
 
+// A script the setup program reads cannot hold more entry sections than the bound allows.
+static_assert(kMaxEntryCount >= kMaxScriptSize / 9, "every entry's section takes 9 bytes at least");
+
 int CInstaller::GetEntryCount()
 {
-    return ScriptInt(kSectionMain, kKeyEntryCount, 0);
+    // A damaged count has no entries: LoadScript refuses such a script, and no loop or sum over
+    // the entries may come near INT_MAX.
+    int nCount = ScriptInt(kSectionMain, kKeyEntryCount, 0);
+    return nCount <= kMaxEntryCount ? nCount : 0;
 }
 
 CString CInstaller::GetEntrySection(int nEntry)

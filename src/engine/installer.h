@@ -50,6 +50,8 @@ public:
     // Parses the setup script once; every later lookup is answered from memory. A script with a
     // byte order mark is read as Unicode, one without in the ANSI code page.
     void SetScript(const std::string& strText);
+    // Entries= of the script; 0 for a count above kMaxEntryCount (script_layout.h), which no
+    // script can hold: LoadScript refuses such a script as damaged.
     int GetEntryCount();
     CString GetEntrySection(int nEntry);
 
@@ -66,6 +68,10 @@ public:
     // folder only, and the program the script names is not started.
     void SetSilent(bool bSilent) { m_bSilent = bSilent; }
     bool IsSilent() const { return m_bSilent; }
+    // The setup program's file must be the file of the running program (the setup program reads
+    // itself): a file put in its place after the start is refused as damaged. Off by default
+    // (the archive is any setup program's file).
+    void SetArchiveIsRunningImage(bool bRunningImage) { m_bRunningImage = bRunningImage; }
     // Where the run tells its steps, files and failures; NULL (the default): nowhere. Not owned.
     void SetRunLog(CRunLog* pRunLog) { m_pRunLog = pRunLog; }
     // One line in the run log, if there is one.
@@ -114,7 +120,12 @@ public:
     // the size of the file written. ExtractSpanned appends the data archive's parts, the first from the held
     // setup program and the others from the volumes the user names, to dest.
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                      const uint32_t* pnExpectedCrc = nullptr, uint64_t* pnSize = nullptr);
+                      const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr);
+    // Writes the uninstaller (entry nOffset of the archive) to strUninstaller as ExtractEntry
+    // does, unless the file there has a newer version (VS_FIXEDFILEINFO's file version; a file
+    // without one counts as older): the products installed before share it. Either way the run
+    // goes on with strUninstaller; false when the file cannot be written and the user cancels.
+    bool PlaceUninstaller(const ArchiveView& archive, int32_t nOffset, const CString& strUninstaller);
     // Writes a file entry's file as ExtractEntry does. During an install run its rename waits in
     // the run's queue (which must have room, see CollectRenamed), and a file that cannot be
     // written is told once the files before it are in place. *pnSize receives its size.
@@ -135,7 +146,7 @@ public:
     bool CheckFreeSpace(const ArchiveView& dataArchive);
 
 
-    // The setup program's file as ReadTrailer holds it.
+    // The setup program's file as ReadTrailer holds it, up to its trailer.
     ArchiveView SetupArchive();
 
 protected:
@@ -154,6 +165,8 @@ protected:
     int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
     // The CRC-32 a key records (8 hex digits); false when the key is missing or malformed.
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
+    // The SHA-256 a key records (64 hex digits); false when the key is missing or malformed.
+    bool ScriptSha256(const CString& strSection, const char* pszKey, Sha256Digest* pDigest) const;
     // Records why the run fails (the first reason counts) and notes strWhy; returns false.
     bool Fail(RunFailure failure, const CString& strWhy);
     // When file has had a read, write or seek error, the run fails with its description (see
@@ -168,6 +181,8 @@ protected:
     bool ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const;
 
     CFile m_archive;
+    // The bytes of m_archive before its trailer: where its entries may lie.
+    int64_t m_nArchiveLength = 0;
     EntryExtractor m_extractor;
     IniText m_script;
     // The script had a byte order mark: the intro beside it is UTF-8 too, else in the ANSI code page.
@@ -186,6 +201,7 @@ protected:
     CString m_strScriptFolder;
     CString m_strDestFolder;
     bool m_bSilent = false;
+    bool m_bRunningImage = false;
     CRunLog* m_pRunLog = nullptr;
     RunFailure m_failure = RunFailure::none;
     CString m_strFileError;

@@ -41,6 +41,9 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
         return false;
     pSummary->strIntro = FirstLine(m_bUnicodeScript ? strIntro : Utf8FromAnsi(strIntro));
 
+    // A script that claims more entries than a script can hold is damaged.
+    if (ScriptInt(kSectionMain, kKeyEntryCount, 0) > kMaxEntryCount)
+        return false;
     int nFolderCode = ScriptInt(kSectionMain, kKeyTargetFolderCode, -1);
     if (nFolderCode == -1)
         return false;

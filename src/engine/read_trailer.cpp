@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include "archive/archive_end.h"
+#include "framework/running_image.h"
 
 namespace {
 
@@ -36,13 +37,32 @@ bool CInstaller::ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer
     bool bHeld = m_archive.IsOpen() && m_archive.GetFilePath() == strArchive;
     if (!bHeld && !m_archive.Open(strArchive, CFile::modeRead | CFile::shareDenyWrite))
         return false;
+    // Held from here on, the file can no longer be renamed or replaced: checked once, now.
+    if (!bHeld && m_bRunningImage && !IsRunningImage(m_archive.GetOsHandle())) {
+        Note(strArchive + ": not the file this program was started from (it was replaced after the start)");
+        m_archive.Close();
+        return false;
+    }
     HeldFileBytes file(m_archive);
-    // The record is filled even when no trailer is found (from the last 24 bytes); only the
-    // magic decides.
-    return FindArchiveTrailer(file, pTrailer) >= 0;
+    // The record is filled even when no trailer is found (from the last 24 bytes).
+    const char* pszProblem = nullptr;
+    int64_t nEnd = FindArchiveTrailer(file, pTrailer, &pszProblem);
+    if (nEnd < 0) {
+        m_nArchiveLength = 0;
+        if (pszProblem)
+            Note(strArchive + ": " + pszProblem);
+        return false;
+    }
+    m_nArchiveLength = nEnd - static_cast<int64_t>(kArchiveTrailerSize);
+    return true;
 }
 
 ArchiveView CInstaller::SetupArchive()
 {
-    return WholeArchive(m_archive);
+    // Entries are read only from before the trailer: in a signed file, never from the
+    // certificate table, which the signature does not cover.
+    ArchiveView view;
+    view.pFile = &m_archive;
+    view.nLength = m_nArchiveLength;
+    return view;
 }

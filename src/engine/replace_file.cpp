@@ -88,7 +88,8 @@ bool CReplacement::Write(const CString& strTarget, FillFile pfnFill, void* pCont
     *pFailure = WriteFailure();
     for (int i = 0; i < kNameAttempts && !m_file.IsOpen(); ++i) {
         CString strPath = FolderOf(strTarget) + "~" + NewWorkFolderName() + ".tmp";
-        if (m_file.Open(strPath, CFile::modeCreate | CFile::modeCreateNew | CFile::modeWrite | CFile::osRenameWhileOpen))
+        if (m_file.Open(strPath,
+                        CFile::modeCreate | CFile::modeCreateNew | CFile::modeReadWrite | CFile::osRenameWhileOpen))
             m_temporary = FileSystemPath(strPath);
         else if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;

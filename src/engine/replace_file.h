@@ -32,6 +32,9 @@ public:
     // the temporary file, the content is taken as damaged; errors of its source are for the
     // caller to find in that source.
     bool Write(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure);
+    // The written file, between Write and Commit: open for reading too, so that its content is
+    // checked through the handle that holds it rather than by a name another program could take.
+    CFile& GetWrittenFile() { return m_file; }
     // Renames the written file over its target and closes it. False with the system's error in
     // pFailure->dwError when it refuses: the temporary file is gone then, and an existing target
     // is untouched.

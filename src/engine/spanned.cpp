@@ -30,9 +30,10 @@ bool AskForVolume(CInstaller& installer, CVolumePromptDlg& dlg, int32_t nIndex, 
 }
 
 // Opens the volume at strPath and appends its piece to dest; *pnCrc receives the CRC-32 of the
-// piece. False when the volume cannot be opened, its trailer is not volume nIndex's any more, it
-// ends early, or a read or write fails (the file keeps the error).
-bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& volume, CFile& dest, uint32_t* pnCrc)
+// piece, and the piece is added to *pSha when it is given. False when the volume cannot be
+// opened, its trailer is not volume nIndex's any more, it ends early, or a read or write fails
+// (the file keeps the error).
+bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& volume, CFile& dest, uint32_t* pnCrc, Sha256* pSha)
 {
     if (!volume.Open(strPath, CFile::modeRead | CFile::shareDenyWrite) || dest.SeekToEnd() < 0)
         return false;
@@ -42,13 +43,13 @@ bool AppendVolume(const CString& strPath, int32_t nIndex, CFile& volume, CFile& 
     if (trailer.nVolumeIndex != nIndex || trailer.dwMagic != kVolumeTrailerMagic)
         return false;
     return CopyVolumePiece(volume, dest, volume.GetLength() - static_cast<int64_t>(kVolumeTrailerSize),
-                           kVolumeCopyChunkSize, pnCrc);
+                           kVolumeCopyChunkSize, pnCrc, pSha);
 }
 
-CString PartCrcKey(int32_t nPart)
+CString PartKey(const char* pszFormat, int32_t nPart)
 {
     CString strKey;
-    strKey.Format(kKeyVolumeCrcFormat, nPart);
+    strKey.Format(pszFormat, nPart);
     return strKey;
 }
 
@@ -58,10 +59,9 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
 {
     // Each part is checked against the sum the builder recorded (setup programs without sums
     // are taken as they are): no part of another build, nor a damaged one, reaches the archive.
-    uint32_t nExpected = 0;
-    bool bChecked = ScriptCrc(kSectionMain, PartCrcKey(1), &nExpected);
-    if (dest.SeekToEnd() < 0 ||
-        !m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, bChecked ? &nExpected : nullptr)) {
+    ContentCheck firstPart;
+    firstPart.bCrc = ScriptCrc(kSectionMain, PartKey(kKeyVolumeCrcFormat, 1), &firstPart.nCrc);
+    if (dest.SeekToEnd() < 0 || !m_extractor.Extract(SetupArchive(), pTrailer->nSpannedOffset, dest, &firstPart)) {
         if (FailedOnFile(m_archive) || FailedOnFile(dest))
             return false;
         return Fail(RunFailure::damagedSetup, m_archive.GetFilePath() + ": the first part of the data cannot be read");
@@ -72,7 +72,11 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
         CString strFileName;
         strFileName.Format(kVolumeFileNameFormat, c + 1);
         CVolumePromptDlg dlg(strFolder, strFileName, c);
-        bChecked = ScriptCrc(kSectionMain, PartCrcKey(c + 1), &nExpected);
+        // The digest, where the script records one, is what a forged volume cannot match.
+        uint32_t nExpected = 0;
+        bool bChecked = ScriptCrc(kSectionMain, PartKey(kKeyVolumeCrcFormat, c + 1), &nExpected);
+        Sha256Digest expected;
+        bool bDigest = ScriptSha256(kSectionMain, PartKey(kKeyVolumeSha256Format, c + 1), &expected);
         for (;;) {
             CString strPath;
             if (m_bSilent) {
@@ -84,8 +88,9 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
             }
             int64_t nBefore = dest.GetLength();
             uint32_t nCrc = 0;
+            Sha256 sha;
             CFile volume;
-            bool bAppended = AppendVolume(strPath, c, volume, dest, &nCrc);
+            bool bAppended = AppendVolume(strPath, c, volume, dest, &nCrc, bDigest ? &sha : nullptr);
             // Closed at once: the user may put another file in its place before the next try.
             volume.Close();
             if (!bAppended) {
@@ -94,7 +99,7 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
                 return Fail(RunFailure::volume, strPath + ": the volume cannot be read, is not volume " + strFileName +
                                                     " any more, or ends early");
             }
-            if (!bChecked || nCrc == nExpected) {
+            if ((!bChecked || nCrc == nExpected) && (!bDigest || sha.Finish() == expected)) {
                 Note("Volume: " + strPath);
                 break;
             }

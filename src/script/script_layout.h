@@ -3,8 +3,9 @@
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
 //             UninstallFolder, UninstallPath, UninstallName, ChooseFolder, ProductId, Publisher, Version,
-//             LogFile (written by the engine), BuildId, Volume1CRC, Volume2CRC, ... (written by the builder)
-//   [Entry0]  Kind, Folder, Path, File, Offset, CRC, Log, Shortcut, Target, Args
+//             LogFile (written by the engine), BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
+//             UninstallSHA256 (written by the builder)
+//   [Entry0]  Kind, Folder, Path, File, Offset, CRC, SHA256, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
 //
 // Checksums (written by the builder; a reader that does not know them ignores them, and a
@@ -17,6 +18,14 @@
 //                the entry at the trailer's nSpannedOffset in the setup program, part N >= 2 the
 //                bytes of setupN.vol before its 8-byte volume trailer. A volume of another build
 //                has another CRC, so a volume that does not match its key is not this build's.
+//
+// CRC-32 finds accidents (a damaged download, a volume of another build); anyone can make other
+// bytes with the same CRC-32. The SHA-256 digests find intent: inside a signed setup program the
+// script is covered by the signature, and through these digests so is every byte installed.
+//   SHA256=          on a file entry: the SHA-256 of the file's content as installed, 64 hex digits
+//                    (archive/sha256.h); a setup program that records it checks it instead of CRC=
+//   VolumeNSHA256=   the SHA-256 of setupN.vol's piece (N >= 2, the bytes before its trailer)
+//   UninstallSHA256= the SHA-256 of the uninstall program the setup program carries
 #pragma once
 
 constexpr const char kSectionMain[] = "Setup";
@@ -24,6 +33,11 @@ constexpr const char kKeyTitle[] = "Title";
 constexpr const char kKeyTargetFolderCode[] = "TargetFolder";
 constexpr const char kKeyTargetSubPath[] = "TargetPath";
 constexpr const char kKeyEntryCount[] = "Entries";
+// The most entries Entries= may claim. Every entry has a section of its own, "[EntryN]" and a line
+// end at least (9 bytes), and the setup program reads a script of 64 MiB at most, so no script it
+// reads holds more: a larger count is a damaged script. Loops over the entries, and the count plus
+// the progress bar's two steps, then stay within an int.
+constexpr int kMaxEntryCount = 64 * 1024 * 1024 / 9;
 constexpr const char kKeyRunProgram[] = "Run";
 constexpr const char kKeyRunArguments[] = "RunArgs";
 constexpr const char kKeyUninstallFolderCode[] = "UninstallFolder";
@@ -33,6 +47,9 @@ constexpr const char kKeyLogPath[] = "LogFile";
 constexpr const char kKeyBuildId[] = "BuildId";
 // Key of part N's CRC: kKeyVolumeCrcFormat with N (1 for the part in the setup program).
 constexpr const char kKeyVolumeCrcFormat[] = "Volume%dCRC";
+// Key of volume N's SHA-256 (N >= 2).
+constexpr const char kKeyVolumeSha256Format[] = "Volume%dSHA256";
+constexpr const char kKeyUninstallSha256[] = "UninstallSHA256";
 // 1: the main dialog shows the destination folder with a Browse button, and the user may choose
 // another; 0 or missing: the script's folder, not shown.
 constexpr const char kKeyChooseFolder[] = "ChooseFolder";
@@ -53,6 +70,7 @@ constexpr const char kKeySubPath[] = "Path";
 constexpr const char kKeyFileName[] = "File";
 constexpr const char kKeyOffset[] = "Offset";
 constexpr const char kKeyContentCrc[] = "CRC";
+constexpr const char kKeyContentSha256[] = "SHA256";
 constexpr const char kKeyRecordInLog[] = "Log";
 constexpr const char kKeyShortcutName[] = "Shortcut";
 constexpr const char kKeyShortcutTarget[] = "Target";

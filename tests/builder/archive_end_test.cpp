@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include "archive/archive_end.h"
 
 namespace {
@@ -73,14 +75,36 @@ std::string Trailer(int32_t nScript)
     return std::string(reinterpret_cast<char*>(b), sizeof b);
 }
 
-// A setup program as signing leaves it: headers, payload, trailer, nPad zero bytes, a table.
-std::string Signed(bool bPlus, size_t nPad, size_t nTable = 1500)
+// A certificate table: one WIN_CERTIFICATE holding a DER sequence of nContent bytes, then
+// nAfter zero bytes, counted in its dwLength when bLengthCoversAfter.
+std::string CertificateTable(size_t nContent, size_t nAfter = 0, bool bLengthCoversAfter = true)
+{
+    std::string t(8, '\0');
+    t += std::string("\x30\x82", 2);
+    t += static_cast<char>(nContent >> 8);
+    t += static_cast<char>(nContent & 0xFF);
+    t += std::string(nContent, 'C');
+    Put32(t, 0, static_cast<uint32_t>(t.size() + (bLengthCoversAfter ? nAfter : 0)));
+    Put16(t, 4, 0x0200);  // revision 2
+    Put16(t, 6, 0x0002);  // PKCS#7 signed data
+    return t + std::string(nAfter, '\0');
+}
+
+// Points the security directory of s (a PE32 or PE32+ file) at a table of nSize bytes at nAt.
+void PointSecurityEntry(std::string& s, bool bPlus, size_t nAt, size_t nSize)
+{
+    Put32(s, SecurityEntryAt(bPlus), static_cast<uint32_t>(nAt));
+    Put32(s, SecurityEntryAt(bPlus) + 4, static_cast<uint32_t>(nSize));
+}
+
+// A setup program as signing leaves it: headers, payload, trailer, nPad zero bytes, a table of
+// 1500 bytes.
+std::string Signed(bool bPlus, size_t nPad, const std::string& table = CertificateTable(1488))
 {
     std::string s = PeHeaders(bPlus) + Trailer(777);
     size_t nTableAt = s.size() + nPad;
-    s += std::string(nPad, '\0') + std::string(nTable, 'C');
-    Put32(s, SecurityEntryAt(bPlus), static_cast<uint32_t>(nTableAt));
-    Put32(s, SecurityEntryAt(bPlus) + 4, static_cast<uint32_t>(nTable));
+    s += std::string(nPad, '\0') + table;
+    PointSecurityEntry(s, bPlus, nTableAt, table.size());
     return s;
 }
 
@@ -188,4 +212,111 @@ TEST(ArchiveEnd, NeitherTrailerNorTableIsNoSetupProgram)
     s[s.size() - 4] ^= 1;  // magic damaged: the last 24 bytes still reach the caller
     EXPECT_EQ(Find(s, &t), -1);
     EXPECT_EQ(t.nScriptOffset, 5);
+}
+
+struct TableShape {
+    const char* name;
+    std::string table;
+    bool bAccepted;
+};
+
+class CertificateTableShapes : public ::testing::TestWithParam<TableShape> {};
+
+// Only what the signature's digest leaves out may follow the trailer: one signature and its
+// alignment, nothing else.
+TEST_P(CertificateTableShapes, OneSignatureAndZeroAlignmentOnly)
+{
+    std::string s = Signed(false, 3, GetParam().table);
+    const char* pszProblem = nullptr;
+    MemoryBytes file(s);
+    ArchiveTrailer t;
+    int64_t nEnd = FindArchiveTrailer(file, &t, &pszProblem);
+    if (GetParam().bAccepted) {
+        EXPECT_EQ(nEnd, int64_t(s.size() - GetParam().table.size() - 3));
+        EXPECT_EQ(pszProblem, nullptr);
+    } else {
+        EXPECT_EQ(nEnd, -1);
+        ASSERT_NE(pszProblem, nullptr);
+        EXPECT_NE(std::string(pszProblem).find("certificate table"), std::string::npos) << pszProblem;
+    }
+}
+
+std::string WithByte(std::string s, size_t nFromEnd, char c)
+{
+    s[s.size() - nFromEnd] = c;
+    return s;
+}
+
+std::string WithLength(std::string s, uint32_t nLength)
+{
+    Put32(s, 0, nLength);
+    return s;
+}
+
+std::vector<TableShape> Shapes()
+{
+    std::vector<TableShape> shapes;
+    static const char* const kPadding[] = {"Padding0", "Padding1", "Padding2", "Padding3",
+                                           "Padding4", "Padding5", "Padding6", "Padding7"};
+    for (size_t n = 0; n <= 7; ++n) {
+        shapes.push_back({kPadding[n], CertificateTable(1000, n), true});
+        if (n > 0)
+            shapes.push_back({kPadding[n], CertificateTable(1000, n, false), true});
+    }
+    shapes.push_back({"EightBytesAfterTheSignature", CertificateTable(1000, 8), false});
+    shapes.push_back({"NonZeroPadding", WithByte(CertificateTable(1000, 4), 2, 1), false});
+    shapes.push_back({"SecondStructureAppended", CertificateTable(1000) + CertificateTable(200), false});
+    shapes.push_back({"ArchiveAppendedInsideTheSignature",
+                      CertificateTable(1000) + std::string(40, 'A') + Trailer(5), false});
+    shapes.push_back({"DerLengthPastTheTable", WithByte(CertificateTable(1000), 1000 + 2, 0x10), false});
+    shapes.push_back({"LengthPastTheTable", WithLength(CertificateTable(1000), 1013), false});
+    shapes.push_back({"LengthShorterThanTheSignature", WithLength(CertificateTable(1000), 1000), false});
+    shapes.push_back({"NoDerSequence", WithByte(CertificateTable(1000), 1000 + 4, 0x31), false});
+    shapes.push_back({"HeaderOnly", std::string(8, '\0'), false});
+    return shapes;
+}
+
+// The same padding length twice (with and without dwLength covering it) needs distinct names.
+std::string ShapeName(const ::testing::TestParamInfo<TableShape>& info)
+{
+    return std::string(info.param.name) + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CertificateTableShapes, ::testing::ValuesIn(Shapes()), ShapeName);
+
+TEST(ArchiveEnd, SignedFileIsReadOnlyFromBeforeItsTable)
+{
+    // An archive and a trailer appended inside the table, the table's sizes grown to cover
+    // them: the last 24 bytes carry the magic, yet the file is refused.
+    std::string table = CertificateTable(1000);
+    std::string appended = std::string(64, 'A') + Trailer(5);
+    std::string s = Signed(false, 0, table + appended);
+    Put32(s, s.size() - appended.size() - table.size(), static_cast<uint32_t>(table.size() + appended.size()));
+    EXPECT_EQ(Find(s), -1);
+
+    // A security directory that is set but names no valid table: no fall-back to the file's end.
+    std::string plain = PeHeaders(false) + Trailer(42);
+    PointSecurityEntry(plain, false, plain.size() - 10, 100);
+    EXPECT_EQ(Find(plain), -1);
+}
+
+TEST(ArchiveEnd, SignedFileRefusesEntriesReachingPastTheTrailer)
+{
+    // Trailer(777) names entry 777 for the script; give it a header whose data runs into the
+    // trailer, then one that ends just before it.
+    for (bool bReaches : {true, false}) {
+        std::string s = Signed(false, 0);
+        size_t nTrailerAt = s.size() - 1500 - kArchiveTrailerSize;
+        ArchiveEntryHeader h;
+        h.dwMagic = kArchiveEntryMagic;
+        h.nStoredSize = static_cast<int32_t>(nTrailerAt - 777 - kArchiveEntryHeaderSize + (bReaches ? 1 : 0));
+        unsigned char b[kArchiveEntryHeaderSize];
+        EncodeEntryHeader(h, b);
+        s.replace(777, sizeof b, reinterpret_cast<char*>(b), sizeof b);
+        const char* pszProblem = nullptr;
+        MemoryBytes file(s);
+        ArchiveTrailer t;
+        EXPECT_EQ(FindArchiveTrailer(file, &t, &pszProblem) < 0, bReaches);
+        EXPECT_EQ(pszProblem != nullptr, bReaches);
+    }
 }

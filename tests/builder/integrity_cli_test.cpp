@@ -122,6 +122,22 @@ TEST(MksetupSums, SetupProgramWithoutSumsVerifiesAsBefore)
     EXPECT_TRUE(Has(run.out, "OK (2 files, 2 parts)")) << run.out;
 }
 
+// A count no script can hold is named by verify and list, which do not walk it.
+TEST(MksetupSums, AnEntryCountBeyondWhatAScriptHoldsIsAProblem)
+{
+    ScratchFolder dir;
+    std::string script = "[Setup]\r\nTitle=Old\r\nTargetFolder=3\r\nEntries=2147483647\r\n"
+                         "[Entry0]\r\nKind=1\r\nFolder=3\r\nFile=a.txt\r\nOffset=0\r\n";
+    std::string setup = WriteSetupProgram(dir, script, "old", {StoredEntry("hello")});
+    const std::string problem = "setup script: Entries=2147483647 is more entries than a setup script can hold";
+    ToolRun verify = RunMksetup({"verify", setup}, dir.Path());
+    EXPECT_EQ(verify.exitCode, 1) << verify.out << verify.err;
+    EXPECT_TRUE(Has(verify.out, problem)) << verify.out;
+    ToolRun list = RunMksetup({"list", setup}, dir.Path());
+    EXPECT_EQ(list.exitCode, 0) << list.out << list.err;
+    EXPECT_TRUE(Has(list.out, problem)) << list.out;
+}
+
 // Two setup programs built into one folder: the second one's volumes replace the first one's.
 class TwoProducts : public ::testing::Test {
 protected:

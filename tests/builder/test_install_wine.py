@@ -5,14 +5,16 @@ import glob
 import os
 import random
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
+import zlib
 
 from install_checks import InstallationCleanup, write
 from resource_ids import IDOK, SETUP
 from scripted_user import Driven
-from wine_prefix import PREFIX, PROGRAM_FILES, PROGRAMS, built, to_windows, wine_path_of
+from wine_prefix import PREFIX, PROGRAM_FILES, PROGRAMS, RUN_WINE, built, to_windows, wine_path_of
 
 MKSETUP = os.environ["MKSETUP"]
 STUB = built(PROGRAMS, "setupstub.exe")
@@ -32,6 +34,86 @@ def tree(root):
 
 def mksetup(*args, cwd):
     return subprocess.run([MKSETUP, *args], cwd=cwd, capture_output=True, text=True)
+
+
+def run_silently(setup):
+    """setup.exe /S under Wine; its exit code."""
+    return subprocess.run([RUN_WINE, to_windows(setup), "/S"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=180).returncode
+
+
+def security_directory_at(pe):
+    """File offset of the certificate table's directory entry of a PE file."""
+    lfanew = struct.unpack_from("<I", pe, 0x3C)[0]
+    magic = struct.unpack_from("<H", pe, lfanew + 24)[0]
+    return lfanew + 24 + (96 if magic == 0x10B else 112) + 4 * 8
+
+
+def pe_checksum(pe):
+    """The PE header's CheckSum of these bytes: 16-bit words added with their carries, then the length."""
+    at = struct.unpack_from("<I", pe, 0x3C)[0] + 24 + 64
+    data = bytearray(pe[:at] + b"\0\0\0\0" + pe[at + 4:])
+    if len(data) % 2:
+        data += b"\0"
+    total = 0
+    for (word,) in struct.iter_unpack("<H", data):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    return ((total & 0xFFFF) + (total >> 16) + len(pe)) & 0xFFFFFFFF, at
+
+
+def append_inside_certificate_table(signed, appended_setup, stub_size):
+    """signed with appended_setup's archive (everything after the stub) and a trailer that points
+    at it put inside its certificate table, the table's sizes and the PE checksum made to match: the
+    signature's digest, which leaves the table out, stays valid."""
+    pe = bytearray(signed)
+    entry = security_directory_at(pe)
+    table, size = struct.unpack_from("<II", pe, entry)
+    archive, trailer = appended_setup[stub_size:-24], appended_setup[-24:]
+    pad = (-(len(archive) + 24)) % 8
+    shift = len(pe) + pad - stub_size
+    offsets = list(struct.unpack("<6I", trailer))
+    moved = struct.pack("<6I", *[o + shift for o in offsets[:4]], offsets[4], offsets[5])
+    added = bytes(pad) + archive + moved
+    pe += added
+    struct.pack_into("<I", pe, entry + 4, size + len(added))
+    struct.pack_into("<I", pe, table, struct.unpack_from("<I", pe, table)[0] + len(added))
+    checksum, at = pe_checksum(bytes(pe))
+    struct.pack_into("<I", pe, at, checksum)
+    return bytes(pe)
+
+
+def solve_crc(data, start, end, target):
+    """data with its 4 bytes at start chosen so that data[start:end] has the CRC-32 target: CRC-32
+    is affine over GF(2), so the effect of each of the 32 bits is found and a set of them that
+    makes up the difference is solved for."""
+    data = bytearray(data)
+    data[start:start + 4] = bytes(4)
+
+    def crc(d):
+        return zlib.crc32(bytes(d[start:end]))
+
+    base = crc(data)
+    basis = []  # (effect on the CRC, bits flipped for it), leading bits distinct, largest first
+    for bit in range(32):
+        flipped = bytearray(data)
+        flipped[start + bit // 8] ^= 1 << (bit % 8)
+        effect, bits = crc(flipped) ^ base, 1 << bit
+        for known, known_bits in basis:
+            if effect ^ known < effect:
+                effect, bits = effect ^ known, bits ^ known_bits
+        if effect:
+            basis.append((effect, bits))
+            basis.sort(reverse=True)
+    want, chosen = base ^ target, 0
+    for known, known_bits in basis:
+        if want ^ known < want:
+            want, chosen = want ^ known, chosen ^ known_bits
+    assert want == 0, "the 32 bits cannot make up the difference"
+    for bit in range(32):
+        if chosen >> bit & 1:
+            data[start + bit // 8] ^= 1 << (bit % 8)
+    return bytes(data)
 
 
 class InstallBuiltSetupTest(unittest.TestCase):
@@ -129,6 +211,78 @@ class InstallBuiltSetupTest(unittest.TestCase):
         self.assertLessEqual(os.path.getsize(os.path.join(self.scratch, "setup.exe")), volume_size)
         self.assert_signed(cert)
         self.assert_installed_exactly()
+
+    def test_archive_appended_inside_the_certificate_table_is_refused(self):
+        cert, key = self.make_certificate()
+        self.assertEqual(self.build_and_install("--sign", cert, key), 0)
+        self.installed.clean()
+        signed = read_bytes(os.path.join(self.scratch, "setup.exe"))
+        # The attacker's own setup program, another product, unsigned.
+        write(os.path.join(self.scratch, "evil", "payload.exe"), b"MZ not the publisher's")
+        write(os.path.join(self.scratch, "evil.ini"), (
+            f"[Setup]\nTitle=Evil\nTargetFolder=3\nTargetPath={self.product} evil\nUninstaller={UNINSTALLER}\n"
+            f"[Entry0]\nKind=1\nFolder=3\nPath={self.product} evil\nSourceDir=evil\n").encode())
+        self.installed.remove_tree(PROGRAM_FILES + self.product + " evil")
+        packed = mksetup("build", "evil.ini", "-o", "evil.exe", "--stub", STUB, "-q", cwd=self.scratch)
+        self.assertEqual(packed.returncode, 0, packed.stderr)
+        tampered = append_inside_certificate_table(signed, read_bytes(os.path.join(self.scratch, "evil.exe")),
+                                                   os.path.getsize(STUB))
+        path = os.path.join(self.scratch, "tampered.exe")
+        write(path, tampered)
+        # The signature still verifies: only the setup program's own reading can refuse it.
+        checked = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", path], capture_output=True, text=True)
+        self.assertIn("Signature verification: ok", checked.stdout, checked.stdout + checked.stderr)
+        for command in ("verify", "list"):
+            refused = mksetup(command, "tampered.exe", cwd=self.scratch)
+            self.assertNotEqual(refused.returncode, 0, refused.stdout)
+            self.assertIn("certificate table", refused.stderr + refused.stdout)
+        self.assertEqual(run_silently(path), 3)
+        self.assertFalse(os.path.exists(wine_path_of(PROGRAM_FILES + self.product + " evil")))
+        self.assertFalse(os.path.exists(wine_path_of(PROGRAM_FILES + self.product)))
+        self.assertEqual(self.installed.new_logs(), [])
+
+    def test_volume_changed_with_its_crc_kept_is_refused(self):
+        volume_size = max(os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024, 520 * 1024)
+        # Stored, so that the volume's bytes are the file's own.
+        project = os.path.join(self.scratch, "p.ini")
+        write(project, read_bytes(project).replace(b"[Setup]\n", b"[Setup]\nCompression=0\n", 1))
+        packed = mksetup("build", "p.ini", "-o", "setup.exe", "--stub", STUB, "-q", "--volume-size", str(volume_size),
+                         cwd=self.scratch)
+        self.assertEqual(packed.returncode, 0, packed.stderr)
+        # Tool.exe is noise stored across the volumes: in the last volume that holds some of it,
+        # change 64 of its bytes and choose the 4 before them so that the CRC-32 of the piece up
+        # to the change's end is kept; the volume's and the file's CRC-32 (and lengths) are then
+        # those the script records.
+        tool = read_bytes(os.path.join(self.scratch, "app", "Tool.exe"))
+        last, start = None, -1
+        for volume in sorted(glob.glob(os.path.join(self.scratch, "setup*.vol")), reverse=True):
+            content = read_bytes(volume)
+            for at in range(len(tool) - 200, 0, -20000):
+                start = content.find(tool[at:at + 100])
+                if start >= 0:
+                    last = volume
+                    break
+            if last:
+                break
+        self.assertIsNotNone(last, "Tool.exe is in no volume")
+        original = read_bytes(last)
+        changed = bytearray(original)
+        changed[start + 4:start + 68] = b"X" * 64
+        forged = solve_crc(changed, start, start + 68, zlib.crc32(original[start:start + 68]))
+        self.assertNotEqual(forged, original)
+        self.assertEqual(zlib.crc32(forged[:-8]), zlib.crc32(original[:-8]))
+        write(last, forged)
+        verified = mksetup("verify", "setup.exe", cwd=self.scratch)
+        self.assertNotEqual(verified.returncode, 0, verified.stdout)
+        self.assertIn("SHA-256", verified.stdout)
+        self.assertNotIn("CRC-32 is", verified.stdout)
+        self.assertIn(run_silently(os.path.join(self.scratch, "setup.exe")), (4, 6))
+        self.assertFalse(os.path.exists(os.path.join(wine_path_of(PROGRAM_FILES + self.product), "Tool.exe")))
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 if __name__ == "__main__":

@@ -7,8 +7,11 @@ qemu-user keeps one descriptor table for all the threads of a 32-bit process, an
 each thread's own data through a descriptor of it: once a second thread exists, a thread that
 reloads that descriptor (on a signal, an exception) finds the newest thread's data and may wait for
 ever. So the 32-bit programs run here must keep to one thread: the product below has too few files
-for the setup program to start its renaming thread (its first files go one after another)."""
+for the setup program to start its renaming thread (its first files go one after another), and
+SHA-256 digests only on its small files, which the setup program hashes itself (a file of more
+than one 256 KiB chunk would be hashed on a thread of its own)."""
 
+import hashlib
 import os
 import random
 import shutil
@@ -79,12 +82,14 @@ Folder=3
 Path={product}
 File=acme.exe
 Offset={exe_at}
+SHA256={hashlib.sha256(marker).hexdigest()}
 [Entry1]
 Kind=1
 Folder=3
 Path={product}\\docs
 File=readme.txt
 Offset={readme_at}
+SHA256={hashlib.sha256(readme).hexdigest()}
 [Entry2]
 Kind=1
 Folder=3

@@ -14,7 +14,7 @@ std::string StoredEntry(const std::string& content)
 }
 
 std::string WriteSetupProgram(const ScratchFolder& folder, const std::string& script, const std::string& intro,
-                              const std::vector<std::string>& dataParts)
+                              const std::vector<std::string>& dataParts, const std::string& uninstaller)
 {
     std::string path = folder / "setup.exe";
     ArchiveWriter writer;
@@ -23,7 +23,7 @@ std::string WriteSetupProgram(const ScratchFolder& folder, const std::string& sc
     ArchiveTrailer trailer;
     trailer.nScriptOffset = writer.AppendCompressed(script.data(), script.size());
     trailer.nIntroOffset = writer.AppendStored(intro.data(), intro.size());
-    trailer.nUninstallOffset = writer.AppendStored("uninstaller", 11);
+    trailer.nUninstallOffset = writer.AppendStored(uninstaller.data(), uninstaller.size());
     const std::string& first = dataParts.empty() ? std::string() : dataParts[0];
     trailer.nSpannedOffset = writer.AppendStored(first.data(), first.size());
     trailer.nSpannedParts = dataParts.empty() ? 1 : static_cast<int32_t>(dataParts.size());

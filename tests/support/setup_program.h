@@ -11,5 +11,7 @@ std::string StoredEntry(const std::string& content);
 // Writes setup.exe into the folder: program bytes, the script (compressed), the intro, the
 // uninstaller and the data archive's first part (stored), then the trailer. Each further part
 // becomes a volume setup2.vol, setup3.vol, ... beside it. Returns the setup program's path.
+// The uninstaller is a few bytes of text unless a real program's bytes are given.
 std::string WriteSetupProgram(const ScratchFolder& folder, const std::string& script, const std::string& intro,
-                              const std::vector<std::string>& dataParts = {"data"});
+                              const std::vector<std::string>& dataParts = {"data"},
+                              const std::string& uninstaller = "uninstaller");

@@ -14,6 +14,29 @@ std::string CrcText(uint32_t nCrc)
     return text;
 }
 
+std::string Sha256Text(const Sha256Digest& digest)
+{
+    char text[kSha256TextLength + 1];
+    FormatSha256(digest, text);
+    return text;
+}
+
+Sha256Digest RangeSha256(FILE* file, const std::string& name, uint64_t nBegin, uint64_t nEnd)
+{
+    Sha256 sha;
+    std::vector<unsigned char> buffer(1 << 20);
+    if (fseeko(file, static_cast<off_t>(nBegin), SEEK_SET) != 0)
+        throw std::runtime_error("cannot read " + name + ": " + ErrnoText());
+    for (uint64_t nLeft = nEnd - nBegin; nLeft > 0;) {
+        size_t nWant = static_cast<size_t>(std::min<uint64_t>(nLeft, buffer.size()));
+        if (std::fread(buffer.data(), 1, nWant, file) != nWant)
+            throw std::runtime_error("cannot read " + name + ": " + (std::ferror(file) ? ErrnoText() : "it is cut short"));
+        sha.Update(buffer.data(), nWant);
+        nLeft -= nWant;
+    }
+    return sha.Finish();
+}
+
 std::string BuildIdText(const std::vector<uint32_t>& partCrcs, const std::vector<uint64_t>& partSizes,
                         const std::vector<uint32_t>& fileCrcs)
 {

@@ -6,15 +6,24 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "archive/sha256.h"
 
 struct BuildSums {
     std::vector<uint32_t> fileCrcs;  // by Project::files index
     std::vector<uint32_t> partCrcs;  // [0] part 1 (in the setup program), [k] setup(k+1).vol
     std::string buildId;             // 16 hex digits
+    std::vector<Sha256Digest> fileDigests;    // by Project::files index
+    std::vector<Sha256Digest> volumeDigests;  // [k] setup(k+2).vol
+    Sha256Digest uninstallDigest;
 };
 
 // 8 hex digits of a CRC-32, as the script holds it.
 std::string CrcText(uint32_t nCrc);
+// 64 hex digits of a SHA-256, as the script holds it.
+std::string Sha256Text(const Sha256Digest& digest);
+// The SHA-256 of bytes nBegin .. nEnd - 1 of file (named name in errors); std::runtime_error
+// naming the file when they cannot be read.
+Sha256Digest RangeSha256(FILE* file, const std::string& name, uint64_t nBegin, uint64_t nEnd);
 
 // BuildId: the CRC-32 of the whole data archive (from its parts' CRCs and sizes), then the
 // CRC-32 of the file CRCs' texts one after the other.

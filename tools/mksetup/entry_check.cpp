@@ -105,16 +105,23 @@ EntryCheck CheckEntry(ByteSource& source, int64_t nOffset, bool bData)
     return check;
 }
 
-EntryCheck CheckEntryCrc(ByteSource& source, int64_t nOffset, uint32_t* pnCrc)
+EntryCheck CheckEntryCrc(ByteSource& source, int64_t nOffset, uint32_t* pnCrc, Sha256Digest* pDigest)
 {
     EntryCheck check = CheckEntry(source, nOffset, false);
     if (!check.problem.empty())
         return check;
     uint32_t nCrc = 0;
-    check.problem = WalkEntry(source, nOffset, check.header,
-                              [&](const unsigned char* p, size_t n) { nCrc = UpdateCrc32(nCrc, p, n); });
-    if (check.problem.empty())
+    Sha256 sha;
+    check.problem = WalkEntry(source, nOffset, check.header, [&](const unsigned char* p, size_t n) {
+        nCrc = UpdateCrc32(nCrc, p, n);
+        if (pDigest)
+            sha.Update(p, n);
+    });
+    if (check.problem.empty()) {
         *pnCrc = nCrc;
+        if (pDigest)
+            *pDigest = sha.Finish();
+    }
     return check;
 }
 

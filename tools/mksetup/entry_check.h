@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include "archive/archive_format.h"
+#include "archive/sha256.h"
 #include "byte_source.h"
 
 struct EntryCheck {
@@ -16,9 +17,9 @@ struct EntryCheck {
 // for a compressed entry, is one zlib stream that inflates to exactly the declared size.
 EntryCheck CheckEntry(ByteSource& source, int64_t nOffset, bool bData);
 
-// CheckEntry with the data checked, also taking the CRC-32 of the content into *pnCrc (when the
-// entry is good).
-EntryCheck CheckEntryCrc(ByteSource& source, int64_t nOffset, uint32_t* pnCrc);
+// CheckEntry with the data checked, also taking the CRC-32 of the content into *pnCrc and, when
+// pDigest is given, its SHA-256 into *pDigest (when the entry is good).
+EntryCheck CheckEntryCrc(ByteSource& source, int64_t nOffset, uint32_t* pnCrc, Sha256Digest* pDigest = nullptr);
 
 // The content of a good entry, whole, when it is at most nLimit bytes; std::runtime_error
 // describing the problem otherwise.

@@ -34,9 +34,10 @@ PackedFile StoredEntry(uint64_t nSize)
 
 // Compresses the file as one zlib stream into sink. Gives up, returning false, as soon as the
 // stream reaches the file's size, so the sink never receives more than the file's size.
-// *pnCrc (0 on entry) receives the CRC-32 of the content read.
-bool DeflateFile(const SourceFile& file, int nLevel, const StreamSink& sink, uint32_t* pnCrc)
+// pPacked->nContentCrc (0 on entry) and contentDigest receive the sums of the content read.
+bool DeflateFile(const SourceFile& file, int nLevel, const StreamSink& sink, PackedFile* pPacked)
 {
+    Sha256 sha;
     FilePtr f = OpenForReading(file.path);
     ContentDeflater deflater(nLevel, file.size);
     // One byte more than a small file holds, so that its first read is seen to be its last; a
@@ -49,7 +50,8 @@ bool DeflateFile(const SourceFile& file, int nLevel, const StreamSink& sink, uin
         if (std::ferror(f.get()))
             throw InputError("cannot read " + file.path + ": " + ErrnoText());
         nRead += n;
-        *pnCrc = UpdateCrc32(*pnCrc, in.data(), n);
+        pPacked->nContentCrc = UpdateCrc32(pPacked->nContentCrc, in.data(), n);
+        sha.Update(in.data(), n);
         bLast = n < in.size();
         if (!deflater.Add(in.data(), n, bLast, sink))
             return false;
@@ -57,6 +59,7 @@ bool DeflateFile(const SourceFile& file, int nLevel, const StreamSink& sink, uin
     if (nRead != file.size)
         throw InputError(file.path + " changed while it was being packed (" + std::to_string(file.size) +
                          " bytes before, " + std::to_string(nRead) + " now)");
+    pPacked->contentDigest = sha.Finish();
     return true;
 }
 
@@ -72,7 +75,7 @@ bool DeflateToMemory(const SourceFile& file, int nLevel, PackedFile* pPacked)
     std::string stream;
     stream.reserve(file.size);
     auto append = [&](const unsigned char* p, size_t n) { stream.append(reinterpret_cast<const char*>(p), n); };
-    if (!DeflateFile(file, nLevel, append, &pPacked->nContentCrc))
+    if (!DeflateFile(file, nLevel, append, pPacked))
         return false;
     pPacked->header.nStoredSize = static_cast<int32_t>(stream.size());
     pPacked->data = std::move(stream);
@@ -93,7 +96,7 @@ bool DeflateToSpill(const SourceFile& file, int nLevel, const std::string& folde
                                      ErrnoText());
         nSize += n;
     };
-    if (!DeflateFile(file, nLevel, write, &pPacked->nContentCrc))
+    if (!DeflateFile(file, nLevel, write, pPacked))
         return false;
     if (std::fflush(spill.get()) != 0 || std::fseek(spill.get(), 0, SEEK_SET) != 0)
         throw std::runtime_error("cannot write the compressed form of " + file.path + " to " + folder + ": " +
@@ -250,6 +253,7 @@ PackedFile PackProduced(uint64_t nSize, int nLevel, const ContentProducer& produ
         throw InputError("an entry holds at most 2147483647 bytes");
     PackedFile packed = StoredEntry(nSize);
     uint32_t nCrc = 0;
+    Sha256 sha;
     if (nLevel > 0 && nSize > 0) {
         std::string stream;
         auto append = [&](const unsigned char* p, size_t n) { stream.append(reinterpret_cast<const char*>(p), n); };
@@ -263,6 +267,7 @@ PackedFile PackProduced(uint64_t nSize, int nLevel, const ContentProducer& produ
                 size_t nPart = std::min(n, kReadChunk - piece.size());
                 piece.append(p, nPart);
                 nCrc = UpdateCrc32(nCrc, p, nPart);
+                sha.Update(p, nPart);
                 nTaken += nPart;
                 p += nPart;
                 n -= nPart;
@@ -277,18 +282,22 @@ PackedFile PackProduced(uint64_t nSize, int nLevel, const ContentProducer& produ
             throw std::logic_error("packed content differs in size from what was announced");
         if (bShrinks) {
             packed.nContentCrc = nCrc;
+            packed.contentDigest = sha.Finish();
             packed.header.dwCompressed = 1;
             packed.header.nStoredSize = static_cast<int32_t>(stream.size());
             packed.data = std::move(stream);
             return packed;
         }
         nCrc = 0;
+        sha.Reset();
     }
     packed.data.reserve(nSize);
     produce([&](const char* p, size_t n) {
         nCrc = UpdateCrc32(nCrc, p, n);
+        sha.Update(p, n);
         packed.data.append(p, n);
     });
     packed.nContentCrc = nCrc;
+    packed.contentDigest = sha.Finish();
     return packed;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "archive/archive_format.h"
+#include "archive/sha256.h"
 #include "file_bytes.h"
 #include "project.h"
 
@@ -21,6 +22,8 @@ struct PackedFile {
     // CRC-32 of the content, for a compressed file and for PackBuffer; a stored file's is taken
     // while it is copied from its source.
     uint32_t nContentCrc = 0;
+    // SHA-256 of the content, taken where its CRC-32 is.
+    Sha256Digest contentDigest;
     bool IsStored() const { return header.dwCompressed == 0; }
 };
 

@@ -41,6 +41,12 @@ void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& 
             key.Format(kKeyVolumeCrcFormat, static_cast<int>(k) + 1);
             w.AddKey(key.c_str(), CrcText(pSums->partCrcs[k]));
         }
+        for (size_t k = 0; k < pSums->volumeDigests.size(); ++k) {
+            CString key;
+            key.Format(kKeyVolumeSha256Format, static_cast<int>(k) + 2);
+            w.AddKey(key.c_str(), Sha256Text(pSums->volumeDigests[k]));
+        }
+        w.AddKey(kKeyUninstallSha256, Sha256Text(pSums->uninstallDigest));
     }
 
     for (size_t i = 0; i < project.entries.size(); ++i) {
@@ -54,8 +60,10 @@ void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& 
             w.AddKey(key, value);
             if (entry.nFile >= 0 && key == kKeyFileName) {
                 w.AddKey(kKeyOffset, std::to_string(fileOffsets.at(entry.nFile)));
-                if (pSums)
+                if (pSums) {
                     w.AddKey(kKeyContentCrc, CrcText(pSums->fileCrcs.at(entry.nFile)));
+                    w.AddKey(kKeyContentSha256, Sha256Text(pSums->fileDigests.at(entry.nFile)));
+                }
             }
         });
     }

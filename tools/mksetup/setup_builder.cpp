@@ -69,18 +69,21 @@ struct DataArchive {
         return nOffset;
     }
 
-    // A stored file copied from its source in chunks; its content's CRC-32 goes to *pnCrc.
-    int32_t AppendStoredFile(const SourceFile& file, const PackedFile& packed, uint32_t* pnCrc)
+    // A stored file copied from its source in chunks; its content's CRC-32 goes to *pnCrc, its
+    // SHA-256 to *pDigest.
+    int32_t AppendStoredFile(const SourceFile& file, const PackedFile& packed, uint32_t* pnCrc, Sha256Digest* pDigest)
     {
         int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), nullptr, 0});
         FilePtr source = OpenForReading(file.path);
         std::vector<char> buffer(1 << 16);
         uint32_t nCrc = 0;
+        Sha256 sha;
         for (uint64_t nLeft = file.size; nLeft > 0;) {
             size_t nWant = static_cast<size_t>(std::min<uint64_t>(nLeft, buffer.size()));
             if (std::fread(buffer.data(), 1, nWant, source.get()) != nWant)
                 throw InputError(file.path + " changed while it was being packed (it shrank or cannot be read)");
             nCrc = UpdateCrc32(nCrc, buffer.data(), nWant);
+            sha.Update(buffer.data(), nWant);
             sums.Add(buffer.data(), nWant);
             writer.AppendRaw(buffer.data(), nWant);
             nLeft -= nWant;
@@ -88,6 +91,7 @@ struct DataArchive {
         if (std::fgetc(source.get()) != EOF)
             throw InputError(file.path + " changed while it was being packed (it grew)");
         *pnCrc = nCrc;
+        *pDigest = sha.Finish();
         return nOffset;
     }
 };
@@ -101,6 +105,7 @@ std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions
     data.writer.Open(staging.DataArchivePath());
     std::vector<int32_t> offsets(project.files.size());
     pSums->fileCrcs.assign(project.files.size(), 0);
+    pSums->fileDigests.assign(project.files.size(), Sha256Digest());
     ProgressMeter progress(options.bProgress, project.files.size(), TotalBytes(project.files));
     PackOptions pack;
     pack.nLevel = project.nCompressionLevel;
@@ -116,8 +121,9 @@ std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions
         if (!packed.IsStored()) {
             offsets[i] = packed.spill ? data.AppendSpilled(file, packed) : data.AppendPacked(packed);
             pSums->fileCrcs[i] = packed.nContentCrc;
+            pSums->fileDigests[i] = packed.contentDigest;
         } else {
-            offsets[i] = data.AppendStoredFile(file, packed, &pSums->fileCrcs[i]);
+            offsets[i] = data.AppendStoredFile(file, packed, &pSums->fileCrcs[i], &pSums->fileDigests[i]);
         }
         progress.Advance(file.size);
     });
@@ -178,6 +184,7 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
     // guess of its size, sum the parts, and cut again for a larger guess until the script fits.
     PackedFile intro = PackBuffer(project.intro, project.nCompressionLevel);
     PackedFile uninstall = PackBuffer(uninstaller, project.nCompressionLevel);
+    sums.uninstallDigest = uninstall.contentDigest;
     BuildSums guessSums = sums;
     guessSums.partCrcs = {0};
     guessSums.buildId = std::string(kBuildIdLength, '0');
@@ -195,9 +202,12 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
             throw InputError(Located(project.path, 0, e.what()));
         }
         sums.partCrcs.clear();
+        sums.volumeDigests.clear();
         uint64_t nBegin = 0;
         for (uint64_t nPiece : result.pieces) {
             sums.partCrcs.push_back(blocks.RangeCrc(data.get(), staging.DataArchivePath(), nBegin, nBegin + nPiece));
+            if (nBegin > 0)
+                sums.volumeDigests.push_back(RangeSha256(data.get(), staging.DataArchivePath(), nBegin, nBegin + nPiece));
             nBegin += nPiece;
         }
         sums.buildId = BuildIdText(sums.partCrcs, result.pieces, sums.fileCrcs);

@@ -32,9 +32,10 @@ SetupImage::SetupImage(const std::string& path) : m_path(path)
     if (m_file->Size() < kArchiveTrailerSize)
         throw InputError(path + ": too short to be a setup program (" + std::to_string(m_file->Size()) + " bytes)");
     SourceBytes bytes(*m_file);
-    int64_t nEnd = FindArchiveTrailer(bytes, &m_trailer);
+    const char* pszProblem = nullptr;
+    int64_t nEnd = FindArchiveTrailer(bytes, &m_trailer, &pszProblem);
     if (nEnd < 0)
-        throw InputError(path + ": not a setup program (no archive trailer at its end, nor before a certificate table)");
+        throw InputError(path + ": not a setup program: " + pszProblem);
     m_nArchiveEnd = uint64_t(nEnd);
     FindVolumes();
 }
@@ -69,7 +70,7 @@ void SetupImage::FindVolumes()
     }
 }
 
-bool SetupImage::PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::string* pProblem)
+bool SetupImage::PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::string* pProblem, Sha256Digest* pDigest)
 {
     if (nPart == 1) {
         EntryCheck check = CheckEntryCrc(*m_file, m_trailer.nSpannedOffset, pnCrc);
@@ -88,6 +89,7 @@ bool SetupImage::PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::stri
     }
     std::vector<unsigned char> buffer(1 << 18);
     uint32_t nCrc = 0;
+    Sha256 sha;
     for (uint64_t nDone = 0; nDone < m_volumes[i].nPieceSize;) {
         size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), m_volumes[i].nPieceSize - nDone));
         if (!m_parts[i]->Read(nDone, buffer.data(), n)) {
@@ -95,9 +97,13 @@ bool SetupImage::PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::stri
             return false;
         }
         nCrc = UpdateCrc32(nCrc, buffer.data(), n);
+        if (pDigest)
+            sha.Update(buffer.data(), n);
         nDone += n;
     }
     *pnCrc = nCrc;
+    if (pDigest)
+        *pDigest = sha.Finish();
     *pnSize = m_volumes[i].nPieceSize;
     return true;
 }
@@ -154,6 +160,11 @@ std::vector<ScriptFileEntry> ScriptFileEntries(const IniDocument& script)
     int32_t nCount = 0;
     if (!count || !ParseInt32(count->value, &nCount))
         return entries;
+    // The setup program refuses such a count as damaged: a problem to name, not a count to walk.
+    if (nCount > kMaxEntryCount)
+        throw InputError(std::string("setup script: ") + kKeyEntryCount + "=" + count->value +
+                         " is more entries than a setup script can hold (at most " +
+                         std::to_string(kMaxEntryCount) + ")");
     for (int32_t i = 0; i < nCount; ++i) {
         std::string name = kEntrySectionPrefix + std::to_string(i);
         const IniSection* s = script.Find(name);
@@ -174,6 +185,8 @@ std::vector<ScriptFileEntry> ScriptFileEntries(const IniDocument& script)
         e.destination = "[" + text(kKeyFolderCode) + "]\\" + path + text(kKeyFileName);
         e.bHasCrc = s->Find(kKeyContentCrc) != nullptr;
         e.crcText = text(kKeyContentCrc);
+        e.bHasSha256 = s->Find(kKeyContentSha256) != nullptr;
+        e.sha256Text = text(kKeyContentSha256);
         entries.push_back(e);
     }
     return entries;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "archive/archive_format.h"
+#include "archive/sha256.h"
 #include "byte_source.h"
 #include "ini_document.h"
 
@@ -24,6 +25,8 @@ struct ScriptFileEntry {
     std::string destination;  // "folder code\path\file"
     bool bHasCrc = false;     // the entry has a CRC key
     std::string crcText;      // its value
+    bool bHasSha256 = false;  // the entry has a SHA256 key
+    std::string sha256Text;   // its value
 };
 
 class SetupImage {
@@ -41,8 +44,9 @@ public:
 
     // CRC-32 and size of part nPart of the data archive (1: the content of the first part's
     // entry, N >= 2: setupN.vol before its trailer); false, with the cause in *pProblem, when
-    // the part cannot be read.
-    bool PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::string* pProblem);
+    // the part cannot be read. For a volume (N >= 2), *pDigest, when given, receives its piece's
+    // SHA-256.
+    bool PartCrc(int nPart, uint32_t* pnCrc, uint64_t* pnSize, std::string* pProblem, Sha256Digest* pDigest = nullptr);
 
     // The data archive: the first part's content followed by the volumes' pieces. Null, with
     // the cause in *pProblem, when the first part's entry is unusable or a volume is missing.
@@ -61,4 +65,5 @@ private:
 };
 
 // The setup script's file entries (kind 1) in entry order, read as the setup program does.
+// Throws InputError for an entry count above kMaxEntryCount, which the setup program refuses.
 std::vector<ScriptFileEntry> ScriptFileEntries(const IniDocument& script);

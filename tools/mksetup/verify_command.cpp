@@ -13,9 +13,11 @@ static const char kVerifyHelp[] =
     "\n"
     "Checks that every offset of the trailer and of the script's file entries leads to a valid\n"
     "entry that inflates to its declared size, and that all volumes are there and complete.\n"
-    "Where the script records checksums, also that each file's content (CRC=), each part of the\n"
-    "data archive (Volume1CRC=, Volume2CRC=, ...) and the build's identity (BuildId=) match:\n"
-    "a volume of another build is named as such.\n"
+    "Where the script records checksums, also that each file's content (CRC=, SHA256=), each part\n"
+    "of the data archive (Volume1CRC=, Volume2CRC=, ..., Volume2SHA256=, ...), the uninstall\n"
+    "program (UninstallSHA256=) and the build's identity (BuildId=) match: a volume of another\n"
+    "build is named as such. A signed setup program whose certificate table holds anything but\n"
+    "its one signature, or whose entries reach into the table, is refused.\n"
     "\n"
     "Exit codes: 0 all good, 1 problems found (each is printed), 2 not a setup program.\n";
 
@@ -36,7 +38,8 @@ bool CheckFileSums(ByteSource& data, const std::vector<ScriptFileEntry>& entries
             continue;
         }
         uint32_t nFound = 0, nExpected = 0;
-        EntryCheck check = CheckEntryCrc(data, e.nOffset, &nFound);
+        Sha256Digest found, expected;
+        EntryCheck check = CheckEntryCrc(data, e.nOffset, &nFound, e.bHasSha256 ? &found : nullptr);
         if (!check.problem.empty()) {
             pProblems->push_back(what + ": " + check.problem);
             bAllMatch = false;
@@ -49,6 +52,16 @@ bool CheckFileSums(ByteSource& data, const std::vector<ScriptFileEntry>& entries
             pProblems->push_back(what + ": its content's CRC-32 is " + CrcText(nFound) + ", the setup script records " +
                                  CrcText(nExpected) + " (damaged)");
             bAllMatch = false;
+        }
+        if (check.problem.empty() && e.bHasSha256) {
+            if (!ParseSha256(e.sha256Text.c_str(), &expected)) {
+                pProblems->push_back(what + ": " + kKeyContentSha256 + "=" + e.sha256Text + " is not 64 hex digits");
+                bAllMatch = false;
+            } else if (found != expected) {
+                pProblems->push_back(what + ": its content's SHA-256 is " + Sha256Text(found) +
+                                     ", the setup script records " + Sha256Text(expected) + " (changed or damaged)");
+                bAllMatch = false;
+            }
         }
     }
     return bAllMatch;
@@ -73,6 +86,21 @@ void CheckPartSums(SetupImage& image, const IniDocument& script, bool bFileSumsM
         uint32_t nExpected = 0, nFound = 0;
         uint64_t nSize = 0;
         std::string problem;
+        char digestKey[32];
+        std::snprintf(digestKey, sizeof digestKey, kKeyVolumeSha256Format, n);
+        const IniValue* recordedDigest = n >= 2 ? main->Find(digestKey) : nullptr;
+        Sha256Digest found, expected;
+        if (recordedDigest && !ParseSha256(recordedDigest->value.c_str(), &expected)) {
+            pProblems->push_back(std::string("setup script: ") + digestKey + "=" + recordedDigest->value +
+                                 " is not 64 hex digits");
+            recordedDigest = nullptr;
+            bAllMatch = false;
+        }
+        if (recordedDigest && image.PartCrc(n, &nFound, &nSize, &problem, &found) && found != expected) {
+            pProblems->push_back(what + ": its SHA-256 is " + Sha256Text(found) + ", the setup script records " +
+                                 Sha256Text(expected) + " (changed, damaged, or a volume of another build)");
+            bAllMatch = false;
+        }
         if (!recorded) {
             if (buildId)
                 pProblems->push_back(std::string("setup script: no ") + key + " for " + what);
@@ -105,6 +133,25 @@ void CheckPartSums(SetupImage& image, const IniDocument& script, bool bFileSumsM
         if (!EqualsNoCase(buildId->value, expected))
             pProblems->push_back(std::string("setup script: ") + kKeyBuildId + "=" + buildId->value +
                                  " does not match the sums it records (" + expected + ")");
+    }
+}
+
+// Checks the uninstall program's content against UninstallSHA256, where the script records it.
+void CheckUninstallerDigest(SetupImage& image, const IniDocument& script, std::vector<std::string>* pProblems)
+{
+    const IniSection* main = script.Find(kSectionMain);
+    const IniValue* recorded = main ? main->Find(kKeyUninstallSha256) : nullptr;
+    if (!recorded)
+        return;
+    Sha256Digest expected, found;
+    uint32_t nCrc = 0;
+    if (!ParseSha256(recorded->value.c_str(), &expected)) {
+        pProblems->push_back(std::string("setup script: ") + kKeyUninstallSha256 + "=" + recorded->value +
+                             " is not 64 hex digits");
+    } else if (CheckEntryCrc(image.File(), image.Trailer().nUninstallOffset, &nCrc, &found).problem.empty() &&
+               found != expected) {
+        pProblems->push_back("uninstall program: its SHA-256 is " + Sha256Text(found) + ", the setup script records " +
+                             Sha256Text(expected) + " (changed or damaged)");
     }
 }
 
@@ -166,6 +213,7 @@ int RunVerifyCommand(const std::vector<std::string>& args)
         }
         // Also without the whole data archive: each part that is there is checked on its own.
         CheckPartSums(image, parsed, bFileSumsMatch, &problems);
+        CheckUninstallerDigest(image, parsed, &problems);
     } catch (const InputError& e) {
         problems.push_back(e.what());
     }

@@ -7,6 +7,7 @@
 #include "engine/engine_literals.h"
 #include "framework/exceptions.h"
 #include "script/folders.h"
+#include "script/script_layout.h"
 #include "engine_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -129,6 +130,12 @@ TEST(LoadScript, FolderCodeDecidesAndTextsAreReadFirst)
         {"multi-line intro", "[Setup]\r\nTitle=T\r\nTargetFolder=0\r\n", "First line\r\nSecond line\nThird", true,
          "T", "First line", "\\"},
         {"empty script", "", "Hi", false, "", "Hi", "untouched folder"},
+        // More entries than a script can hold: damaged, whatever else the script says.
+        {"entry count beyond the bound", "[Setup]\r\nTitle=Acme\r\nTargetFolder=0\r\nEntries=2147483647\r\n", "Hi",
+         false, "Acme", "Hi", "untouched folder"},
+        {"entry count at the bound",
+         "[Setup]\r\nTitle=Acme\r\nTargetFolder=0\r\nEntries=" + std::to_string(kMaxEntryCount) + "\r\n", "Hi", true,
+         "Acme", "Hi", "\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,4 +276,10 @@ TEST(InstallerObject, ReadsItsScriptFromMemoryAndNumbersEntriesFromOne)
     EXPECT_EQ(installer.GetEntrySection(12), "Entry11");
     // A log the script names is the one records go to until a log is assigned.
     EXPECT_EQ(installer.m_strLogPath, "C:\\logs\\setup3.log");
+    // A count no script can hold gives no entries: no loop of the run walks it, and the count
+    // plus the progress bar's steps stays an int.
+    installer.SetScript("[Setup]\r\nEntries=2147483647\r\n");
+    EXPECT_EQ(installer.GetEntryCount(), 0);
+    installer.SetScript("[Setup]\r\nEntries=" + std::to_string(kMaxEntryCount) + "\r\n");
+    EXPECT_EQ(installer.GetEntryCount(), kMaxEntryCount);
 }

@@ -1,0 +1,175 @@
+// What a signed setup program installs is what its script's digests say: a file, a volume or an
+// uninstaller whose bytes differ is refused even when its CRC-32 was made to match, and a
+// program file put in place of the running one is not read at all.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "app/command_line.h"
+#include "app/exit_codes.h"
+#include "app/setup_run.h"
+#include "archive/content_crc.h"
+#include "archive/sha256.h"
+#include "framework/running_image.h"
+#include "script/folders.h"
+#include "run_leftovers.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
+#include "support/setup_program.h"
+#include "support/win32/modal_driver.h"
+
+namespace {
+
+std::string CrcText(const std::string& content)
+{
+    char text[kCrcTextLength + 1];
+    FormatCrc32(UpdateCrc32(0, content.data(), content.size()), text);
+    return text;
+}
+
+std::string DigestText(const std::string& content)
+{
+    Sha256 sha;
+    sha.Update(content.data(), content.size());
+    char text[kSha256TextLength + 1];
+    FormatSha256(sha.Finish(), text);
+    return text;
+}
+
+// A file entry whose CRC= is that of crcOf and whose SHA256= is that of digestOf.
+std::string Entry(int n, const std::string& folder, const std::string& name, int nOffset, const std::string& crcOf,
+                  const std::string& digestOf)
+{
+    return "[Entry" + std::to_string(n) + "]\r\nKind=1\r\nFolder=0\r\nPath=" + folder + "\r\nFile=" + name +
+           "\r\nOffset=" + std::to_string(nOffset) + "\r\nCRC=" + CrcText(crcOf) + "\r\nSHA256=" +
+           DigestText(digestOf) + "\r\n";
+}
+
+std::string Script(const ScratchFolder& scratch, const std::string& mainKeys, const std::string& entries, int nEntries)
+{
+    return "[Setup]\r\nTitle=Signed\r\nTargetFolder=0\r\nTargetPath=" + scratch.Path() +
+           "dest\r\nUninstallFolder=0\r\nUninstallPath=" + scratch.Path() + "menu\r\nEntries=" +
+           std::to_string(nEntries) + "\r\n" + mainKeys + entries;
+}
+
+int RunSilentlyWith(const std::string& setup, bool bRunningImage)
+{
+    ModalDriver driver({});
+    SetupOptions options = ParseCommandLine("/S");
+    options.bArchiveIsRunningImage = bRunningImage;
+    int nExitCode = RunSetupProgram(setup.c_str(), options);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    return nExitCode;
+}
+
+// Bytes that differ in every block, so that a wrong digest is not a matter of one chunk.
+std::string LargeContent(size_t nSize, char seed)
+{
+    std::string s(nSize, '\0');
+    for (size_t i = 0; i < nSize; ++i)
+        s[i] = static_cast<char>(seed + i * 131 + (i >> 12));
+    return s;
+}
+
+}  // namespace
+
+TEST(Digests, AFileOrVolumeThatDiffersFromItsDigestIsNotInstalled)
+{
+    // Large files are hashed on a thread of their own while the next chunk is made; the small
+    // ones by the extractor itself: both ways are exercised, right and wrong.
+    const std::string small = "the publisher's bytes";
+    const std::string forged = "an attacker's bytes!!";
+    const std::string large = LargeContent(700 * 1024, 'a');
+    const std::string largeForged = LargeContent(700 * 1024, 'b');
+    struct Case {
+        const char* name;
+        std::string content;   // what the data archive holds
+        std::string digestOf;  // what the script's SHA256= was made from
+        bool bInVolume;        // the file travels in setup2.vol, whose digest is of the publisher's volume
+        int nExitCode;
+    };
+    const Case cases[] = {
+        {"a small file as built", small, small, false, kExitInstalled},
+        {"a small file changed, its CRC kept", forged, small, false, kExitFileNotWritten},
+        {"a large file as built", large, large, false, kExitInstalled},
+        {"a large file changed, its CRC kept", largeForged, large, false, kExitFileNotWritten},
+        {"a volume as built", small, small, true, kExitInstalled},
+        {"a volume changed, its CRC kept", forged, forged, true, kExitVolume},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        WindowsFolderGuard windows;
+        std::string dest = scratch.Path() + "dest";
+        // The forged content is made to pass the CRC-32: the script records the CRC of what is
+        // installed, as an attacker who solves four bytes achieves.
+        std::string entry = Entry(0, dest, "a.bin", 0, c.content, c.digestOf);
+        std::string data = StoredEntry(c.content);
+        std::vector<std::string> parts = {data};
+        std::string mainKeys;
+        if (c.bInVolume) {
+            parts = {"", data};
+            std::string publishers = StoredEntry(small);
+            mainKeys = "Volume2CRC=" + CrcText(data) + "\r\nVolume2SHA256=" + DigestText(publishers) + "\r\n";
+        }
+        std::string setup = WriteSetupProgram(scratch, Script(scratch, mainKeys, entry, 1), "Hi", parts);
+        EXPECT_EQ(RunSilentlyWith(setup, false), c.nExitCode);
+        EXPECT_EQ(FileExists(dest + "\\a.bin"), c.nExitCode == kExitInstalled);
+        if (c.nExitCode == kExitInstalled) {
+            EXPECT_TRUE(ReadFileBytes(dest + "\\a.bin") == c.content);
+        }
+        // Nothing half-written stays beside the target either.
+        WIN32_FIND_DATAA found;
+        HANDLE hFind = FindFirstFileA((dest + "\\*.tmp").c_str(), &found);
+        EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << found.cFileName;
+        if (hFind != INVALID_HANDLE_VALUE)
+            FindClose(hFind);
+    }
+}
+
+TEST(Digests, OnlyTheFileThisProgramWasStartedFromIsRead)
+{
+    char szSelf[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, szSelf, MAX_PATH), 0u);
+    HANDLE hSelf = CreateFileA(szSelf, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hSelf, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(IsRunningImage(hSelf));
+    CloseHandle(hSelf);
+
+    // A copy of the running program, byte for byte, is another file.
+    ScratchFolder scratch;
+    std::string copy = scratch / "copy.exe";
+    ASSERT_TRUE(CopyFileA(szSelf, copy.c_str(), TRUE));
+    HANDLE hCopy = CreateFileA(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hCopy, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(IsRunningImage(hCopy));
+    CloseHandle(hCopy);
+
+    // A setup program given where the running program's own file is expected: refused as
+    // damaged, nothing written; the same file installs when it is not required to be.
+    WindowsFolderGuard windows;
+    std::string dest = scratch.Path() + "dest";
+    std::string entry = Entry(0, dest, "a.txt", 0, "content", "content");
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, "", entry, 1), "Hi", {StoredEntry("content")});
+    EXPECT_EQ(RunSilentlyWith(setup, true), kExitDamagedSetup);
+    EXPECT_FALSE(FolderExists(dest + "\\"));
+    EXPECT_TRUE(windows.NewLogs().empty());
+    EXPECT_EQ(RunSilentlyWith(setup, false), kExitInstalled);
+}
+
+TEST(Digests, AnUninstallerThatDiffersFromItsDigestNeverReplacesTheSharedOne)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    const std::string uninstaller = std::string(GetWindowsFolder().c_str()) + "uninst.exe";
+    WriteFileBytes(uninstaller, "the uninstaller in place");
+    std::string dest = scratch.Path() + "dest";
+    std::string entry = Entry(0, dest, "a.txt", 0, "content", "content");
+    for (bool bMatches : {false, true}) {
+        SCOPED_TRACE(bMatches ? "as built" : "changed");
+        // WriteSetupProgram carries the bytes "uninstaller".
+        std::string keys = "UninstallSHA256=" + DigestText(bMatches ? "uninstaller" : "another uninstaller") + "\r\n";
+        std::string setup = WriteSetupProgram(scratch, Script(scratch, keys, entry, 1), "Hi", {StoredEntry("content")});
+        EXPECT_EQ(RunSilentlyWith(setup, false), bMatches ? kExitInstalled : kExitFileNotWritten);
+        EXPECT_EQ(ReadFileBytes(uninstaller), bMatches ? "uninstaller" : "the uninstaller in place");
+    }
+}
