@@ -23,14 +23,16 @@ target_include_directories(archive_host PUBLIC ${SRC})
 target_link_libraries(archive_host PUBLIC ZLIB::ZLIB)
 
 # The builder: its code in a library that the builder tests link too, main.cpp apart.
-file(GLOB BUILDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mksetup/*.cpp)
+# Its folders: project/ (project files and the rules for names), image/ (packing and the setup
+# program's image), commands/ (the subcommands); what all three use lies beside them.
+file(GLOB_RECURSE BUILDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mksetup/*.cpp)
 list(FILTER BUILDER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 find_package(Threads REQUIRED)
 add_library(mksetup_core STATIC ${BUILDER_SOURCES})
 target_include_directories(mksetup_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
 target_include_directories(mksetup_core SYSTEM PUBLIC ${LIBDEFLATE_INCLUDE_DIR})
 target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads ${LIBDEFLATE_LIBRARY})
-add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/main.cpp)
+add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/commands/main.cpp)
 target_link_libraries(mksetup PRIVATE mksetup_core)
 set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})
 

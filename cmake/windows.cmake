@@ -33,16 +33,17 @@ set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -flto-partition=one")
 
 set(SRC ${CMAKE_SOURCE_DIR}/src)
 include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
-file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
-     ${SRC}/framework/*.cpp ${SRC}/script/*.cpp ${SRC}/engine/*.cpp ${SRC}/ui/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+# The layers below both programs: the thin Win32 layer, the INI text and folder codes, and the
+# installation log with the rules for removing what it lists (the setup program writes logs and
+# removes what an earlier installation left, the uninstaller reads logs and removes what they list).
+file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${SRC}/framework/*.cpp)
+list(FILTER FRAMEWORK_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+file(GLOB SCRIPT_SOURCES CONFIGURE_DEPENDS ${SRC}/script/*.cpp)
+file(GLOB INSTALL_LOG_SOURCES CONFIGURE_DEPENDS ${SRC}/install_log/*.cpp)
+# The setup program's own part: the engine, its dialogs and the archive it reads.
+file(GLOB CORE_SOURCES CONFIGURE_DEPENDS ${SRC}/engine/*.cpp ${SRC}/ui/*.cpp)
 list(APPEND CORE_SOURCES ${PORTABLE_SOURCES} ${SRC}/archive/zlib_crc32.cpp)
-# The uninstaller's reading of a log and its rules for what may be removed, which the setup
-# program follows when it replaces an earlier installation of the same product.
-set(SHARED_UNINSTALL_SOURCES
-    ${SRC}/uninstall/command_line.cpp ${SRC}/uninstall/install_log.cpp ${SRC}/uninstall/listed_folders.cpp
-    ${SRC}/uninstall/log_place.cpp ${SRC}/uninstall/protected_folders.cpp ${SRC}/uninstall/reparse_points.cpp)
-list(APPEND CORE_SOURCES ${SHARED_UNINSTALL_SOURCES})
+list(REMOVE_ITEM CORE_SOURCES ${FRAMEWORK_SOURCES} ${SCRIPT_SOURCES})
 list(REMOVE_DUPLICATES CORE_SOURCES)
 # The archive writer is the builder's; the Windows tests make their archives with it (tests/windows).
 list(REMOVE_ITEM CORE_SOURCES ${SRC}/archive/archive_writer.cpp)
@@ -66,11 +67,21 @@ target_compile_options(zlib_windows PRIVATE -fno-asynchronous-unwind-tables)
 set_source_files_properties(${ZLIB_DIR}/inffast.c PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(zlib_windows SYSTEM PUBLIC ${ZLIB_DIR})
 
-# Everything but the programs' entry points, shared by the programs and their tests.
+add_library(framework STATIC ${FRAMEWORK_SOURCES})
+target_include_directories(framework PUBLIC ${SRC})
+target_link_libraries(framework PUBLIC ole32 uuid shell32 gdi32 user32 advapi32)
+add_library(script STATIC ${SCRIPT_SOURCES})
+target_link_libraries(script PUBLIC framework)
+add_library(install_log STATIC ${INSTALL_LOG_SOURCES})
+target_link_libraries(install_log PUBLIC script)
+foreach(layer framework script install_log)
+  target_compile_options(${layer} PRIVATE ${PRODUCT_CXX_OPTIONS})
+endforeach()
+
+# Everything of the setup program but its entry point, shared by the program and its tests.
 add_library(setup_core STATIC ${CORE_SOURCES})
 target_compile_options(setup_core PRIVATE ${PRODUCT_CXX_OPTIONS})
-target_include_directories(setup_core PUBLIC ${SRC})
-target_link_libraries(setup_core PUBLIC zlib_windows ole32 uuid shell32 gdi32 user32 advapi32)
+target_link_libraries(setup_core PUBLIC install_log zlib_windows)
 
 # The application shell without its one application object, so that tests can run the main
 # dialog and the backdrop in their own process.
@@ -109,11 +120,11 @@ add_custom_command(TARGET setupstub POST_BUILD
 # its test program link; the program itself is the application object and the resources (its icon
 # and its manifest only in uninst.exe).
 file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
-list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp ${SHARED_UNINSTALL_SOURCES})
+list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp)
 set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
 target_compile_options(uninstall_core PRIVATE ${PRODUCT_CXX_OPTIONS})
-target_link_libraries(uninstall_core PUBLIC setup_core)
+target_link_libraries(uninstall_core PUBLIC install_log)
 add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc
                       ${SRC}/res/uninstall_manifest.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
@@ -122,7 +133,8 @@ target_include_directories(uninst BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(uninst PRIVATE ${SRC}/res)
 target_link_options(uninst PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
-set_target_properties(setup_core setup_app uninstall_core setupstub uninst PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+set_target_properties(framework script install_log setup_core setup_app uninstall_core setupstub uninst
+                      PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
 # --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
 add_executable(demo_app WIN32 ${CMAKE_SOURCE_DIR}/examples/demo/src/demo_app.cpp)

@@ -5,7 +5,7 @@
 #include <shlobj.h>
 #include "app_literals.h"
 #include "exit_codes.h"
-#include "setup_run.h"
+#include "run_exit_code.h"
 #include "engine/installer.h"
 #include "framework/file_system_path.h"
 #include "framework/message_box.h"
@@ -149,15 +149,14 @@ void CSetupDlg::OnOK()
         GetDlgItemText(IDC_DEST_FOLDER, strDestFolder);
     if (m_installer.Install(m_strArchive, strDestFolder)) {
         m_nExitCode = kExitInstalled;
-    } else if (!m_installer.GetFileError().IsEmpty()) {
-        // A run that a file error ended (a full disk, an unreadable archive) has closed its
-        // progress dialog on the way out; tell the user why, then end as after any failure.
-        m_nExitCode = kExitFailure;
-        AfxMessageBox(m_installer.GetFileError(), MB_OK | MB_ICONERROR);
     } else {
-        m_nExitCode = ExitCodeFor(m_installer.GetFailure() == RunFailure::none ? RunFailure::other
-                                                                                 : m_installer.GetFailure());
-        AfxMessageBox(IDS_INSTALL_INCOMPLETE);
+        m_nExitCode = FailedInstallExitCode(m_installer);
+        // A run that a file error ended (a full disk, an unreadable archive) has closed its
+        // progress dialog on the way out; tell the user why.
+        if (!m_installer.GetFileError().IsEmpty())
+            AfxMessageBox(m_installer.GetFileError(), MB_OK | MB_ICONERROR);
+        else
+            AfxMessageBox(IDS_INSTALL_INCOMPLETE);
     }
     CDialog::OnOK();
 }

@@ -4,11 +4,12 @@
 #include "app_literals.h"
 #include "backdrop_wnd.h"
 #include "exit_codes.h"
+#include "run_exit_code.h"
 #include "setup_dlg.h"
 #include "engine/installer.h"
-#include "engine/replace_file.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
+#include "framework/system_error_text.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
 
@@ -81,21 +82,6 @@ int RunInteractively(const CString& strArchive, const SetupOptions& options, CRu
 
 }  // namespace
 
-int ExitCodeFor(RunFailure failure)
-{
-    switch (failure) {
-    case RunFailure::none: return kExitInstalled;
-    case RunFailure::cancelled: return kExitCancelled;
-    case RunFailure::damagedSetup: return kExitDamagedSetup;
-    case RunFailure::volume: return kExitVolume;
-    case RunFailure::diskSpace: return kExitDiskSpace;
-    case RunFailure::fileNotWritten: return kExitFileNotWritten;
-    case RunFailure::folderNotMade: return kExitFolderNotMade;
-    case RunFailure::other: break;
-    }
-    return kExitFailure;
-}
-
 int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
 {
     CInstaller installer;
@@ -113,8 +99,7 @@ int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog*
     installer.Note("Product: " + summary.strTitle);
     if (installer.Install(strArchive, options.strDestFolder))
         return kExitInstalled;
-    // A run that failed without saying why still failed.
-    return installer.GetFailure() == RunFailure::none ? kExitFailure : ExitCodeFor(installer.GetFailure());
+    return FailedInstallExitCode(installer);
 }
 
 int RunSetupProgram(const CString& strArchive, const SetupOptions& options)

@@ -6,9 +6,6 @@
 #include "engine/run_log.h"
 #include "framework/cstring.h"
 
-// The exit code (exit_codes.h) of an install run that failed for that reason.
-int ExitCodeFor(RunFailure failure);
-
 // Runs the setup program strArchive as options say and returns its exit code. Interactive runs
 // show the backdrop (the application's main window while it lasts) and the main dialog.
 int RunSetupProgram(const CString& strArchive, const SetupOptions& options);

@@ -2,9 +2,10 @@
 #include "earlier_install.h"
 
 #include "engine_literals.h"
-#include "product_key.h"
-#include "uninstall/command_line.h"
-#include "uninstall/log_place.h"
+#include "framework/reg_key.h"
+#include "install_log/log_place.h"
+#include "install_log/product_key.h"
+#include "install_log/uninstall_command.h"
 
 CString LogPathFromUninstallString(const CString& strCommand)
 {

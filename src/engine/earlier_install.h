@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/cstring.h"
-#include "uninstall/install_log.h"
+#include "install_log/install_log.h"
 
 struct EarlierInstall {
     // The version the entry names (DisplayVersion); empty when it names none.

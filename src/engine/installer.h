@@ -14,7 +14,7 @@
 #include "framework/string_map.h"
 #include "commit_queue.h"
 #include "earlier_install.h"
-#include "log_recorder.h"
+#include "install_log/log_recorder.h"
 #include "run_log.h"
 #include "script/ini_text.h"
 
@@ -93,8 +93,9 @@ public:
     bool FindInstalledProduct(EarlierInstall* pEarlier) const;
     // Called once the new files are in place: deletes the files and shortcuts the earlier log
     // lists and this run did not install, then the folders it accounts for that are empty by
-    // then, deepest first, following the uninstaller's rules (never through a link, never a
-    // shared folder). What stays is recorded in this run's log, so the earlier log can go.
+    // then, deepest first, through the uninstaller's own sequence (install_log/listed_removal.h:
+    // never through a link, never a shared folder). What stays is recorded in this run's log, so
+    // the earlier log can go.
     void RemoveEarlierItems(const CInstallLog& earlier);
     // Deletes the earlier log unless it is this run's own.
     void RemoveEarlierLog(const CInstallLog& earlier);

@@ -2,7 +2,8 @@
 #include "installer.h"
 
 #include "engine_literals.h"
-#include "product_key.h"
+#include "framework/reg_key.h"
+#include "install_log/product_key.h"
 #include "replace_file.h"
 #include "work_folder.h"
 #include "framework/file_system_path.h"

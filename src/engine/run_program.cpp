@@ -6,6 +6,7 @@
 
 #include "engine_literals.h"
 #include "framework/file_system_path.h"
+#include "framework/folder_path.h"
 #include "framework/wide_text.h"
 #include "script/folders.h"
 
@@ -41,12 +42,6 @@ std::wstring ProcessPath(const CString& strPath)
     return std::wstring(buffer.data(), nLength);
 }
 
-// The folder part of a full path, with its final backslash.
-CString FolderOf(const CString& strPath)
-{
-    int nSlash = strPath.ReverseFind('\\');
-    return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
-}
 
 }  // namespace
 

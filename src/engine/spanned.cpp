@@ -69,8 +69,9 @@ bool CInstaller::ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest)
 
     const CString strFolder(kVolumeDefaultFolder);
     for (int32_t c = 1; c < pTrailer->nSpannedParts; ++c) {
-        CString strFileName;
-        strFileName.Format(kVolumeFileNameFormat, c + 1);
+        char volumeName[kVolumeFileNameSize];
+        FormatVolumeFileName(c + 1, volumeName);
+        const CString strFileName(volumeName);
         CVolumePromptDlg dlg(strFolder, strFileName, c);
         // The digest, where the script records one, is what a forged volume cannot match.
         uint32_t nExpected = 0;

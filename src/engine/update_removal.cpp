@@ -5,12 +5,11 @@
 #include "engine_literals.h"
 #include "replace_file.h"
 #include "framework/file_system_path.h"
+#include "framework/folder_path.h"
 #include "work_folder.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
-#include "uninstall/listed_folders.h"
-#include "uninstall/protected_folders.h"
-#include "uninstall/reparse_points.h"
+#include "install_log/listed_removal.h"
 
 namespace {
 
@@ -18,6 +17,38 @@ bool IsGone(DWORD dwError)
 {
     return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
 }
+
+// The update's account of the one removal sequence: each file and shortcut removed or kept in
+// the run log, and what stays taken over by this run's log, so that the uninstaller removes it
+// later. A folder that stays is taken over only when the earlier log listed it.
+class CTakeOver : public CRemovalEvents {
+public:
+    explicit CTakeOver(CInstaller& installer) : m_installer(installer) {}
+
+    void OnStep(const CString&, int, int) override {}
+
+    void OnRemoved(const ListedItem& item) override { m_installer.Note("Removed: " + item.strPath); }
+
+    void OnAlreadyGone(const ListedItem&) override {}
+
+    void OnLeft(const ListedItem& item, LeftBecause why, DWORD dwError, const CString& strLink) override
+    {
+        if (item.nKind == kLogKindFolder) {
+            if (why == LeftBecause::error && item.bListed)
+                m_installer.RecordInstalledItem(kLogKindFolder, item.strPath);
+            return;
+        }
+        if (why == LeftBecause::link) {
+            m_installer.Note("Kept: " + item.strPath + ": a link is on its way: " + strLink);
+            return;
+        }
+        m_installer.Note("Kept: " + item.strPath + ": " + SystemErrorText(dwError));
+        m_installer.RecordInstalledItem(item.nKind, item.strPath);
+    }
+
+private:
+    CInstaller& m_installer;
+};
 
 }  // namespace
 
@@ -29,55 +60,21 @@ bool CInstaller::FindInstalledProduct(EarlierInstall* pEarlier) const
 
 void CInstaller::RemoveEarlierItems(const CInstallLog& earlier)
 {
-    // What this run installed, in the form in which paths compare.
-    std::unordered_set<std::string> installed;
+    // What this run installed, in the form in which paths compare, stays.
+    std::unordered_set<std::string> keep;
     for (int nKind : {kLogKindFolder, kLogKindFile, kLogKindShortcut}) {
         for (const std::string& item : m_log.Items(nKind))
-            installed.insert(ComparablePath(item).str());
+            keep.insert(ComparablePath(item).str());
     }
     // Several products share the uninstaller: it stays whatever a log says.
-    const CString strUninstaller = ComparablePath(GetWindowsFolder() + kUninstallFileName);
+    keep.insert(ComparablePath(GetWindowsFolder() + kUninstallFileName).str());
 
-    // A file or shortcut this run did not install goes; one that cannot is taken over by this
-    // run's log, so that the uninstaller removes it later. Nothing is deleted through a link.
-    auto removeItem = [&](int nKind, const CString& strItem) {
-        CString strComparable = ComparablePath(strItem);
-        if (installed.count(strComparable.str()) || strComparable == strUninstaller)
-            return;
-        CString strLink = ReparsePointOnPath(strItem);
-        if (!strLink.IsEmpty()) {
-            Note("Kept: " + strItem + ": a link is on its way: " + strLink);
-            return;
-        }
-        if (DeleteFileW(FileSystemPath(strItem).c_str())) {
-            Note("Removed: " + strItem);
-            return;
-        }
-        DWORD dwError = GetLastError();
-        if (IsGone(dwError))
-            return;
-        Note("Kept: " + strItem + ": " + SystemErrorText(dwError));
-        RecordInstalledItem(nKind, strItem);
-    };
-    for (const CString& strFile : earlier.GetFiles())
-        removeItem(kLogKindFile, strFile);
-    for (const CString& strShortcut : earlier.GetShortcuts())
-        removeItem(kLogKindShortcut, strShortcut);
-
-    // RemoveDirectory removes only an empty folder: whatever the user keeps there stays, and a
-    // listed folder that stays is taken over, for the uninstaller to remove once it is empty.
-    CProtectedFolders protectedFolders;
-    for (const ListedFolder& folder : FoldersDeepestFirst(earlier, protectedFolders)) {
-        if (installed.count(folder.strComparable.str()) || protectedFolders.IsProtected(folder.strPath) ||
-            !ReparsePointOnPath(folder.strPath).IsEmpty())
-            continue;
-        if (RemoveDirectoryW(FileSystemPath(folder.strPath).c_str())) {
-            Note("Removed: " + folder.strPath);
-            continue;
-        }
-        if (!IsGone(GetLastError()) && folder.bListed)
-            RecordInstalledItem(kLogKindFolder, folder.strPath);
-    }
+    RemovalOptions options;
+    options.pKeep = &keep;
+    // The product key is this run's too: it registers the product again.
+    options.bRemoveKeys = false;
+    CTakeOver events(*this);
+    RemoveListedItems(earlier, options, events);
 }
 
 void CInstaller::RemoveEarlierLog(const CInstallLog& earlier)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include "framework/cstring.h"
+#include "framework/random_name.h"
 
 class CWorkFolder {
 public:
@@ -39,8 +40,7 @@ CString GetWorkFolderParent();
 // SID cannot be read.
 CString PrivateFolderSddl();
 
-// A fresh name for a work folder, drawn from the system's random number generator.
-CString NewWorkFolderName();
+// A fresh name for a work folder: NewWorkFolderName (framework/random_name.h).
 
 // True when the process runs with an elevated (administrator) token.
 bool IsProcessElevated();

@@ -67,6 +67,17 @@ void CDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+void CDialog::ProcessPendingMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!m_hWnd || !IsDialogMessageW(m_hWnd, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
 {
     switch (LOWORD(wParam)) {

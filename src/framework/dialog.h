@@ -47,6 +47,11 @@ protected:
     virtual void OnOK();
     // IDCANCEL (Cancel, Escape, the close command): ends the dialog with IDCANCEL.
     virtual void OnCancel();
+    // For a modeless dialog whose owner works on the same thread (a progress dialog): handles the
+    // messages already waiting in the thread's queue, painting included, and never waits. A
+    // WM_QUIT is taken out like any other message. The dialog manager sees keys first, so Enter
+    // and Escape reach OnOK and OnCancel.
+    void ProcessPendingMessages();
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;

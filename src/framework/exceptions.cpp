@@ -3,26 +3,21 @@
 
 #include <cstring>
 #ifdef _WIN32
-#include "wide_text.h"
+#include "system_error_text.h"
 #endif
 
+// The cause as it stands in parentheses inside a sentence: the system's text without its full stop.
 static CString DescribeOsError(DWORD dwOsError)
 {
-    CString strText;
 #ifdef _WIN32
-    wchar_t buffer[256] = L"";
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwOsError,
-                             0, buffer, 256, nullptr);
-    while (n > 0 &&
-           (buffer[n - 1] == L'\n' || buffer[n - 1] == L'\r' || buffer[n - 1] == L' ' || buffer[n - 1] == L'.'))
-        buffer[--n] = L'\0';
-    strText = Utf8FromWide(buffer, static_cast<int>(n));
+    CString strText = SystemErrorText(dwOsError);
 #else
-    strText = strerror(static_cast<int>(dwOsError));
+    CString strText = strerror(static_cast<int>(dwOsError));
 #endif
-    if (strText.IsEmpty())
-        strText.Format("system error %lu", static_cast<unsigned long>(dwOsError));
-    return strText;
+    int nLength = strText.GetLength();
+    while (nLength > 0 && (strText.GetAt(nLength - 1) == '.' || strText.GetAt(nLength - 1) == ' '))
+        --nLength;
+    return strText.Left(nLength);
 }
 
 CString CFileException::GetErrorMessage() const

@@ -2,6 +2,7 @@
 #include "folders.h"
 
 #include "framework/file_system_path.h"
+#include "framework/reg_key.h"
 #include "framework/wide_text.h"
 
 CString WithTrailingBackslash(const CString& strPath)
@@ -39,21 +40,11 @@ CString GetFixedFolder()
 
 CString GetUserFolder(const CString& strValueName)
 {
+    // An expandable string is used as it stands; a value that is not text reads as empty.
+    CRegKey key;
     CString strFolder;
-    HKEY hKey;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(kUserFoldersKey).c_str(), 0, KEY_QUERY_VALUE, &hKey) ==
-        ERROR_SUCCESS) {
-        wchar_t buffer[MAX_PATH + 1] = L"";
-        DWORD dwSize = MAX_PATH * sizeof(wchar_t);
-        DWORD dwType = REG_NONE;
-        LONG rc = RegQueryValueExW(hKey, WideFromUtf8(strValueName.str()).c_str(), nullptr, &dwType,
-                                   reinterpret_cast<BYTE*>(buffer), &dwSize);
-        buffer[MAX_PATH] = L'\0';
-        // An expandable string is used as it stands; a value that is not text reads as empty.
-        if (rc == ERROR_SUCCESS && (dwType == REG_SZ || dwType == REG_EXPAND_SZ))
-            strFolder = Utf8FromWide(buffer);
-        RegCloseKey(hKey);
-    }
+    if (key.Open(HKEY_CURRENT_USER, kUserFoldersKey) == ERROR_SUCCESS)
+        strFolder = key.GetString(strValueName);
     return strFolder + kUserFolderSuffix;
 }
 

@@ -100,18 +100,6 @@ int CInstallProgressDlg::StepIt()
     return nPrevious;
 }
 
-void CInstallProgressDlg::ProcessPendingMessages()
-{
-    // Never waits: only what is already queued. A WM_QUIT is taken out like any other message.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!m_hWnd || !IsDialogMessageW(m_hWnd, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-}
-
 void CInstallProgressDlg::ShowPercent(int nPos)
 {
     if (m_nRangeHigh == m_nRangeLow)

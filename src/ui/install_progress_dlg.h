@@ -40,7 +40,6 @@ protected:
     void OnCancel() override {}
 
 private:
-    void ProcessPendingMessages();
     void ShowPercent(int nPos);
     void RestoreOwner();
     // The PBM_SETRANGE bounds of the stored range.

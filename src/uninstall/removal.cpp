@@ -1,26 +1,18 @@
-// The removal sequence: files, shortcuts, empty folders deepest first, product keys, the log.
+// The uninstaller's removal: the one removal sequence (install_log/listed_removal.h), then the log.
 #include "removal.h"
 
 #include <algorithm>
 #include <windows.h>
 
-#include "engine/engine_literals.h"
-#include "engine/log_recorder.h"
-#include "engine/product_key.h"
 #include "framework/file_system_path.h"
-#include "framework/wide_text.h"
-#include "listed_folders.h"
-#include "protected_folders.h"
-#include "reparse_points.h"
+#include "framework/folder_path.h"
+#include "install_log/listed_removal.h"
+#include "install_log/log_format.h"
+#include "install_log/log_recorder.h"
 #include "script/folders.h"
 #include "res/resource.h"
 
 namespace {
-
-bool IsGone(DWORD dwError)
-{
-    return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND;
-}
 
 unsigned ReasonFor(DWORD dwError)
 {
@@ -37,49 +29,39 @@ unsigned ReasonFor(DWORD dwError)
     }
 }
 
-// True when strPath, or a folder on its way, is a reparse point; the item is then reported as
-// left. Deleting through a link would reach into whatever folder it points at.
-bool LeftAsLink(const CString& strPath, RemovalReport& report)
-{
-    if (ReparsePointOnPath(strPath).IsEmpty())
-        return false;
-    report.left.push_back({strPath, IDS_REASON_LINK, 0});
-    return true;
-}
+// The uninstaller's account of the one removal sequence: counts, items left with the reason
+// shown to the user, and the progress callback.
+class CReportedRemoval : public CRemovalEvents {
+public:
+    CReportedRemoval(RemovalReport& report, const RemovalStep& onStep) : m_report(report), m_onStep(onStep) {}
 
-// Deletes one file unless it lies behind a link; true when it was deleted, and a missing file
-// counts in nAlreadyGone.
-bool DeleteListedFile(const CString& strPath, RemovalReport& report)
-{
-    if (LeftAsLink(strPath, report))
-        return false;
-    if (DeleteFileW(FileSystemPath(strPath).c_str()))
-        return true;
-    DWORD dwError = GetLastError();
-    if (IsGone(dwError))
-        ++report.nAlreadyGone;
-    else
-        report.left.push_back({strPath, ReasonFor(dwError), dwError});
-    return false;
-}
+    void OnStep(const CString& strPath, int nDone, int nTotal) override { m_onStep(strPath, nDone, nTotal); }
 
-// Removes a product key the log lists. A record that names anything but one key directly below
-// the Uninstall key of HKLM or HKCU is not ours to touch: it is passed over without a word.
-void RemoveListedKey(const CString& strRecord, RemovalReport& report)
-{
-    HKEY hRoot;
-    CString strSubKey;
-    if (!ParseProductKeyRecord(strRecord, &hRoot, &strSubKey))
-        return;
-    // RegDeleteKeyW removes only a key without sub-keys: anything added below it stays.
-    LONG nError = RegDeleteKeyW(hRoot, WideFromUtf8(strSubKey.str()).c_str());
-    if (nError == ERROR_SUCCESS)
-        ++report.nKeysRemoved;
-    else if (nError == ERROR_FILE_NOT_FOUND)
-        ++report.nAlreadyGone;
-    else
-        report.left.push_back({strRecord, ReasonFor(static_cast<DWORD>(nError)), static_cast<DWORD>(nError)});
-}
+    void OnRemoved(const ListedItem& item) override
+    {
+        switch (item.nKind) {
+        case kLogKindFile: ++m_report.nFilesRemoved; break;
+        case kLogKindShortcut: ++m_report.nShortcutsRemoved; break;
+        case kLogKindFolder: ++m_report.nFoldersRemoved; break;
+        case kLogKindRegistry: ++m_report.nKeysRemoved; break;
+        }
+    }
+
+    void OnAlreadyGone(const ListedItem&) override { ++m_report.nAlreadyGone; }
+
+    void OnLeft(const ListedItem& item, LeftBecause why, DWORD dwError, const CString&) override
+    {
+        switch (why) {
+        case LeftBecause::self: m_report.left.push_back({item.strPath, IDS_REASON_SELF, 0}); break;
+        case LeftBecause::link: m_report.left.push_back({item.strPath, IDS_REASON_LINK, 0}); break;
+        case LeftBecause::error: m_report.left.push_back({item.strPath, ReasonFor(dwError), dwError}); break;
+        }
+    }
+
+private:
+    RemovalReport& m_report;
+    const RemovalStep& m_onStep;
+};
 
 // When files or shortcuts of the product were left (in use, read-only, ...), rewrites the log
 // (same place, same layout) to list exactly the items left, each under its own kind: listed files
@@ -125,49 +107,14 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
 {
     RemovalReport report;
     // Several products share the uninstaller: it stays even if a log lists it.
-    CString strSelf = ComparablePath(GetModulePath());
-    CProtectedFolders protectedFolders;
-    std::vector<ListedFolder> folders = FoldersDeepestFirst(log, protectedFolders);
-    // One step per file, shortcut, folder and key, and one for the log.
-    int nSteps = static_cast<int>(log.GetFiles().size() + log.GetShortcuts().size() + folders.size() +
-                                  log.GetRegistryKeys().size()) + 1;
-    int nStep = 0;
-
-    for (const CString& strFile : log.GetFiles()) {
-        onStep(strFile, nStep++, nSteps);
-        if (ComparablePath(strFile) == strSelf)
-            report.left.push_back({strFile, IDS_REASON_SELF, 0});
-        else if (DeleteListedFile(strFile, report))
-            ++report.nFilesRemoved;
-    }
-    for (const CString& strShortcut : log.GetShortcuts()) {
-        onStep(strShortcut, nStep++, nSteps);
-        if (DeleteListedFile(strShortcut, report))
-            ++report.nShortcutsRemoved;
-    }
-
-    for (const ListedFolder& folder : folders) {
-        onStep(folder.strPath, nStep++, nSteps);
-        // A shared folder (the shortcut folder of a default install is the Programs folder
-        // itself) never belonged to the product: it stays and is not reported.
-        if (protectedFolders.IsProtected(folder.strPath) || LeftAsLink(folder.strPath, report))
-            continue;
-        // RemoveDirectoryA removes only an empty folder: whatever the user keeps there stays.
-        if (RemoveDirectoryW(FileSystemPath(folder.strPath).c_str())) {
-            ++report.nFoldersRemoved;
-            continue;
-        }
-        DWORD dwError = GetLastError();
-        if (IsGone(dwError))
-            ++report.nAlreadyGone;
-        else
-            report.left.push_back({folder.strPath, ReasonFor(dwError), dwError});
-    }
-
-    for (const CString& strKey : log.GetRegistryKeys()) {
-        onStep(strKey, nStep++, nSteps);
-        RemoveListedKey(strKey, report);
-    }
+    RemovalOptions options;
+    options.strSelf = GetModulePath();
+    // One step for the log.
+    options.nLaterSteps = 1;
+    CReportedRemoval events(report, onStep);
+    int nStep = RemoveListedItems(log, options, events);
+    int nSteps = nStep + options.nLaterSteps;
+    CString strSelf = ComparablePath(options.strSelf);
 
     onStep(log.GetPath(), nStep, nSteps);
     // With items left, the log is rewritten to list exactly those, so that a second run can

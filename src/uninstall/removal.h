@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/cstring.h"
-#include "install_log.h"
+#include "install_log/install_log.h"
 
 // An item that stayed, with the string id of the reason and, for unexpected errors, the
 // system's error code.

@@ -33,16 +33,3 @@ void CRemovalProgressDlg::Step(const CString& strPath, int nDone, int nTotal)
     m_wndBar.SetPos(nDone);
     ProcessPendingMessages();
 }
-
-void CRemovalProgressDlg::ProcessPendingMessages()
-{
-    // Never waits: only what is already queued, painting included. IsDialogMessage turns
-    // Escape and Enter into IDCANCEL and IDOK, which this dialog ignores.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!m_hWnd || !IsDialogMessageW(m_hWnd, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-}

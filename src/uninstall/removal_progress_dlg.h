@@ -27,8 +27,6 @@ protected:
     void OnCancel() override {}
 
 private:
-    void ProcessPendingMessages();
-
     CProgressCtrl m_wndBar;
     CString m_strRemoving;
 };

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "command_line.h"
 #include "exit_codes.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
-#include "install_log.h"
-#include "log_place.h"
+#include "install_log/install_log.h"
+#include "install_log/log_place.h"
+#include "install_log/uninstall_command.h"
 #include "removal.h"
 #include "removal_progress_dlg.h"
 #include "res/resource.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/cstring.h"
-#include "install_log.h"
+#include "install_log/install_log.h"
 #include "removal.h"
 
 // Why nothing is removed: the reason (string nReasonId), the log's path unless empty, the hint

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <zlib.h>
 #include "archive/content_crc.h"
-#include "build_sums.h"
+#include "image/build_sums.h"
 #include "support/file_bytes.h"
 
 TEST(ContentCrc, TextRoundTripsAndRefusesAnythingElse)

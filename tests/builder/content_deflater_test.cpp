@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
-#include "content_deflater.h"
+#include "image/content_deflater.h"
 #include "support/file_bytes.h"
 
 namespace {

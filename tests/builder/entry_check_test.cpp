@@ -3,7 +3,7 @@
 
 #include "archive/archive_writer.h"
 #include "archive/extract_entry.h"
-#include "entry_check.h"
+#include "image/entry_check.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 

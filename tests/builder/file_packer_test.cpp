@@ -11,7 +11,7 @@
 #include "archive/content_crc.h"
 #include "archive/extract_entry.h"
 #include "errors.h"
-#include "file_packer.h"
+#include "image/file_packer.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <map>
 #include "errors.h"
-#include "project.h"
+#include "project/project.h"
+#include "project/windows_names.h"
 #include "script_entry_value.h"
 #include "support/scratch_folder.h"
-#include "windows_names.h"
 
 namespace {
 

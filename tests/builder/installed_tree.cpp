@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "archive/archive_format.h"
 #include "archive/extract_entry.h"
-#include "ini_document.h"
+#include "project/ini_document.h"
 #include "support/file_bytes.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <regex>
 #include "archive/content_crc.h"
-#include "build_sums.h"
+#include "image/build_sums.h"
 #include "installed_tree.h"
 #include "publisher.h"
 #include "support/setup_program.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-#include "file_packer.h"
+#include "image/file_packer.h"
 #include "installed_tree.h"
 #include "publisher.h"
 #include "support/file_bytes.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include "errors.h"
-#include "project.h"
+#include "project/project.h"
 #include "script_entry_value.h"
 #include "support/scratch_folder.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <string>
-#include "project.h"
+#include "project/project.h"
 
 // The entry's value of key, "<none>" when it has no such key.
 inline std::string EntryValue(const ScriptEntry& e, const std::string& key)

@@ -1,8 +1,8 @@
 // The setup script a build carries.
 #include <gtest/gtest.h>
 
-#include "ini_document.h"
-#include "script_text.h"
+#include "image/script_text.h"
+#include "project/ini_document.h"
 
 TEST(ScriptText, NumbersEntriesAndPlacesOffsets)
 {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include "errors.h"
-#include "source_tree.h"
+#include "project/source_tree.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 """Setup programs built by the real mksetup install, under Wine, exactly the source tree; signed
-ones too."""
+ones too. A damaged one fails without leaving a file half-written."""
 
 import glob
 import os
@@ -278,6 +278,57 @@ class InstallBuiltSetupTest(unittest.TestCase):
         self.assertNotIn("CRC-32 is", verified.stdout)
         self.assertIn(run_silently(os.path.join(self.scratch, "setup.exe")), (4, 6))
         self.assertFalse(os.path.exists(os.path.join(wine_path_of(PROGRAM_FILES + self.product), "Tool.exe")))
+
+
+    def test_flipped_byte_in_a_stored_or_a_compressed_entry_fails_the_run_and_leaves_no_file_half_written(self):
+        # noise.bin is stored; mixed.bin is compressed, its noise half in the zlib stream's stored
+        # blocks as it is, so that a byte flipped there still inflates to a stream of the right
+        # length and only the checks of the content find it.
+        rnd = random.Random(23)
+        files = {"mixed.bin": b"".join(b"line %d of the log\r\n" % i for i in range(60000))[:1 << 20] +
+                              rnd.randbytes(1 << 20),
+                 "noise.bin": rnd.randbytes(300000)}
+        for name, content in files.items():
+            write(os.path.join(self.scratch, "damaged", name), content)
+        write(os.path.join(self.scratch, "d.ini"), (
+            f"[Setup]\nTitle={self.product}\nTargetFolder=3\nTargetPath={self.product}\nUninstaller={UNINSTALLER}\n"
+            f"[Entry0]\nKind=1\nFolder=3\nPath={self.product}\nSourceDir=damaged\n").encode())
+        packed = mksetup("build", "d.ini", "-o", "built.exe", "--stub", STUB, "-q", cwd=self.scratch)
+        self.assertEqual(packed.returncode, 0, packed.stderr)
+        built_setup = read_bytes(os.path.join(self.scratch, "built.exe"))
+        entries = file_entries(mksetup("list", "built.exe", cwd=self.scratch).stdout)
+        installed = wine_path_of(PROGRAM_FILES + self.product)
+        for name, form in (("noise.bin", "stored"), ("mixed.bin", "compressed")):
+            with self.subTest(name):
+                self.assertEqual(entries[name], form)
+                # A piece from the middle of the file's noise, found where the entry holds it.
+                piece = files[name][-150000:-149900]
+                at = built_setup.find(piece)
+                self.assertGreater(at, 0, f"{name}: its bytes are not in the setup program as they are")
+                damaged = bytearray(built_setup)
+                damaged[at + 50] ^= 0x20
+                setup = os.path.join(self.scratch, f"damaged-{name}.exe")
+                write(setup, bytes(damaged))
+                # Whatever an earlier case left goes first, also when that case failed.
+                self.installed.clean()
+                self.assertEqual(run_silently(setup), 6)
+                # The damaged file is not there, nor any temporary file, and what is there is whole.
+                present = sorted(os.listdir(installed)) if os.path.isdir(installed) else []
+                self.assertNotIn(name, present)
+                self.assertTrue(set(present) <= set(files), present)
+                for other in present:
+                    self.assertEqual(read_bytes(os.path.join(installed, other)), files[other], other)
+
+
+def file_entries(listed):
+    """The file entries that `mksetup list` prints: file name to form (stored or compressed)."""
+    entries = {}
+    heading = listed.index("file entries")
+    for line in listed[heading:listed.index("setup script:", heading)].splitlines()[2:]:
+        fields = line.split()
+        if len(fields) >= 6 and fields[1] in ("stored", "compressed"):
+            entries[fields[-1].split("\\")[-1]] = fields[1]
+    return entries
 
 
 def read_bytes(path):

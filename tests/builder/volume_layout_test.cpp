@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "errors.h"
-#include "volume_layout.h"
+#include "image/volume_layout.h"
 
 TEST(VolumeLayout, CutsByLargestFileSize)
 {

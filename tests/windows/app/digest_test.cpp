@@ -1,20 +1,25 @@
 // What a signed setup program installs is what its script's digests say: a file, a volume or an
 // uninstaller whose bytes differ is refused even when its CRC-32 was made to match, and a
-// program file put in place of the running one is not read at all.
+// program file put in place of the running one is not read at all. A file whose sum fails is
+// refused alike where the first files of a run are written one after another and where later
+// files wait for their renames on a thread of their own.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 
 #include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "app/setup_run.h"
 #include "archive/content_crc.h"
 #include "archive/sha256.h"
+#include "engine/commit_queue.h"
 #include "framework/running_image.h"
 #include "script/folders.h"
 #include "run_leftovers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "support/setup_program.h"
+#include "support/win32/folder_listing.h"
 #include "support/win32/modal_driver.h"
 
 namespace {
@@ -35,13 +40,24 @@ std::string DigestText(const std::string& content)
     return text;
 }
 
-// A file entry whose CRC= is that of crcOf and whose SHA256= is that of digestOf.
+// A file entry whose CRC= is that of crcOf and whose SHA256= is that of digestOf; without a
+// SHA256= key unless bDigest.
 std::string Entry(int n, const std::string& folder, const std::string& name, int nOffset, const std::string& crcOf,
-                  const std::string& digestOf)
+                  const std::string& digestOf, bool bDigest = true)
 {
     return "[Entry" + std::to_string(n) + "]\r\nKind=1\r\nFolder=0\r\nPath=" + folder + "\r\nFile=" + name +
-           "\r\nOffset=" + std::to_string(nOffset) + "\r\nCRC=" + CrcText(crcOf) + "\r\nSHA256=" +
-           DigestText(digestOf) + "\r\n";
+           "\r\nOffset=" + std::to_string(nOffset) + "\r\nCRC=" + CrcText(crcOf) + "\r\n" +
+           (bDigest ? "SHA256=" + DigestText(digestOf) + "\r\n" : std::string());
+}
+
+// The files and folders in folder, without "." and "..".
+std::vector<std::string> FolderContent(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : NamesMatching(folder + "\\*"))
+        if (name != "." && name != "..")
+            names.push_back(name);
+    return names;
 }
 
 std::string Script(const ScratchFolder& scratch, const std::string& mainKeys, const std::string& entries, int nEntries)
@@ -75,35 +91,63 @@ std::string LargeContent(size_t nSize, char seed)
 TEST(Digests, AFileOrVolumeThatDiffersFromItsDigestIsNotInstalled)
 {
     // Large files are hashed on a thread of their own while the next chunk is made; the small
-    // ones by the extractor itself: both ways are exercised, right and wrong.
+    // ones by the extractor itself: both ways are exercised, right and wrong. A run's first
+    // CCommitQueue::kWakeAt files are renamed one after another, later ones on the renaming
+    // thread: a file with kQueued files before it is written on that path, with the rename of
+    // the one before it still waiting.
     const std::string small = "the publisher's bytes";
     const std::string forged = "an attacker's bytes!!";
     const std::string large = LargeContent(700 * 1024, 'a');
     const std::string largeForged = LargeContent(700 * 1024, 'b');
+    constexpr int kQueued = CCommitQueue::kWakeAt + 1;
     struct Case {
         const char* name;
         std::string content;   // what the data archive holds
+        std::string crcOf;     // what the script's CRC= was made from
         std::string digestOf;  // what the script's SHA256= was made from
+        bool bDigest;          // the script records a SHA256=, which is checked instead of CRC=
         bool bInVolume;        // the file travels in setup2.vol, whose digest is of the publisher's volume
+        int nBefore;           // files of the run before it (and as many after it)
         int nExitCode;
     };
     const Case cases[] = {
-        {"a small file as built", small, small, false, kExitInstalled},
-        {"a small file changed, its CRC kept", forged, small, false, kExitFileNotWritten},
-        {"a large file as built", large, large, false, kExitInstalled},
-        {"a large file changed, its CRC kept", largeForged, large, false, kExitFileNotWritten},
-        {"a volume as built", small, small, true, kExitInstalled},
-        {"a volume changed, its CRC kept", forged, forged, true, kExitVolume},
+        {"a small file as built", small, small, small, true, false, 0, kExitInstalled},
+        {"a small file changed, its CRC kept", forged, forged, small, true, false, 0, kExitFileNotWritten},
+        {"a large file as built", large, large, large, true, false, 0, kExitInstalled},
+        {"a large file changed, its CRC kept", largeForged, largeForged, large, true, false, 0, kExitFileNotWritten},
+        {"a volume as built", small, small, small, true, true, 0, kExitInstalled},
+        {"a volume changed, its CRC kept", forged, forged, forged, true, true, 0, kExitVolume},
+        {"a queued file as built", small, small, small, true, false, kQueued, kExitInstalled},
+        {"a queued file changed, no digest, its CRC wrong", forged, small, small, false, false, kQueued,
+         kExitFileNotWritten},
+        {"a queued file changed, its CRC kept", forged, forged, small, true, false, kQueued, kExitFileNotWritten},
+        {"a large queued file changed, its CRC kept", largeForged, largeForged, large, true, false, kQueued,
+         kExitFileNotWritten},
     };
+    const std::string other = "a file before or after it";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder scratch;
         WindowsFolderGuard windows;
         std::string dest = scratch.Path() + "dest";
         // The forged content is made to pass the CRC-32: the script records the CRC of what is
-        // installed, as an attacker who solves four bytes achieves.
-        std::string entry = Entry(0, dest, "a.bin", 0, c.content, c.digestOf);
-        std::string data = StoredEntry(c.content);
+        // installed, as an attacker who solves four bytes achieves. The other files of the run
+        // share one entry, ahead of the file's own.
+        std::string data = c.nBefore ? StoredEntry(other) : std::string();
+        const int nOffset = static_cast<int>(data.size());
+        data += StoredEntry(c.content);
+        std::string entries;
+        std::vector<std::string> before, after;
+        int nEntries = 0;
+        for (int i = 0; i < 2 * c.nBefore; ++i) {
+            std::string name = "f" + std::to_string(10 + i) + ".txt";
+            (i < c.nBefore ? before : after).push_back(name);
+            if (i == c.nBefore)
+                entries += Entry(nEntries++, dest, "a.bin", nOffset, c.crcOf, c.digestOf, c.bDigest);
+            entries += Entry(nEntries++, dest, name, 0, other, other);
+        }
+        if (!c.nBefore)
+            entries += Entry(nEntries++, dest, "a.bin", nOffset, c.crcOf, c.digestOf, c.bDigest);
         std::vector<std::string> parts = {data};
         std::string mainKeys;
         if (c.bInVolume) {
@@ -111,18 +155,22 @@ TEST(Digests, AFileOrVolumeThatDiffersFromItsDigestIsNotInstalled)
             std::string publishers = StoredEntry(small);
             mainKeys = "Volume2CRC=" + CrcText(data) + "\r\nVolume2SHA256=" + DigestText(publishers) + "\r\n";
         }
-        std::string setup = WriteSetupProgram(scratch, Script(scratch, mainKeys, entry, 1), "Hi", parts);
+        std::string setup = WriteSetupProgram(scratch, Script(scratch, mainKeys, entries, nEntries), "Hi", parts);
         EXPECT_EQ(RunSilentlyWith(setup, false), c.nExitCode);
-        EXPECT_EQ(FileExists(dest + "\\a.bin"), c.nExitCode == kExitInstalled);
         if (c.nExitCode == kExitInstalled) {
             EXPECT_TRUE(ReadFileBytes(dest + "\\a.bin") == c.content);
         }
-        // Nothing half-written stays beside the target either.
-        WIN32_FIND_DATAA found;
-        HANDLE hFind = FindFirstFileA((dest + "\\*.tmp").c_str(), &found);
-        EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << found.cFileName;
-        if (hFind != INVALID_HANDLE_VALUE)
-            FindClose(hFind);
+        // The files before it are in place, it and those after it are not, and nothing
+        // half-written (a temporary file) stays beside them.
+        std::vector<std::string> expected = before;
+        if (c.nExitCode == kExitInstalled) {
+            expected.push_back("a.bin");
+            expected.insert(expected.end(), after.begin(), after.end());
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FolderContent(dest), expected);
+        for (const std::string& name : before)
+            EXPECT_EQ(ReadFileBytes(dest + "\\" + name), other);
     }
 }
 

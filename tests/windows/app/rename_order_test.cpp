@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "engine/replace_file.h"
+#include "framework/system_error_text.h"
 #include "res/resource.h"
 #include "script/folders.h"
 #include "main_dialog_run.h"

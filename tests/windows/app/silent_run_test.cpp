@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "app/setup_run.h"
-#include "engine/replace_file.h"
+#include "framework/system_error_text.h"
 #include "script/folders.h"
 #include "res/resource.h"
 #include "run_leftovers.h"

@@ -1,7 +1,7 @@
 // The installation log: choosing its name and recording what a run creates.
 #include <gtest/gtest.h>
 #include "engine/engine_literals.h"
-#include "engine/log_recorder.h"
+#include "install_log/log_recorder.h"
 #include "script/folders.h"
 #include "script/ini_file.h"
 #include "script/script_layout.h"

@@ -5,7 +5,7 @@
 
 #include "archive/archive_writer.h"
 #include "archive/content_crc.h"
-#include "engine/replace_file.h"
+#include "framework/system_error_text.h"
 #include "res/resource.h"
 #include "engine_fixtures.h"
 #include "support/file_bytes.h"

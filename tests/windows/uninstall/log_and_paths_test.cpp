@@ -7,13 +7,13 @@
 
 #include "installed_product.h"
 #include "engine/engine_literals.h"
-#include "engine/log_recorder.h"
+#include "install_log/log_recorder.h"
 #include "script/folders.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
-#include "uninstall/command_line.h"
-#include "uninstall/install_log.h"
-#include "uninstall/protected_folders.h"
+#include "install_log/uninstall_command.h"
+#include "install_log/install_log.h"
+#include "install_log/protected_folders.h"
 
 using namespace std::string_literals;
 

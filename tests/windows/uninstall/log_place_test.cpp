@@ -11,9 +11,9 @@
 #include "script/folders.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
-#include "uninstall/command_line.h"
+#include "install_log/uninstall_command.h"
 #include "uninstall/exit_codes.h"
-#include "uninstall/log_place.h"
+#include "install_log/log_place.h"
 #include "uninstaller_run.h"
 #include "windows_folder_items.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_literals.h"
-#include "engine/product_key.h"
+#include "install_log/product_key.h"
 #include "installed_product.h"
 #include "res/resource.h"
 #include "support/win32/installed_programs.h"

@@ -12,7 +12,7 @@
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "support/win32/installed_programs.h"
-#include "uninstall/install_log.h"
+#include "install_log/install_log.h"
 #include "uninstall/removal.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "uninstall/exit_codes.h"
-#include "uninstall/install_log.h"
+#include "install_log/install_log.h"
 #include "uninstall/removal.h"
-#include "uninstall/reparse_points.h"
+#include "install_log/reparse_points.h"
 #include "uninstaller_run.h"
 
 namespace {

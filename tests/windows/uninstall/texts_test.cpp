@@ -8,7 +8,7 @@
 #include "res/resource.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
-#include "uninstall/install_log.h"
+#include "install_log/install_log.h"
 #include "uninstall/removal.h"
 #include "uninstall/uninstall_texts.h"
 

@@ -1,0 +1,147 @@
+// CReplacement and ReplaceFile: a temporary file beside the target, then one rename over it.
+#include "replace_file.h"
+
+#include <vector>
+#include "fatal_error.h"
+#include "file_system_path.h"
+#include "folder_path.h"
+#include "random_name.h"
+
+namespace {
+
+// Attempts at a free temporary name before giving up.
+constexpr int kNameAttempts = 8;
+
+// The objects that hold a temporary file (a list through them), and the lock a rename holds: at
+// a fatal end, no temporary file is deleted while another thread renames it, and none is renamed
+// after.
+CReplacement* g_pFirst = nullptr;
+SRWLOCK g_renameLock = SRWLOCK_INIT;
+
+// The request that renames an open file over strTarget through its own handle: no second open
+// of the file, which costs as much as the write of a small file. Only for drive-letter paths,
+// whose system form is \??\ before them (in place of the \\?\ of a long one); empty otherwise.
+std::vector<char> RenameRequest(const CString& strTarget, const std::wstring& target)
+{
+    if (strTarget.GetLength() < 3 || strTarget[1] != ':' || strTarget[2] != '\\')
+        return {};
+    static const wchar_t kPrefix[] = L"\\??\\";
+    constexpr size_t kPrefixLength = 4;
+    size_t nSkip = wcsncmp(target.c_str(), L"\\\\?\\", kPrefixLength) == 0 ? kPrefixLength : 0;
+    size_t nLength = kPrefixLength + target.size() - nSkip;
+    std::vector<char> request(sizeof(FILE_RENAME_INFO) + nLength * sizeof(wchar_t));
+    auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(request.data());
+    pInfo->RootDirectory = nullptr;
+    pInfo->FileNameLength = static_cast<DWORD>(nLength * sizeof(wchar_t));
+    wmemcpy(pInfo->FileName, kPrefix, kPrefixLength);
+    wmemcpy(pInfo->FileName + kPrefixLength, target.c_str() + nSkip, target.size() - nSkip);
+    return request;
+}
+
+}  // namespace
+
+CReplacement::CReplacement()
+{
+    if (!g_pFirst)
+        AfxSetFatalCleanup(DiscardAll, nullptr);
+    m_pNext = g_pFirst;
+    if (m_pNext)
+        m_pNext->m_pPrevious = this;
+    g_pFirst = this;
+}
+
+CReplacement::~CReplacement()
+{
+    Discard();
+    (m_pPrevious ? m_pPrevious->m_pNext : g_pFirst) = m_pNext;
+    if (m_pNext)
+        m_pNext->m_pPrevious = m_pPrevious;
+    if (!g_pFirst)
+        AfxSetFatalCleanup(nullptr, nullptr);
+}
+
+void CReplacement::Discard()
+{
+    // Closed first: the open file shares nothing, not even its deletion.
+    m_file.Close();
+    if (!m_bRenamed && !m_temporary.empty())
+        DeleteFileW(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+void CReplacement::DiscardAll(void*)
+{
+    // Never released: the program ends.
+    AcquireSRWLockExclusive(&g_renameLock);
+    for (CReplacement* p = g_pFirst; p; p = p->m_pNext)
+        p->Discard();
+}
+
+bool CReplacement::Write(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure)
+{
+    *pFailure = WriteFailure();
+    for (int i = 0; i < kNameAttempts && !m_file.IsOpen(); ++i) {
+        CString strPath = FolderOf(strTarget) + "~" + NewWorkFolderName() + ".tmp";
+        if (m_file.Open(strPath,
+                        CFile::modeCreate | CFile::modeCreateNew | CFile::modeReadWrite | CFile::osRenameWhileOpen))
+            m_temporary = FileSystemPath(strPath);
+        else if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    if (!m_file.IsOpen()) {
+        pFailure->dwError = GetLastError();
+        return false;
+    }
+    if (!pfnFill(m_file, pContext)) {
+        // The temporary file's own errors (a full disk) are the system's reason.
+        if (m_file.HasError())
+            pFailure->dwError = m_file.GetError().m_dwOsError;
+        else
+            pFailure->bDamaged = true;
+        Discard();
+        return false;
+    }
+    m_target = FileSystemPath(strTarget);
+    m_renameInfo = RenameRequest(strTarget, m_target);
+    return true;
+}
+
+bool CReplacement::Commit(WriteFailure* pFailure)
+{
+    AcquireSRWLockExclusive(&g_renameLock);
+    auto rename = [this](bool bReplace) {
+        if (m_renameInfo.empty())
+            return false;
+        auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(m_renameInfo.data());
+        pInfo->ReplaceIfExists = bReplace;
+        return SetFileInformationByHandle(m_file.GetOsHandle(), FileRenameInfo, pInfo,
+                                          static_cast<DWORD>(m_renameInfo.size())) != FALSE;
+    };
+    // Most targets are new: a rename that replaces nothing needs no look at the target first.
+    bool bRenamed = rename(false);
+    bool bReadOnly = false;
+    if (!bRenamed) {
+        // Windows refuses to replace a read-only file; Wine's rename would replace it all the same.
+        DWORD dwAttributes = GetFileAttributesW(m_target.c_str());
+        bReadOnly = dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY);
+        if (!bReadOnly)
+            bRenamed = rename(true);
+    }
+    m_file.Close();
+    // Paths that are not drive-letter ones are renamed by name.
+    if (!bRenamed && !bReadOnly)
+        bRenamed = MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    m_bRenamed = bRenamed;
+    if (!bRenamed) {
+        pFailure->dwError = bReadOnly ? ERROR_ACCESS_DENIED : GetLastError();
+        Discard();
+    }
+    ReleaseSRWLockExclusive(&g_renameLock);
+    return bRenamed;
+}
+
+bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure)
+{
+    CReplacement replacement;
+    return replacement.Write(strTarget, pfnFill, pContext, pFailure) && replacement.Commit(pFailure);
+}

@@ -1,0 +1,127 @@
+// mksetup build: pack a project into a setup program.
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include "builder_limits.h"
+#include "command_line.h"
+#include "errors.h"
+#include "image/progress_meter.h"
+#include "image/setup_builder.h"
+#include "project/number_text.h"
+#include "project/project.h"
+#include "tool_paths.h"
+
+static const char kBuildHelp[] =
+    "usage: mksetup build PROJECT.ini [-o setup.exe] [options]\n"
+    "\n"
+    "Packs the files a project names into one setup program (and setup2.vol, setup3.vol, ...\n"
+    "beside it when the project sets VolumeSize).\n"
+    "\n"
+    "  -o FILE              the setup program to write (default: setup.exe)\n"
+    "  -q, --quiet          no progress line\n"
+    "  -j, --jobs N         compressing threads (default: one per core)\n"
+    "  --stub FILE          the setup program without payload (default: setupstub.exe beside mksetup)\n"
+    "  --uninstaller FILE   the uninstall program to carry (overrides Uninstaller=)\n"
+    "  --volume-size SIZE   largest size of each file, e.g. 1440k, 650M (overrides VolumeSize=)\n"
+    "  --follow-links       pack what symbolic links under a SourceDir point to also when it lies\n"
+    "                       outside that folder (without it such a link is refused: it could carry\n"
+    "                       private files into the setup program)\n"
+    "  --sign CERT KEY      sign the setup program (Authenticode, SHA-256, through osslsigncode)\n"
+    "                       with the certificate CERT and its private key KEY (PEM or DER files,\n"
+    "                       the key without a password)\n"
+    "\n"
+    "The setup program and its volumes replace those of an earlier build together, or not at all\n"
+    "when a step fails; setupN.vol beside it that the new build does not have are removed, with\n"
+    "a warning when they belonged to another setup program.\n"
+    "\n"
+    "Every installed name is checked before anything is written: characters and device names\n"
+    "Windows refuses, a trailing dot or space, names of one folder that differ only in case, '='\n"
+    "(the installation log cannot hold it), a shortcut or Run target that several file entries\n"
+    "install, names over 255 and paths over 259 characters (a warning where the base folder is\n"
+    "the user's). Links inside a SourceDir are followed; dangling links and loops are refused.\n"
+    "\n"
+    "Exit codes: 0 written, 1 writing failed, 2 bad input (the file and line are named).\n";
+
+int RunBuildCommand(const std::vector<std::string>& args)
+{
+    ArgReader reader(args);
+    std::string projectPath, volumeSize;
+    BuildOptions options;
+    options.outputPath = "setup.exe";
+    options.nThreads = std::max(1u, std::thread::hardware_concurrency());
+    bool bQuiet = false, bFollowLinks = false;
+    while (!reader.Done()) {
+        const std::string& arg = reader.Next();
+        if (IsHelp(arg)) {
+            std::fputs(kBuildHelp, stdout);
+            return kExitOk;
+        } else if (arg == "-o") {
+            options.outputPath = reader.ValueOf(arg);
+        } else if (arg == "-q" || arg == "--quiet") {
+            bQuiet = true;
+        } else if (arg == "-j" || arg == "--jobs") {
+            std::string text = reader.ValueOf(arg);
+            int32_t n = 0;
+            if (!ParseInt32(text, &n) || n < 1 || n > 1024)
+                throw InputError("-j needs a number of threads from 1 to 1024, not '" + text + "'");
+            options.nThreads = static_cast<unsigned>(n);
+        } else if (arg == "--stub") {
+            options.stubPath = reader.ValueOf(arg);
+        } else if (arg == "--uninstaller") {
+            options.uninstallerPath = reader.ValueOf(arg);
+        } else if (arg == "--sign") {
+            options.certPath = reader.ValueOf(arg);
+            options.keyPath = reader.ValueOf(arg);
+        } else if (arg == "--follow-links") {
+            bFollowLinks = true;
+        } else if (arg == "--volume-size") {
+            volumeSize = reader.ValueOf(arg);
+        } else if (projectPath.empty() && (arg.empty() || arg[0] != '-')) {
+            projectPath = arg;
+        } else {
+            UnknownArgument("build", arg);
+        }
+    }
+    if (projectPath.empty())
+        throw InputError("build: no project file given (see mksetup build --help)");
+
+    std::vector<std::string> warnings;
+    Project project = LoadProject(projectPath, &warnings, bFollowLinks);
+#ifdef __GLIBC__
+    // The name checks of a large tree freed tens of megabytes in small blocks amid the project's
+    // own; the C library keeps such holes unless asked to give their pages back.
+    malloc_trim(0);
+#endif
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "mksetup: warning: %s\n", w.c_str());
+    if (!volumeSize.empty()) {
+        uint64_t n = 0;
+        if (!ParseByteSize(volumeSize, &n) || n < kMinVolumeSize || n > uint64_t(kMaxArchiveBytes))
+            throw InputError("--volume-size " + volumeSize + " is not a size from 1k to " +
+                             std::to_string(kMaxArchiveBytes) + " bytes");
+        project.nVolumeSize = n;
+    }
+    if (options.stubPath.empty())
+        options.stubPath = BesideBuilder(kStubFileName);
+    if (options.uninstallerPath.empty())
+        options.uninstallerPath =
+            project.uninstallerPath.empty() ? BesideBuilder(kUninstallerFileName) : project.uninstallerPath;
+    options.bProgress = !bQuiet && StderrIsTerminal();
+
+    BuildResult result = BuildSetup(project, options);
+    for (const std::string& w : result.warnings)
+        std::fprintf(stderr, "mksetup: warning: %s\n", w.c_str());
+    if (!bQuiet) {
+        std::printf("%s: %zu files, %s of data, %zu entries", options.outputPath.c_str(), project.files.size(),
+                    FormatBytes(double(result.nDataSize)).c_str(), project.entries.size());
+        if (result.pieces.size() > 1)
+            std::printf(", %zu volume%s", result.pieces.size() - 1, result.pieces.size() == 2 ? "" : "s");
+        if (!options.certPath.empty())
+            std::printf(", signed");
+        std::printf("\n");
+    }
+    return kExitOk;
+}
