@@ -4,7 +4,7 @@
 
 #include <memory>
 #include <windows.h>
-#include "replace_file.h"
+#include "framework/replace_file.h"
 #include "archive/extract_entry.h"
 
 // A file entry written in full under its temporary name and waiting for its rename, with what

@@ -5,7 +5,8 @@
 #include <unordered_map>
 #include <vector>
 #include "engine_literals.h"
-#include "replace_file.h"
+#include "framework/replace_file.h"
+#include "framework/system_error_text.h"
 #include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/wide_text.h"

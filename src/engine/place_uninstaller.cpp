@@ -2,7 +2,7 @@
 // never replaced by an older one.
 #include "installer.h"
 
-#include "replace_file.h"
+#include "framework/replace_file.h"
 #include "framework/file_version.h"
 #include "script/script_layout.h"
 

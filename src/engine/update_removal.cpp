@@ -3,7 +3,8 @@
 
 #include <unordered_set>
 #include "engine_literals.h"
-#include "replace_file.h"
+#include "framework/replace_file.h"
+#include "framework/system_error_text.h"
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
 #include "work_folder.h"
