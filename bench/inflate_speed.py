@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Inflate speed of the setup program: one compressed 64 MiB text-like file installed silently
 (/S), the median wall time of --runs installs and the output rate. Start it through
-bench/inflate_speed.sh, which builds, prepares the benchmark's Wine prefix and starts its server;
+bench/measure_one.sh inflate_speed, which builds, prepares the benchmark's Wine prefix and starts its server;
 --stub measures another setup program (an older build, to compare)."""
 
 import argparse

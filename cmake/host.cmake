@@ -35,6 +35,8 @@ target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads ${LIBDEF
 add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/commands/main.cpp)
 target_link_libraries(mksetup PRIVATE mksetup_core)
 set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})
+target_compile_definitions(mksetup PRIVATE ONESETUP_VERSION="${PROJECT_VERSION}")
+include(${CMAKE_SOURCE_DIR}/cmake/package.cmake)
 
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer, for the tests.
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -47,13 +49,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(archive_sanitized PUBLIC -fsanitize=fuzzer-no-link)
 endif()
 
-# The test-support layer (tests/support: scratch folders, whole files, byte generators), built
-# with the sanitizers of the tests that link it.
+# The test-support layer (tests/support: scratch folders, whole files, byte generators, archives
+# written and read whole), built with the sanitizers of the tests that link it, on the sanitized
+# archive code.
 file(GLOB TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(test_support STATIC ${TEST_SUPPORT_SOURCES})
 target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(test_support PUBLIC ${SANITIZE} -g -O1)
 target_link_options(test_support PUBLIC ${SANITIZE})
+target_link_libraries(test_support PUBLIC archive_sanitized)
 
 add_subdirectory(tests/host)
 
@@ -77,7 +81,8 @@ ExternalProject_Add(windows
              -DONESETUP_BUILD_TESTS=${PRODUCT_BUILD_TESTS} -DONESETUP_MINGW_THREADS=${PRODUCT_THREADS}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  USES_TERMINAL_BUILD ON)
+  USES_TERMINAL_BUILD ON
+  STEP_TARGETS configure)  # windows-configure: scripts/build.sh --demo then builds a few of its targets
 
 if(WINDOWS_TEST_ARCH STREQUAL "i686")
   set(WINDOWS_TEST_BUILD_DIR ${WINDOWS_BUILD_DIR})
@@ -93,7 +98,8 @@ else()
                -DONESETUP_BUILD_TESTS=ON
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    USES_TERMINAL_BUILD ON)
+    USES_TERMINAL_BUILD ON
+    STEP_TARGETS configure)
 endif()
 
 set(RUN_WINE ${CMAKE_SOURCE_DIR}/scripts/run-wine.sh)

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev zlib1g-dev libdeflate-dev googletest
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 qemu-user-static xvfb xdotool imagemagick liblnk-utils x11-utils python3
-          osslsigncode locales)
+          osslsigncode softhsm2 libengine-pkcs11-openssl opensc help2man dpkg-dev locales)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

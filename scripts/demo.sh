@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The demo: installs what is missing, builds everything, packs examples/demo into
+# The demo: installs what is missing, builds the builder and the programs the demo runs (not the
+# tests: scripts/test.sh builds those), packs examples/demo into
 # out/demo/setup.exe with one continuation volume (setup2.vol), installs it under Wine (on
 # this display, or under Xvfb when there is none), confirming and answering the volume prompt
 # automatically, then shows what was installed where and the path of a screenshot.
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/bootstrap.sh
-scripts/build.sh
+scripts/build.sh --demo
 source scripts/lib.sh  # ONESETUP_PROGRAMS: the Windows programs that Wine runs here
 
 out=$ONESETUP_OUT_DIR/demo

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "framework/folder_path.h"
+#include "install_log/log_format.h"
+
 namespace {
 
 bool IsBlank(char ch)
@@ -50,8 +53,10 @@ SetupOptions ParseCommandLine(const char* pszCommandLine)
         // /D= ends the line: everything after it is the folder.
         if ((p[0] == '/') && (p[1] == 'D' || p[1] == 'd') && p[2] == '=') {
             options.strDestFolder = TrimEnd(p + 3);
-            if (options.strDestFolder.IsEmpty() && options.strBadArgument.IsEmpty())
-                options.strBadArgument = "/D=";
+            // A folder the installation log cannot record is refused, as is none.
+            if ((options.strDestFolder.IsEmpty() || FindUnloggableCharacter(options.strDestFolder)) &&
+                options.strBadArgument.IsEmpty())
+                options.strBadArgument = "/D=" + options.strDestFolder;
             break;
         }
         std::string word;
@@ -62,7 +67,8 @@ SetupOptions ParseCommandLine(const char* pszCommandLine)
             else
                 word += *p;
         }
-        if (StartsWithSwitch(word, "/LOG=") && word.size() > 5) {
+        // The run log is a plain file: a device, an object path or a stream is a bad word.
+        if (StartsWithSwitch(word, "/LOG=") && IsPlainFilePath(word.substr(5))) {
             options.strRunLog = word.substr(5);
         } else if (word == "/S" || word == "/s") {
             options.bSilent = true;

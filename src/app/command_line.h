@@ -8,9 +8,10 @@ struct SetupOptions {
     bool bSilent = false;
     // /?: the usage, nothing installed.
     bool bHelp = false;
-    // /D=: the destination folder; empty: the script's.
+    // /D=: the destination folder; empty: the script's. One with "=" or a control character,
+    // which the installation log cannot record, is a bad word.
     CString strDestFolder;
-    // /LOG=: the file that gets the run's account; empty: none.
+    // /LOG=: the file that gets the run's account, a plain file path (IsPlainFilePath); empty: none.
     CString strRunLog;
     // The first word that is not a switch we know (or a switch without its value); empty when
     // the command line is sound.

@@ -7,6 +7,7 @@
 #include "exit_codes.h"
 #include "run_exit_code.h"
 #include "engine/installer.h"
+#include "install_log/log_format.h"
 #include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
@@ -116,6 +117,18 @@ int CALLBACK SelectShownFolder(HWND hPicker, UINT nMsg, LPARAM, LPARAM lpData)
     return 0;
 }
 
+// Whether the installation log can record strFolder; when it cannot, says so to the user.
+bool IsLoggableFolder(const CString& strFolder)
+{
+    if (!FindUnloggableCharacter(strFolder))
+        return true;
+    CString strFormat, strText;
+    strFormat.LoadString(IDS_FOLDER_NOT_LOGGABLE);
+    strText.Format(strFormat, strFolder.c_str());
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 }  // namespace
 
 void CSetupDlg::BrowseForFolder()
@@ -132,14 +145,23 @@ void CSetupDlg::BrowseForFolder()
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = SelectShownFolder;
     info.lParam = reinterpret_cast<LPARAM>(shown.c_str());
-    LPITEMIDLIST pidl = SHBrowseForFolderW(&info);
-    if (!pidl)
-        return;
-    // Room for the longest path the system knows, not MAX_PATH.
-    std::vector<wchar_t> path(kLongestPath);
-    if (SHGetPathFromIDListEx(pidl, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT))
-        SetDlgItemText(IDC_DEST_FOLDER, PathFromSystem(path.data()));
-    CoTaskMemFree(pidl);
+    // A folder the installation log cannot record is told and the picker shown again.
+    for (;;) {
+        LPITEMIDLIST pidl = SHBrowseForFolderW(&info);
+        if (!pidl)
+            return;
+        // Room for the longest path the system knows, not MAX_PATH.
+        std::vector<wchar_t> path(kLongestPath);
+        BOOL bPath = SHGetPathFromIDListEx(pidl, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
+        CoTaskMemFree(pidl);
+        if (!bPath)
+            return;
+        const CString strPicked = PathFromSystem(path.data());
+        if (IsLoggableFolder(strPicked)) {
+            SetDlgItemText(IDC_DEST_FOLDER, strPicked);
+            return;
+        }
+    }
 }
 
 void CSetupDlg::OnOK()
@@ -147,6 +169,9 @@ void CSetupDlg::OnOK()
     CString strDestFolder = m_strDestFolder;
     if (m_bChooseFolder)
         GetDlgItemText(IDC_DEST_FOLDER, strDestFolder);
+    // A folder typed in stays in the dialog to be changed.
+    if (!IsLoggableFolder(strDestFolder))
+        return;
     if (m_installer.Install(m_strArchive, strDestFolder)) {
         m_nExitCode = kExitInstalled;
     } else {

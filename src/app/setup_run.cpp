@@ -116,8 +116,8 @@ int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
     if (!options.strRunLog.IsEmpty() && !runLog.Open(options.strRunLog)) {
         if (!options.bSilent) {
             CString strText;
-            strText.Format(Text(IDS_RUN_LOG_NOT_CREATED), options.strRunLog.c_str(),
-                           SystemErrorText(runLog.GetError()).c_str());
+            const CString strReason = runLog.IsLinked() ? Text(IDS_RUN_LOG_LINKED) : SystemErrorText(runLog.GetError());
+            strText.Format(Text(IDS_RUN_LOG_NOT_CREATED), options.strRunLog.c_str(), strReason.c_str());
             AfxMessageBox(strText, MB_ICONEXCLAMATION);
         }
         return kExitFailure;

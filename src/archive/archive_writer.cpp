@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <zlib.h>
 
 static std::string Describe(const std::string& what, const std::string& path)
 {
@@ -55,31 +54,16 @@ int32_t ArchiveWriter::AppendEntry(const ArchiveEntryHeader& header, const void*
     return nOffset;
 }
 
-// The header of an entry with nContent bytes of content and nStored data bytes; the size fields
-// are signed 32-bit, so larger entries cannot be written.
-static ArchiveEntryHeader EntryHeader(bool bCompressed, uint64_t nContent, uint64_t nStored, const std::string& strName)
+// The header of a stored entry of nSize bytes; the size fields are signed 32-bit, so larger
+// entries cannot be written.
+static ArchiveEntryHeader StoredEntryHeader(uint64_t nSize, const std::string& strName)
 {
-    const uint64_t nLimit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-    if (nContent > nLimit || nStored > nLimit)
+    if (nSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         throw ArchiveWriteError(strName + ": entry larger than 2 GiB");
     ArchiveEntryHeader header;
     header.dwMagic = kArchiveEntryMagic;
-    header.dwCompressed = bCompressed ? 1 : 0;
-    header.nUncompressedSize = static_cast<int32_t>(nContent);
-    header.nStoredSize = static_cast<int32_t>(nStored);
+    header.nUncompressedSize = header.nStoredSize = static_cast<int32_t>(nSize);
     return header;
-}
-
-int32_t ArchiveWriter::AppendStored(const void* pData, size_t nSize)
-{
-    return AppendEntry(EntryHeader(false, nSize, nSize, m_path), pData, nSize);
-}
-
-int32_t ArchiveWriter::AppendCompressed(const void* pData, size_t nSize, int nLevel)
-{
-    EntryHeader(true, nSize, 0, m_path);  // refuse oversized content before compressing it
-    std::string packed = CompressBuffer(pData, nSize, nLevel);
-    return AppendEntry(EntryHeader(true, nSize, packed.size(), m_path), packed.data(), packed.size());
 }
 
 void ArchiveWriter::AppendRawFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName)
@@ -100,7 +84,7 @@ void ArchiveWriter::AppendRawFrom(FILE* pSource, uint64_t nSize, const std::stri
 
 int32_t ArchiveWriter::AppendStoredFrom(FILE* pSource, uint64_t nSize, const std::string& strSourceName)
 {
-    int32_t nOffset = AppendEntry(EntryHeader(false, nSize, nSize, strSourceName), nullptr, 0);
+    int32_t nOffset = AppendEntry(StoredEntryHeader(nSize, strSourceName), nullptr, 0);
     AppendRawFrom(pSource, nSize, strSourceName);
     return nOffset;
 }
@@ -132,25 +116,4 @@ void ArchiveWriter::Close()
     bool bFlushed = fflush(f) == 0;
     if (fclose(f) != 0 || !bFlushed)
         throw ArchiveWriteError(Describe("cannot write", m_path));
-}
-
-void WriteVolumeFile(const std::string& path, const void* pPiece, size_t nSize, int32_t nVolumeIndex)
-{
-    ArchiveWriter writer;
-    writer.Open(path);
-    writer.AppendRaw(pPiece, nSize);
-    writer.WriteVolumeTrailer(nVolumeIndex);
-    writer.Close();
-}
-
-std::string CompressBuffer(const void* pData, size_t nSize, int nLevel)
-{
-    uLongf nBound = compressBound(static_cast<uLong>(nSize));
-    std::string out(nBound, '\0');
-    int rc = compress2(reinterpret_cast<Bytef*>(&out[0]), &nBound, static_cast<const Bytef*>(pData),
-                       static_cast<uLong>(nSize), nLevel);
-    if (rc != Z_OK)
-        throw ArchiveWriteError("zlib compression failed (" + std::to_string(rc) + ")");
-    out.resize(nBound);
-    return out;
 }

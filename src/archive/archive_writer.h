@@ -1,5 +1,6 @@
-// Writes archive files: entries, the archive trailer, and continuation volumes.
-// Used by the builder and by tests; portable (stdio and zlib only).
+// Writes archive files: entries, the archive trailer, and continuation volumes. The builder's
+// (the tests add entries written whole from memory: tests/support/archive_entries.h); portable
+// (stdio only).
 #pragma once
 
 #include <cstdint>
@@ -28,10 +29,6 @@ public:
 
     // Appends bytes that are not an entry (for example the setup program stub).
     void AppendRaw(const void* pData, size_t nSize);
-    // Appends a stored entry; returns its header's offset.
-    int32_t AppendStored(const void* pData, size_t nSize);
-    // Appends a zlib-compressed entry at nLevel (1-9); returns its header's offset.
-    int32_t AppendCompressed(const void* pData, size_t nSize, int nLevel = 9);
     // Appends an entry with the header exactly as given, followed by nSize data bytes.
     int32_t AppendEntry(const ArchiveEntryHeader& header, const void* pData, size_t nSize);
     // Appends nSize bytes read from pSource at its position; throws naming strSourceName when
@@ -53,9 +50,3 @@ private:
     std::string m_path;
     int64_t m_offset = 0;
 };
-
-// Writes a continuation volume: the piece followed by its volume trailer.
-void WriteVolumeFile(const std::string& path, const void* pPiece, size_t nSize, int32_t nVolumeIndex);
-
-// Compresses with zlib's compress2 at nLevel; the result is one RFC 1950 stream.
-std::string CompressBuffer(const void* pData, size_t nSize, int nLevel);

@@ -18,28 +18,28 @@ constexpr DWORD kNegativeSeekError = 131;
 // (a file that failed a write keeps its error, and its owner deletes it).
 class EntrySink {
 public:
-    EntrySink(CFile& file, const ContentCheck* pCheck, ChunkHasher* pHasher)
-        : m_pFile(&file), m_nStart(file.GetPosition()), m_pCheck(pCheck), m_pHasher(pHasher)
+    EntrySink(CFile& file, const ContentCheck* pCheck, ChunkHasher* pHasher, DeferredDigest* pDeferred)
+        : m_pFile(&file), m_nStart(file.GetPosition()), m_pCheck(pCheck), m_pHasher(pHasher), m_pDeferred(pDeferred)
     {
     }
     explicit EntrySink(std::string& text) : m_pText(&text) { text.clear(); }
     ~EntrySink()
     {
-        // The hasher may still read the last chunk: it must be done before the buffer is reused.
+        // A content left unfinished still ends, so that the hasher's next one starts afresh.
         if (m_bHashedElsewhere)
-            m_pHasher->Finish();
+            m_pHasher->End(Sha256Digest());
     }
     EntrySink(const EntrySink&) = delete;
     EntrySink& operator=(const EntrySink&) = delete;
 
-    // Called once the content's length is known: a digest of more than one chunk is taken by
-    // the hasher, while the next chunk is made.
+    // Called once the content's length is known: a digest compared later, or of more than one
+    // chunk, is taken by the hasher while the next chunks are made; one compared at once of a
+    // single chunk is taken here, which costs less than the hand-over (and a run of a few small
+    // files starts no thread).
     void Start(int64_t nContentSize)
     {
-        if (m_pCheck && m_pCheck->bDigest && m_pHasher && nContentSize > kExtractChunkSize) {
-            m_pHasher->Begin();
+        if (m_pCheck && m_pCheck->bDigest && m_pHasher && (m_pDeferred || nContentSize > kExtractChunkSize))
             m_bHashedElsewhere = true;
-        }
     }
     bool IsHashedElsewhere() const { return m_bHashedElsewhere; }
 
@@ -47,7 +47,7 @@ public:
     bool Put(const unsigned char* p, UINT n)
     {
         if (m_bHashedElsewhere)
-            m_pHasher->Add(p, n);
+            m_pHasher->Add(n);
         else if (m_pCheck && m_pCheck->bDigest)
             m_sha.Update(p, n);
         else if (m_pCheck && m_pCheck->bCrc)
@@ -58,16 +58,24 @@ public:
         m_pText->append(reinterpret_cast<const char*>(p), n);
         return true;
     }
-    // Whether everything put matches the check; called once, at the end.
+    // Whether everything put matches the check, or, for a deferred digest, may still; called
+    // once, at the end.
     bool Matches()
     {
         if (!m_pCheck)
             return true;
-        if (m_pCheck->bDigest) {
-            Sha256Digest digest = m_bHashedElsewhere ? m_pHasher->Finish() : m_sha.Finish();
+        if (m_bHashedElsewhere) {
             m_bHashedElsewhere = false;
-            return digest == m_pCheck->digest;
+            uint32_t nTicket = m_pHasher->End(m_pCheck->digest);
+            if (m_pDeferred) {
+                m_pDeferred->bPending = true;
+                m_pDeferred->nTicket = nTicket;
+                return true;
+            }
+            return m_pHasher->Verdict(nTicket);
         }
+        if (m_pCheck->bDigest)
+            return m_sha.Finish() == m_pCheck->digest;
         return !m_pCheck->bCrc || m_nCrc == m_pCheck->nCrc;
     }
     uint64_t Size() const { return m_nSize; }
@@ -85,6 +93,7 @@ private:
     int64_t m_nStart = 0;
     const ContentCheck* m_pCheck = nullptr;
     ChunkHasher* m_pHasher = nullptr;
+    DeferredDigest* m_pDeferred = nullptr;
     bool m_bHashedElsewhere = false;
     Sha256 m_sha;
     uint32_t m_nCrc = 0;
@@ -117,15 +126,6 @@ bool ReadEntryHeader(const ArchiveView& archive, int32_t nOffset, ArchiveEntryHe
 }
 
 }  // namespace
-
-bool UncompressBuffer(const unsigned char* pSrc, uint32_t nSrcLen, unsigned char* pDst, uint32_t* pnDstLen)
-{
-    uLongf nLen = *pnDstLen;
-    if (uncompress(pDst, &nLen, pSrc, nSrcLen) != Z_OK)
-        return false;
-    *pnDstLen = static_cast<uint32_t>(nLen);
-    return true;
-}
 
 int64_t EntryContentSize(const ArchiveView& archive, int32_t nOffset)
 {
@@ -161,10 +161,7 @@ unsigned char* EntryExtractor::Buffer(std::unique_ptr<unsigned char[]>& buffer)
 
 unsigned char* EntryExtractor::NextChunk(const EntrySink& sink)
 {
-    if (!sink.IsHashedElsewhere())
-        return Buffer(m_chunk);
-    m_bOtherChunk = !m_bOtherChunk;
-    return Buffer(m_bOtherChunk ? m_otherChunk : m_chunk);
+    return sink.IsHashedElsewhere() ? m_pHasher->NextBuffer() : Buffer(m_chunk);
 }
 
 // Inflates chunk by chunk straight into the sink, so memory stays bounded whatever the
@@ -249,9 +246,11 @@ bool EntryExtractor::ExtractInto(const ArchiveView& archive, int32_t nOffset, En
 }
 
 bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const ContentCheck* pCheck,
-                             uint64_t* pnSize)
+                             uint64_t* pnSize, DeferredDigest* pDeferred)
 {
-    EntrySink sink(dest, pCheck, m_pHasher);
+    if (pDeferred)
+        pDeferred->bPending = false;
+    EntrySink sink(dest, pCheck, m_pHasher, pDeferred);
     if (!ExtractInto(archive, nOffset, sink))
         return false;
     if (!sink.Matches()) {
@@ -286,16 +285,4 @@ bool ReadArchiveEntry(const ArchiveView& archive, int32_t nOffset, int32_t nMaxS
 {
     EntryExtractor extractor;
     return extractor.Read(archive, nOffset, nMaxSize, pContent);
-}
-
-bool ExtractArchiveEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend)
-{
-    CFile archive;
-    if (!archive.Open(strArchive, CFile::modeRead | CFile::shareDenyWrite))
-        return false;
-    CFile dest;
-    UINT nDestFlags = CFile::modeCreate | CFile::modeWrite | (bAppend ? static_cast<UINT>(CFile::modeNoTruncate) : 0u);
-    if (!dest.Open(strDest, nDestFlags) || dest.SeekToEnd() < 0)
-        return false;
-    return ExtractArchiveEntry(WholeArchive(archive), nOffset, dest);
 }

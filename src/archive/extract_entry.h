@@ -1,4 +1,4 @@
-// Extraction of one archive entry to a file or to memory, and the zlib wrapper it uses.
+// Extraction of one archive entry to a file or to memory.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,6 @@
 // bytes are read and its inflated output written at a time. Each read or write is one system
 // call, not a Wine server round trip: a megabyte installs no faster (measured), and costs memory.
 constexpr int32_t kExtractChunkSize = 256 * 1024;
-
-// Inflates one zlib stream. On entry *pnDstLen is the capacity of pDst; on success
-// it becomes the number of bytes produced and the result is true. On any zlib error
-// (output too small, corrupt data, no memory) the result is false and *pnDstLen is
-// left unchanged.
-bool UncompressBuffer(const unsigned char* pSrc, uint32_t nSrcLen, unsigned char* pDst, uint32_t* pnDstLen);
 
 // The part of an open file that holds archive entries: an entry's offset counts from nStart,
 // and no entry may reach beyond nStart + nLength. The setup program reads every entry through
@@ -53,19 +47,31 @@ struct ContentCheck {
     uint32_t nCrc = 0;
 };
 
-// Takes a content's SHA-256 on another thread while the extractor makes its next chunk.
+// Takes the SHA-256 of contents on another thread while the extractor makes the next chunks, in
+// buffers of the hasher's own; the comparison with the expected digest may be asked for later.
 class ChunkHasher {
 public:
-    // Starts a new digest.
-    virtual void Begin() = 0;
-    // Waits until the chunk given before is hashed, then hands this one over: its bytes must
-    // stay as they are until the next call of Add or Finish returns.
-    virtual void Add(const unsigned char* p, size_t n) = 0;
-    // Waits for the last chunk; the digest of everything added since Begin.
-    virtual Sha256Digest Finish() = 0;
+    // The buffer of kExtractChunkSize bytes to make the next chunk in; waits while the hasher
+    // still reads every buffer it has.
+    virtual unsigned char* NextBuffer() = 0;
+    // Hands over the buffer NextBuffer gave, holding n bytes of the current content (nothing for
+    // 0): it is hashed after everything handed over before. It must stay as it is.
+    virtual void Add(size_t n) = 0;
+    // Ends the current content, which is to have the digest expected; the next Add starts
+    // another. The ticket is Verdict's.
+    virtual uint32_t End(const Sha256Digest& expected) = 0;
+    // Whether the content ended with the ticket had the expected digest; waits until it is hashed.
+    virtual bool Verdict(uint32_t nTicket) = 0;
 
 protected:
     ~ChunkHasher() = default;
+};
+
+// A digest whose comparison is left to whoever must know before the file is used: a content
+// written with one has its ticket here, to be given to ChunkHasher::Verdict.
+struct DeferredDigest {
+    bool bPending = false;
+    uint32_t nTicket = 0;
 };
 
 class EntrySink;
@@ -81,14 +87,15 @@ public:
     EntryExtractor& operator=(const EntryExtractor&) = delete;
 
     // As ExtractArchiveEntry and ReadArchiveEntry. With pCheck, content that does not match it
-    // fails too (taken back), checked as it is written: no second pass.
-    // *pnSize, when given, receives the length of the content written.
+    // fails too (taken back), checked as it is written: no second pass. With pDeferred and a
+    // hasher, a digest is compared later: the content is written in full and *pDeferred says
+    // which verdict to ask for. *pnSize, when given, receives the length of the content written.
     bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const ContentCheck* pCheck = nullptr,
-                 uint64_t* pnSize = nullptr);
+                 uint64_t* pnSize = nullptr, DeferredDigest* pDeferred = nullptr);
     bool Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
 
-    // Where the digests of contents longer than one chunk are taken while the next chunk is
-    // made; nullptr (the default): on the extracting thread. Not owned.
+    // Where the digests are taken while the next chunks are made; nullptr (the default): on the
+    // extracting thread. Not owned.
     void SetChunkHasher(ChunkHasher* pHasher) { m_pHasher = pHasher; }
 
 private:
@@ -98,22 +105,15 @@ private:
     // The buffer of kExtractChunkSize bytes, allocated at its first use.
     unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer);
 
-    // A chunk for the sink: the two buffers take turns while a hasher reads the one before.
+    // A chunk for the sink: the hasher's buffer when it takes the digest.
     unsigned char* NextChunk(const EntrySink& sink);
 
     std::unique_ptr<unsigned char[]> m_chunk;       // a stored entry's bytes, or inflated output
-    std::unique_ptr<unsigned char[]> m_otherChunk;  // the same, while a hasher reads m_chunk
     std::unique_ptr<unsigned char[]> m_compressed;  // the stored bytes of a compressed entry
     std::unique_ptr<z_stream> m_pStream;
     ChunkHasher* m_pHasher = nullptr;
-    bool m_bOtherChunk = false;
 };
 
 // The same into memory: *pContent receives the whole content. An entry whose content is
 // longer than nMaxSize is refused (false), so a damaged size cannot exhaust memory.
 bool ReadArchiveEntry(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
-
-// Opens strArchive and strDest (created or truncated, or extended when bAppend is set) and
-// extracts as above. False also when a file cannot be opened. A failure after the destination
-// was opened leaves it as it was opened.
-bool ExtractArchiveEntry(const CString& strArchive, const CString& strDest, int32_t nOffset, bool bAppend);

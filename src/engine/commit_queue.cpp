@@ -2,6 +2,8 @@
 // them over and collects them.
 #include "commit_queue.h"
 
+#include "framework/worker_thread.h"
+
 namespace {
 
 // The renaming thread's stack: a rename needs little.
@@ -10,18 +12,11 @@ constexpr unsigned kNoWait = ~0u;
 
 }  // namespace
 
-CCommitQueue::CCommitQueue() = default;
+CCommitQueue::CCommitQueue(ChunkHasher* pDigests) : m_pDigests(pDigests) {}
 
 CCommitQueue::~CCommitQueue()
 {
-    if (!m_hThread)
-        return;
-    AcquireSRWLockExclusive(&m_lock);
-    m_bQuit = true;
-    WakeConditionVariable(&m_work);
-    ReleaseSRWLockExclusive(&m_lock);
-    WaitForSingleObject(m_hThread, INFINITE);
-    CloseHandle(m_hThread);
+    EndWorkerThread(m_hThread, m_lock, m_work, m_bQuit);
 }
 
 bool CCommitQueue::Start()
@@ -54,7 +49,7 @@ void CCommitQueue::Run()
         // The owner touches neither this file nor the count while the lock is free.
         PendingFile& file = *m_files[m_nRenamed % kDepth];
         ReleaseSRWLockExclusive(&m_lock);
-        bool bRenamed = file.replacement.Commit(&file.failure);
+        bool bRenamed = IsWhole(file) && file.replacement.Commit(&file.failure);
         AcquireSRWLockExclusive(&m_lock);
         if (bRenamed)
             ++m_nRenamed;
@@ -62,6 +57,18 @@ void CCommitQueue::Run()
             m_bFailed = true;
     }
     ReleaseSRWLockExclusive(&m_lock);
+}
+
+bool CCommitQueue::IsWhole(PendingFile& file)
+{
+    if (!file.deferred.bPending)
+        return true;
+    file.deferred.bPending = false;
+    if (m_pDigests->Verdict(file.deferred.nTicket))
+        return true;
+    file.failure = WriteFailure();
+    file.failure.bDamaged = true;
+    return false;
 }
 
 void CCommitQueue::Add(std::unique_ptr<PendingFile> pFile)

@@ -18,17 +18,19 @@ struct PendingFile {
     ArchiveView archive;
     int32_t nOffset = 0;
     ContentCheck check;
-    bool bRecorded = false;  // its record is in the log
-    WriteFailure failure;    // why its rename failed
+    DeferredDigest deferred;  // its digest, when it is still to be compared
+    bool bRecorded = false;   // its record is in the log
+    WriteFailure failure;     // why its rename failed, or that its content is damaged
 };
 
 // The rename and the close of a file each wait for the system's answer; renamed here, they
 // overlap the writing of the next files. Files are renamed strictly in the order they come, and
-// none after one whose rename failed until the owner has dealt with it. Only the owner's thread
-// calls the functions below.
+// none after one whose rename failed until the owner has dealt with it. A file whose digest is
+// still to be compared is renamed only once pDigests has found it whole; a damaged one fails as a
+// rename does. Only the owner's thread calls the functions below.
 class CCommitQueue {
 public:
-    CCommitQueue();
+    explicit CCommitQueue(ChunkHasher* pDigests = nullptr);
     // Ends the thread; files still waiting are discarded (their temporary files deleted).
     ~CCommitQueue();
     CCommitQueue(const CCommitQueue&) = delete;
@@ -55,6 +57,9 @@ public:
 private:
     static DWORD WINAPI ThreadMain(void* pQueue);
     void Run();
+    // Compares the file's digest if that is still to be done; false, its failure set, when the
+    // content is damaged.
+    bool IsWhole(PendingFile& file);
 
     // Room for this many written files (temporary files open at once).
     static constexpr unsigned kDepth = 64;
@@ -72,5 +77,6 @@ private:
     bool m_bFailed = false;
     bool m_bIdle = false;
     bool m_bQuit = false;
+    ChunkHasher* m_pDigests;
     HANDLE m_hThread = nullptr;
 };

@@ -1,6 +1,8 @@
-// CDigestThread: one chunk at a time is in the thread's hands; the owner gives it the next once
-// it is done, so the extractor's two buffers are enough.
+// CDigestThread: the owner fills buffers and hands them over with the ends of contents as a queue
+// of steps; the thread works through the steps and records each content's verdict.
 #include "digest_thread.h"
+
+#include "framework/worker_thread.h"
 
 namespace {
 
@@ -11,17 +13,11 @@ constexpr SIZE_T kThreadStack = 64 * 1024;
 
 CDigestThread::~CDigestThread()
 {
-    if (!m_hThread)
-        return;
-    AcquireSRWLockExclusive(&m_lock);
-    m_bQuit = true;
-    WakeConditionVariable(&m_work);
-    ReleaseSRWLockExclusive(&m_lock);
-    WaitForSingleObject(m_hThread, INFINITE);
-    CloseHandle(m_hThread);
+    EndWorkerThread(m_hThread, m_lock, m_work, m_bQuit);
+    delete[] m_pBuffers;
 }
 
-void CDigestThread::Begin()
+bool CDigestThread::Started()
 {
     if (!m_bTried) {
         m_bTried = true;
@@ -29,38 +25,85 @@ void CDigestThread::Begin()
         HasShaExtensions();
         m_hThread = CreateThread(nullptr, kThreadStack, ThreadMain, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     }
-    // Nothing is in the thread's hands between a Finish and the next Begin.
-    m_sha.Reset();
+    return m_hThread != nullptr;
 }
 
-void CDigestThread::WaitIdle()
+void CDigestThread::SleepForProgress()
 {
-    while (m_pChunk)
-        SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
+    ++m_nWaiting;
+    SleepConditionVariableSRW(&m_progress, &m_lock, INFINITE, 0);
+    --m_nWaiting;
 }
 
-void CDigestThread::Add(const unsigned char* p, size_t n)
+unsigned char* CDigestThread::NextBuffer()
 {
+    if (!m_pBuffers)
+        m_pBuffers = new unsigned char[static_cast<size_t>(kBuffers) * kExtractChunkSize];
+    if (Started()) {
+        // The buffer is free once the one handed over kBuffers before it is hashed.
+        AcquireSRWLockExclusive(&m_lock);
+        while (m_nBuffersAdded - m_nBuffersHashed >= kBuffers)
+            SleepForProgress();
+        ReleaseSRWLockExclusive(&m_lock);
+    }
+    return m_pBuffers + static_cast<size_t>(m_nBuffersAdded % kBuffers) * kExtractChunkSize;
+}
+
+void CDigestThread::Push(const Step& step)
+{
+    while (m_nStepsAdded - m_nStepsDone >= kSteps)
+        SleepForProgress();
+    m_steps[m_nStepsAdded % kSteps] = step;
+    ++m_nStepsAdded;
+    if (m_bThreadAsleep)
+        WakeConditionVariable(&m_work);
+}
+
+void CDigestThread::Add(size_t n)
+{
+    if (n == 0)
+        return;
     if (!m_hThread) {
-        m_sha.Update(p, n);
+        m_sha.Update(m_pBuffers + static_cast<size_t>(m_nBuffersAdded % kBuffers) * kExtractChunkSize, n);
+        ++m_nBuffersAdded;
+        ++m_nBuffersHashed;
         return;
     }
+    Step step;
+    step.nBytes = n;
     AcquireSRWLockExclusive(&m_lock);
-    WaitIdle();
-    m_pChunk = p;
-    m_nChunk = n;
-    WakeConditionVariable(&m_work);
+    Push(step);
+    ++m_nBuffersAdded;
     ReleaseSRWLockExclusive(&m_lock);
 }
 
-Sha256Digest CDigestThread::Finish()
+uint32_t CDigestThread::End(const Sha256Digest& expected)
 {
-    if (m_hThread) {
-        AcquireSRWLockExclusive(&m_lock);
-        WaitIdle();
-        ReleaseSRWLockExclusive(&m_lock);
+    uint32_t nTicket = m_nEnded;
+    if (!m_hThread) {
+        m_verdicts[nTicket % kVerdicts] = m_sha.Finish() == expected;
+        m_sha.Reset();
+        ++m_nEnded;
+        ++m_nJudged;
+        return nTicket;
     }
-    return m_sha.Finish();
+    Step step;
+    step.expected = expected;
+    AcquireSRWLockExclusive(&m_lock);
+    Push(step);
+    ++m_nEnded;
+    ReleaseSRWLockExclusive(&m_lock);
+    return nTicket;
+}
+
+bool CDigestThread::Verdict(uint32_t nTicket)
+{
+    AcquireSRWLockExclusive(&m_lock);
+    while (m_nJudged - nTicket - 1 >= kVerdicts)  // not judged yet
+        SleepForProgress();
+    bool bMatches = m_verdicts[nTicket % kVerdicts];
+    ReleaseSRWLockExclusive(&m_lock);
+    return bMatches;
 }
 
 DWORD WINAPI CDigestThread::ThreadMain(void* pThis)
@@ -71,18 +114,35 @@ DWORD WINAPI CDigestThread::ThreadMain(void* pThis)
 
 void CDigestThread::Run()
 {
+    Sha256 sha;
     AcquireSRWLockExclusive(&m_lock);
     while (!m_bQuit) {
-        if (!m_pChunk) {
+        if (m_nStepsDone == m_nStepsAdded) {
+            m_bThreadAsleep = true;
             SleepConditionVariableSRW(&m_work, &m_lock, INFINITE, 0);
+            m_bThreadAsleep = false;
             continue;
         }
-        // The owner touches neither the chunk nor the digest until it is handed back.
+        // The owner writes neither this step nor its buffer until the step is done.
+        const Step& step = m_steps[m_nStepsDone % kSteps];
         ReleaseSRWLockExclusive(&m_lock);
-        m_sha.Update(m_pChunk, m_nChunk);
+        bool bMatches = false;
+        if (step.nBytes != 0) {
+            sha.Update(m_pBuffers + static_cast<size_t>(m_nBuffersHashed % kBuffers) * kExtractChunkSize, step.nBytes);
+        } else {
+            bMatches = sha.Finish() == step.expected;
+            sha.Reset();
+        }
         AcquireSRWLockExclusive(&m_lock);
-        m_pChunk = nullptr;
-        WakeConditionVariable(&m_done);
+        if (step.nBytes != 0) {
+            ++m_nBuffersHashed;
+        } else {
+            m_verdicts[m_nJudged % kVerdicts] = bMatches;
+            ++m_nJudged;
+        }
+        ++m_nStepsDone;
+        if (m_nWaiting != 0)
+            WakeAllConditionVariable(&m_progress);
     }
     ReleaseSRWLockExclusive(&m_lock);
 }

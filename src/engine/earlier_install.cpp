@@ -33,8 +33,9 @@ bool FindEarlierInstall(const CString& strProductId, bool bMachine, EarlierInsta
         return false;
     CString strLog = LogPathFromUninstallString(key.GetString(kValueUninstallString));
     // The removal that follows deletes what the log lists: only a log where the setup program
-    // writes them, and which names this product, is taken, as the uninstaller takes one.
-    if (strLog.IsEmpty() || CheckLogPlace(strLog) != logInWindowsFolder ||
+    // writes them, and which names this product, is taken, as the uninstaller takes one (an
+    // elevated run registers in the machine's list, so bMachine is the run's elevation).
+    if (strLog.IsEmpty() || CheckLogPlace(FullPath(strLog), bMachine) != logInWindowsFolder ||
         pEarlier->log.Read(FullPath(strLog)) != CInstallLog::logRead)
         return false;
     CString strRecord = ProductKeyRecord(bMachine, strProductId);

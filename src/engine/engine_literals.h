@@ -35,7 +35,6 @@ constexpr const char kValueNoRepair[] = "NoRepair";
 // Between the uninstaller and the log in QuietUninstallString.
 constexpr const char kQuietSwitch[] = "/S";
 
-// What the log key of the setup script reads as while no log has been assigned. Empty: no
-// real log path is empty, and nothing is ever recorded while the key reads as this text, so a
-// missing key can never send records to a file the profile functions pick by themselves.
+// The run's log path while no log has been assigned: empty, which no real log path is, and
+// nothing is recorded while the path reads so.
 constexpr const char kDefaultLogPath[] = "";

@@ -29,12 +29,13 @@ struct EntryContent {
     int32_t nOffset;
     const ContentCheck* pCheck;
     uint64_t* pnSize;
+    DeferredDigest* pDeferred;
 
     static bool Fill(CFile& file, void* pContext)
     {
         auto* pContent = static_cast<EntryContent*>(pContext);
         return pContent->extractor.Extract(pContent->archive, pContent->nOffset, file, pContent->pCheck,
-                                           pContent->pnSize);
+                                           pContent->pnSize, pContent->pDeferred);
     }
 };
 
@@ -96,7 +97,7 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
 {
     for (;;) {
         WriteFailure failure;
-        EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize};
+        EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize, nullptr};
         if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure))
             return true;
         // The archive's own read errors end the run; the file's are the user's to solve.
@@ -111,8 +112,9 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
     // the end of the run, and small runs start no thread. The files written so far are those
     // whose sizes are recorded.
     if (m_pCommits && m_installedSizes.size() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
+        // The file's digest is compared by the renaming thread, just before its rename.
         WriteFailure failure;
-        EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize};
+        EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize, &pFile->deferred};
         if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {
             m_pCommits->Add(std::move(pFile));
             return true;

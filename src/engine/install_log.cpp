@@ -36,8 +36,7 @@ void CInstaller::RecordInstalledItem(int nKind, const CString& strItem)
 {
     if (strItem == kDefaultLogPath)
         return;
-    // Without an assigned log there is nowhere to record: the profile functions would
-    // otherwise choose a file of their own (such as win.ini) for a name without a folder.
+    // Without an assigned log there is nowhere to record.
     if (m_strLogPath == kDefaultLogPath)
         return;
     // A record written ahead is on disk already; any other is on disk when this returns.

@@ -20,58 +20,31 @@
 #include "script/script_layout.h"
 #include "ui/install_progress_dlg.h"
 
-namespace {
-
-// The first part of the data archive can be read where it lies when it is the only part and
-// stored; anything else is assembled in the work folder first.
-bool IsReadInPlace(const ArchiveTrailer& trailer, const ArchiveView& whole, ArchiveView* pView)
-{
-    if (trailer.nSpannedParts > 1)
-        return false;
-    CFile& setupFile = *whole.pFile;
-    if (trailer.nSpannedOffset < 0 || trailer.nSpannedOffset > whole.nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
-        return false;
-    unsigned char bytes[kArchiveEntryHeaderSize];
-    if (setupFile.Seek(trailer.nSpannedOffset, CFile::begin) < 0 || setupFile.Read(bytes, sizeof bytes) != sizeof bytes)
-        return false;
-    ArchiveEntryHeader header = DecodeEntryHeader(bytes);
-    int64_t nStart = trailer.nSpannedOffset + static_cast<int64_t>(kArchiveEntryHeaderSize);
-    if (header.dwMagic != kArchiveEntryMagic || header.dwCompressed != 0 || header.nStoredSize < 0 ||
-        header.nStoredSize > whole.nLength - nStart)
-        return false;
-    pView->pFile = &setupFile;
-    pView->nStart = nStart;
-    pView->nLength = header.nStoredSize;
-    return true;
-}
-
-}  // namespace
-
 bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 {
     CWaitCursor wait;
     // Declared first so that it goes last, after every file in it is closed.
     CWorkFolder workFolder;
-    m_failure = RunFailure::none;
+    m_report.StartRun();
 
     Note("Setup program: " + strArchive);
     ArchiveTrailer trailer;
-    if (!ReadTrailer(strArchive, &trailer)) {
-        if (FailedOnFile(m_archive))
+    if (!m_setup.Open(strArchive, &trailer)) {
+        if (FailedOnFile(m_setup.File()))
             return false;
         return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
     }
 
     // Read once into memory: nothing of the script is ever read back from the disk.
     std::string strScript;
-    ReadArchiveEntry(SetupArchive(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
-    if (FailedOnFile(m_archive))
+    ReadArchiveEntry(m_setup.Entries(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
+    if (FailedOnFile(m_setup.File()))
         return false;
     SetScript(strScript);
 
     // A silent run never creates the window; the dialog's calls then change nothing.
     CInstallProgressDlg progress(0);
-    if (!m_bSilent)
+    if (!m_report.IsSilent())
         progress.Create(nullptr);
     progress.SetRange(0, GetEntryCount() + 2);
     progress.SetStatus(IDS_STATUS_PREPARING);
@@ -80,21 +53,22 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     progress.StepIt();
 
     // The data archive first: its volumes are asked for, and the space its files need is
-    // known, before anything is written where the product goes. An assembled archive is held
-    // from creation to deletion without write sharing, and the system deletes it when the
-    // handle closes, whatever ends the run.
+    // known, before anything is written where the product goes. The data is read where it lies
+    // when it is the only part and stored; anything else is assembled in the work folder first.
+    // An assembled archive is held from creation to deletion without write sharing, and the
+    // system deletes it when the handle closes, whatever ends the run.
     ArchiveView dataArchive;
     CFile assembled;
-    if (!IsReadInPlace(trailer, SetupArchive(), &dataArchive)) {
-        if (FailedOnFile(m_archive))
+    if (!m_setup.DataInPlace(trailer, &dataArchive)) {
+        if (FailedOnFile(m_setup.File()))
             return false;
-        if (!workFolder.Create(GetWorkFolderParent()) ||
+        if (!workFolder.Create(GetWorkFolderParent(m_bElevated)) ||
             !assembled.Open(workFolder.GetPath() + kDataArchiveFileName,
                             CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite | CFile::osDeleteOnClose))
-            return Fail(RunFailure::other, GetWorkFolderParent() + ": no work folder can be made there: " +
+            return Fail(RunFailure::other, GetWorkFolderParent(m_bElevated) + ": no work folder can be made there: " +
                                                SystemErrorText(GetLastError()));
         Note("Assembling the data from " + CString(std::to_string(trailer.nSpannedParts)) + " parts");
-        if (!ExtractSpanned(&trailer, assembled))
+        if (!m_setup.ExtractSpanned(trailer, m_script, assembled))
             return false;
         dataArchive = WholeArchive(assembled);
     }
@@ -126,14 +100,14 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     folders.CreateFolder(strDestFolder);
     if (!folders.FolderExists(strDestFolder)) {
         DWORD dwError = GetLastError();
-        if (!m_bSilent)
+        if (!m_report.IsSilent())
             AfxMessageBox(IDS_CANNOT_CREATE_FOLDER, MB_OK);
         return Fail(RunFailure::folderNotMade, strDestFolder + ": the folder cannot be made: " + SystemErrorText(dwError));
     }
     RecordInstalledItem(kLogKindFolder, strDestFolder);
 
     CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
-    if (!PlaceUninstaller(SetupArchive(), trailer.nUninstallOffset, strUninstaller))
+    if (!PlaceUninstaller(m_setup.Entries(), trailer.nUninstallOffset, strUninstaller))
         return false;
     CreateUninstallShortcut(strUninstaller);
 
@@ -141,7 +115,8 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     m_installedFiles.RemoveAll();
     m_installedSizes.clear();
     m_strFailedSection.Empty();
-    // The digests of large files are taken on a thread of their own while the next chunk is made.
+    // The digests are taken on a thread of their own while the next chunks are made, and compared
+    // before each file's rename.
     CDigestThread digests;
     struct RunHasher {
         EntryExtractor& extractor;
@@ -150,7 +125,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     m_extractor.SetChunkHasher(&digests);
     // The renames of the files wait in a queue, done by a thread of its own while file entries
     // follow one another; nothing waits in it once the loop below is done.
-    CCommitQueue commits;
+    CCommitQueue commits(&digests);
     struct RunQueue {
         CInstaller& installer;
         ~RunQueue() { installer.m_pCommits = nullptr; }
@@ -181,7 +156,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
             strSection = m_strFailedSection;
             --nEntry;
         }
-        return m_strFileError.IsEmpty() ? Fail(RunFailure::other, strSection + ": the entry failed") : false;
+        return GetFileError().IsEmpty() ? Fail(RunFailure::other, strSection + ": the entry failed") : false;
     }
 
     // Every file is in place: what the earlier installation has and this one has not goes, and
@@ -194,12 +169,12 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 
     progress.DestroyWindow();
     Note("Installation finished");
-    if (!m_bSilent)
+    if (!m_report.IsSilent())
         AfxMessageBox(IDS_INSTALL_FINISHED, MB_ICONINFORMATION);
 
     // An unattended installation starts nothing: whoever runs it decides what comes next.
     CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
-    if (!strProgram.IsEmpty() && !m_bSilent) {
+    if (!strProgram.IsEmpty() && !m_report.IsSilent()) {
         CString strInstalledPath;
         bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
         StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,

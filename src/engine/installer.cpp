@@ -4,13 +4,12 @@
 #include "engine_literals.h"
 #include "archive/content_crc.h"
 #include "folder_creator.h"
+#include "framework/process_token.h"
 #include "framework/wide_text.h"
 #include "script/ini_text_decode.h"
 #include "script/script_layout.h"
 
-CInstaller::CInstaller() : m_installedFiles(10)
-{
-}
+CInstaller::CInstaller() : m_bElevated(IsProcessElevated()) {}
 
 CInstaller::~CInstaller() = default;
 
@@ -20,8 +19,6 @@ void CInstaller::SetScript(const std::string& strText)
     // setup programs of earlier builders wrote it.
     m_bUnicodeScript = HasIniTextMark(strText);
     m_script = IniText(m_bUnicodeScript ? strText : Utf8FromAnsi(strText));
-    // A script may name its log already; AssignLogFile replaces it before the run records.
-    m_strLogPath = ScriptString(kSectionMain, kKeyLogPath, kDefaultLogPath);
 }
 
 CString CInstaller::ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const

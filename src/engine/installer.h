@@ -1,4 +1,5 @@
-// CInstaller: the installation engine. One object serves one load or one install run.
+// CInstaller: the installation engine. One object serves one setup program: the load of its
+// script, then the install run, both from the file the object holds.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,9 @@
 #include "earlier_install.h"
 #include "install_log/log_recorder.h"
 #include "run_log.h"
+#include "run_report.h"
 #include "script/ini_text.h"
+#include "setup_archive.h"
 
 // What the main dialog shows: filled by LoadScript.
 struct SetupSummary {
@@ -39,14 +42,9 @@ public:
     CInstaller(const CInstaller&) = delete;
     CInstaller& operator=(const CInstaller&) = delete;
 
-    // Script loading.
+    // Script loading. The setup program's file is held from here for the object's life, and
+    // the install run reads the held file (setup_archive.h).
     bool LoadScript(const CString& strArchive, SetupSummary* pSummary);
-    // Opens the setup program's file and holds it for the object's life, denying others to
-    // write, rename or delete it: every later read goes through this handle, and a later call
-    // for the same file (the install run after the load) reads the held file. Reads the trailer
-    // (filled even when its magic is wrong); true when the file could be opened and the magic
-    // is right.
-    bool ReadTrailer(const CString& strArchive, ArchiveTrailer* pTrailer);
     // Parses the setup script once; every later lookup is answered from memory. A script with a
     // byte order mark is read as Unicode, one without in the ANSI code page.
     void SetScript(const std::string& strText);
@@ -58,24 +56,23 @@ public:
     // The install run. A non-empty strDestFolder replaces the script's destination folder.
     // False when the run failed or was given up; GetFailure tells why.
     bool Install(const CString& strArchive, CString strDestFolder);
-    RunFailure GetFailure() const { return m_failure; }
+    RunFailure GetFailure() const { return m_report.GetFailure(); }
     // What ended the load or the run when a file failed to be read or written (the file and the
     // system's reason, a sentence for the user); empty when nothing did. The caller tells it.
-    const CString& GetFileError() const { return m_strFileError; }
+    const CString& GetFileError() const { return m_report.GetFileError(); }
 
-    // An unattended run: no window and no message box. Every Retry/Cancel question is answered
-    // Cancel, continuation volumes are looked for beside the setup program and in the current
-    // folder only, and the program the script names is not started.
-    void SetSilent(bool bSilent) { m_bSilent = bSilent; }
-    bool IsSilent() const { return m_bSilent; }
-    // The setup program's file must be the file of the running program (the setup program reads
-    // itself): a file put in its place after the start is refused as damaged. Off by default
-    // (the archive is any setup program's file).
-    void SetArchiveIsRunningImage(bool bRunningImage) { m_bRunningImage = bRunningImage; }
+    // An unattended run (run_report.h).
+    void SetSilent(bool bSilent) { m_report.SetSilent(bSilent); }
+    // The setup program's file must be the running program's (setup_archive.h).
+    void SetArchiveIsRunningImage(bool bRunningImage) { m_setup.SetRunningImage(bRunningImage); }
+    // Whether the run acts as an elevated process does: the product registered, and its earlier
+    // installation looked for, below HKLM instead of HKCU, and the work folder made in the
+    // system's temporary folder. The process token's elevation, unless set otherwise.
+    void SetElevated(bool bElevated) { m_bElevated = bElevated; }
     // Where the run tells its steps, files and failures; NULL (the default): nowhere. Not owned.
-    void SetRunLog(CRunLog* pRunLog) { m_pRunLog = pRunLog; }
+    void SetRunLog(CRunLog* pRunLog) { m_report.SetRunLog(pRunLog); }
     // One line in the run log, if there is one.
-    void Note(const CString& strLine);
+    void Note(const CString& strLine) { m_report.Note(strLine); }
 
     // Entries; file entries are read from the data archive.
     bool InstallEntry(const CString& strSection, const ArchiveView& dataArchive);
@@ -84,7 +81,7 @@ public:
     void CreateUninstallShortcut(const CString& strUninstallProgram);
 
     // The product's entry in the system's list of installed programs, when the script names a
-    // ProductId: written below HKLM when the process runs elevated, else below HKCU, and recorded
+    // ProductId: written below HKLM when the run is elevated, else below HKCU, and recorded
     // in the log. True when there is nothing to register or everything was written; a failure is
     // noted in the run log and does not fail the run.
     bool RegisterProduct(const CString& strUninstaller, const CString& strDestFolder);
@@ -93,9 +90,9 @@ public:
     bool FindInstalledProduct(EarlierInstall* pEarlier) const;
     // Called once the new files are in place: deletes the files and shortcuts the earlier log
     // lists and this run did not install, then the folders it accounts for that are empty by
-    // then, deepest first, through the uninstaller's own sequence (install_log/listed_removal.h:
-    // never through a link, never a shared folder). What stays is recorded in this run's log, so
-    // the earlier log can go.
+    // then, deepest first, through the removal sequence the uninstaller runs too
+    // (install_log/listed_removal.h: never through a link, never a shared folder). What stays is
+    // recorded in this run's log, so the earlier log can go.
     void RemoveEarlierItems(const CInstallLog& earlier);
     // Deletes the earlier log unless it is this run's own.
     void RemoveEarlierLog(const CInstallLog& earlier);
@@ -118,8 +115,7 @@ public:
     // temporary name beside it and renames it over strDest once complete and sound; a file that
     // cannot be written, or whose entry is damaged, is told with the system's reason and the
     // choice of Retry and Cancel (false: strDest stays as it was); *pnSize, when given, receives
-    // the size of the file written. ExtractSpanned appends the data archive's parts, the first from the held
-    // setup program and the others from the volumes the user names, to dest.
+    // the size of the file written.
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
                       const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr);
     // Writes the uninstaller (entry nOffset of the archive) to strUninstaller as ExtractEntry
@@ -139,16 +135,10 @@ public:
     bool CollectRenamed(bool bAll);
     // The file, the reason, and Retry or Cancel; true for Retry.
     bool AskRetryWrite(const CString& strDest, const WriteFailure& failure);
-    bool ExtractSpanned(const ArchiveTrailer* pTrailer, CFile& dest);
-    bool CheckVolume(const CString& strPath, int32_t nIndex, int32_t* pnPayloadSize);
 
     // Compares the free space of each destination drive with what the file entries will write
     // there; too little is told (drive, needed, free) with Retry and Cancel. False on Cancel.
     bool CheckFreeSpace(const ArchiveView& dataArchive);
-
-
-    // The setup program's file as ReadTrailer holds it, up to its trailer.
-    ArchiveView SetupArchive();
 
 protected:
     // The script's value (at most 511 characters, as a 512-byte profile read gives it), or strDefault.
@@ -168,26 +158,22 @@ protected:
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
     // The SHA-256 a key records (64 hex digits); false when the key is missing or malformed.
     bool ScriptSha256(const CString& strSection, const char* pszKey, Sha256Digest* pDigest) const;
-    // Records why the run fails (the first reason counts) and notes strWhy; returns false.
-    bool Fail(RunFailure failure, const CString& strWhy);
-    // When file has had a read, write or seek error, the run fails with its description (see
-    // GetFileError) and the result is true: nothing goes on after such an error.
-    bool FailedOnFile(const CFile& file);
-    // Asks strText with Retry and Cancel (in a silent run: Cancel at once); true for Retry.
-    // Cancel fails the run with failure.
-    bool AskRetry(const CString& strText, RunFailure failure);
-    // Finds volume nIndex (file strFileName) beside the setup program or in the current folder.
-    bool FindVolume(int32_t nIndex, const CString& strFileName, CString* pstrPath);
+    // The run's account (run_report.h).
+    bool Fail(RunFailure failure, const CString& strWhy) { return m_report.Fail(failure, strWhy); }
+    bool FailedOnFile(const CFile& file) { return m_report.FailedOnFile(file); }
+    bool AskRetry(const CString& strText, RunFailure failure) { return m_report.AskRetry(strText, failure); }
     // 1 for a stored value of 1 or more, 0 for 0 or less; a nonzero default counts as 1.
     bool ScriptBool(const CString& strSection, const char* pszKey, bool bDefault) const;
 
-    CFile m_archive;
-    // The bytes of m_archive before its trailer: where its entries may lie.
-    int64_t m_nArchiveLength = 0;
-    EntryExtractor m_extractor;
+    CRunReport m_report;
+    // The setup program's file, held from the load on, and what is read from it.
+    CSetupArchive m_setup{m_report};
+    // The setup program's extractor: every entry of the run is read through it.
+    EntryExtractor& m_extractor = m_setup.Extractor();
     IniText m_script;
     // The script had a byte order mark: the intro beside it is UTF-8 too, else in the ANSI code page.
     bool m_bUnicodeScript = false;
+    bool m_bElevated;
     // The run's log; kDefaultLogPath (nothing is recorded) until one is assigned.
     CString m_strLogPath;
     CLogRecorder m_log;
@@ -201,11 +187,6 @@ protected:
     // The script's destination folder and the one that replaces it (both empty: none does).
     CString m_strScriptFolder;
     CString m_strDestFolder;
-    bool m_bSilent = false;
-    bool m_bRunningImage = false;
-    CRunLog* m_pRunLog = nullptr;
-    RunFailure m_failure = RunFailure::none;
-    CString m_strFileError;
     // The install run's queue of files waiting for their renames; nullptr outside the run.
     CCommitQueue* m_pCommits = nullptr;
     // The entry of a file whose rename failed and ended the run; empty when none did.

@@ -21,8 +21,8 @@ CString FirstLine(const std::string& strText)
 bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
 {
     ArchiveTrailer trailer;
-    if (!ReadTrailer(strArchive, &trailer)) {
-        FailedOnFile(m_archive);
+    if (!m_setup.Open(strArchive, &trailer)) {
+        FailedOnFile(m_setup.File());
         return false;
     }
 
@@ -30,14 +30,14 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
     // leaves its text empty, and an empty script fails at the folder code below. A read error
     // of the file itself ends the load.
     std::string strScript, strIntro;
-    ReadArchiveEntry(SetupArchive(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
-    if (FailedOnFile(m_archive))
+    ReadArchiveEntry(m_setup.Entries(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
+    if (FailedOnFile(m_setup.File()))
         return false;
     SetScript(strScript);
     pSummary->strTitle = ScriptString(kSectionMain, kKeyTitle, "");
 
-    ReadArchiveEntry(SetupArchive(), trailer.nIntroOffset, kMaxIntroSize, &strIntro);
-    if (FailedOnFile(m_archive))
+    ReadArchiveEntry(m_setup.Entries(), trailer.nIntroOffset, kMaxIntroSize, &strIntro);
+    if (FailedOnFile(m_setup.File()))
         return false;
     pSummary->strIntro = FirstLine(m_bUnicodeScript ? strIntro : Utf8FromAnsi(strIntro));
 

@@ -6,7 +6,6 @@
 #include "install_log/product_key.h"
 #include "framework/replace_file.h"
 #include "framework/system_error_text.h"
-#include "work_folder.h"
 #include "framework/file_system_path.h"
 #include "framework/wide_text.h"
 #include "script/script_layout.h"
@@ -45,7 +44,7 @@ bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& s
         return false;
     }
     // Elevated, the product is the machine's; else it is installed for this user only.
-    bool bMachine = IsProcessElevated();
+    bool bMachine = m_bElevated;
     CString strSubKey = ProductSubKey(strId);
     CString strRecord = ProductKeyRecord(bMachine, strId);
     // Recorded before the key is made: the log lists at least what exists.

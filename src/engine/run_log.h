@@ -25,9 +25,12 @@ public:
     CRunLog& operator=(const CRunLog&) = delete;
 
     // Creates the file, or empties an existing one; false (the system's error in GetError)
-    // when it cannot.
+    // when it cannot. The file is opened without following links, and one that is a link, a
+    // folder or a file of more than one name (IsLinked) is refused and left as it is: a shared
+    // log folder may hold a link to any file the run's account may write.
     bool Open(const CString& strPath);
     DWORD GetError() const { return m_dwError; }
+    bool IsLinked() const { return m_bLinked; }
     // Appends one line (line breaks inside become spaces) and hands it to the system at once,
     // so that the account stands up to the point where a run stopped. A line that cannot be
     // written is dropped: the log never fails the installation.
@@ -36,4 +39,5 @@ public:
 private:
     HANDLE m_hFile = INVALID_HANDLE_VALUE;
     DWORD m_dwError = 0;
+    bool m_bLinked = false;
 };

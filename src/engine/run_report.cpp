@@ -1,17 +1,16 @@
-// CInstaller's account of a run: lines in the run log, the reason a run failed, and the
-// Retry/Cancel questions, which a silent run answers Cancel.
-#include "installer.h"
+// CRunReport: lines in the run log, the reason a run failed, and the Retry/Cancel questions.
+#include "run_report.h"
 
 #include "framework/message_box.h"
 #include "res/resource.h"
 
-void CInstaller::Note(const CString& strLine)
+void CRunReport::Note(const CString& strLine)
 {
     if (m_pRunLog)
         m_pRunLog->Write(strLine);
 }
 
-bool CInstaller::Fail(RunFailure failure, const CString& strWhy)
+bool CRunReport::Fail(RunFailure failure, const CString& strWhy)
 {
     if (m_failure == RunFailure::none)
         m_failure = failure;
@@ -19,7 +18,7 @@ bool CInstaller::Fail(RunFailure failure, const CString& strWhy)
     return false;
 }
 
-bool CInstaller::FailedOnFile(const CFile& file)
+bool CRunReport::FailedOnFile(const CFile& file)
 {
     if (!file.HasError())
         return false;
@@ -30,7 +29,7 @@ bool CInstaller::FailedOnFile(const CFile& file)
     return true;
 }
 
-bool CInstaller::AskRetry(const CString& strText, RunFailure failure)
+bool CRunReport::AskRetry(const CString& strText, RunFailure failure)
 {
     if (!m_bSilent && AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY) {
         Note("Retry: " + strText);

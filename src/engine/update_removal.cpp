@@ -7,7 +7,6 @@
 #include "framework/system_error_text.h"
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
-#include "work_folder.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
 #include "install_log/listed_removal.h"
@@ -56,7 +55,7 @@ private:
 bool CInstaller::FindInstalledProduct(EarlierInstall* pEarlier) const
 {
     CString strId = ScriptString(kSectionMain, kKeyProductId, "");
-    return !strId.IsEmpty() && FindEarlierInstall(strId, IsProcessElevated(), pEarlier);
+    return !strId.IsEmpty() && FindEarlierInstall(strId, m_bElevated, pEarlier);
 }
 
 void CInstaller::RemoveEarlierItems(const CInstallLog& earlier)

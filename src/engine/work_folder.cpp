@@ -7,6 +7,7 @@
 
 #include "engine_literals.h"
 #include "framework/file_system_path.h"
+#include "framework/process_token.h"
 #include "framework/wide_text.h"
 #include "script/folders.h"
 
@@ -20,36 +21,6 @@ struct LocalBlock {
     HLOCAL h = nullptr;
     ~LocalBlock() { LocalFree(h); }
 };
-struct TokenHandle {
-    HANDLE h = nullptr;
-    ~TokenHandle()
-    {
-        if (h)
-            CloseHandle(h);
-    }
-};
-
-// The SDDL string of the process user's SID; empty when it cannot be read.
-CString CurrentUserSid()
-{
-    TokenHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token.h))
-        return CString();
-    union {
-        TOKEN_USER user;
-        BYTE bytes[256];
-    } info;
-    DWORD dwSize = 0;
-    if (!GetTokenInformation(token.h, TokenUser, &info, sizeof info, &dwSize))
-        return CString();
-    LocalBlock text;
-    char* pszSid = nullptr;
-    if (!ConvertSidToStringSidA(info.user.User.Sid, &pszSid))
-        return CString();
-    text.h = pszSid;
-    return pszSid;
-}
-
 bool PrivateFolderSecurity(LocalBlock& descriptor)
 {
     CString strSddl = PrivateFolderSddl();
@@ -136,9 +107,9 @@ void CWorkFolder::Remove()
     m_strPath.Empty();
 }
 
-CString GetWorkFolderParent()
+CString GetWorkFolderParent(bool bElevated)
 {
-    if (IsProcessElevated()) {
+    if (bElevated) {
         CString strSystemTemp = GetWindowsFolder() + kSystemTempFolderName;
         DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strSystemTemp).c_str());
         if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
@@ -150,19 +121,8 @@ CString GetWorkFolderParent()
 
 CString PrivateFolderSddl()
 {
-    CString strUser = CurrentUserSid();
+    CString strUser = ProcessUserSid();
     if (strUser.IsEmpty())
         return CString();
     return "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + strUser + ")";
-}
-
-bool IsProcessElevated()
-{
-    TokenHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token.h))
-        return false;
-    TOKEN_ELEVATION elevation = {};
-    DWORD dwSize = 0;
-    return GetTokenInformation(token.h, TokenElevation, &elevation, sizeof elevation, &dwSize) &&
-           elevation.TokenIsElevated != 0;
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include "framework/cstring.h"
+#include "framework/process_token.h"
 #include "framework/random_name.h"
 
 class CWorkFolder {
@@ -30,9 +31,9 @@ private:
 };
 
 // Where work folders go: the system's own temporary folder (%WINDIR%\SystemTemp, which only
-// administrators and SYSTEM may enter) when the process runs elevated and the system has one,
-// else the user's temporary folder. Ends in a backslash.
-CString GetWorkFolderParent();
+// administrators and SYSTEM may enter) for an elevated run when the system has one, else the
+// user's temporary folder. Ends in a backslash.
+CString GetWorkFolderParent(bool bElevated);
 
 // The access list of a work folder, in the system's SDDL notation: full control for SYSTEM,
 // Administrators and the process user, inherited by everything inside, and nothing inherited
@@ -41,6 +42,4 @@ CString GetWorkFolderParent();
 CString PrivateFolderSddl();
 
 // A fresh name for a work folder: NewWorkFolderName (framework/random_name.h).
-
-// True when the process runs with an elevated (administrator) token.
-bool IsProcessElevated();
+// Whether the process runs elevated: IsProcessElevated (framework/process_token.h).

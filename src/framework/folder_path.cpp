@@ -49,3 +49,30 @@ CString FolderOf(const CString& strPath)
     int nSlash = strPath.ReverseFind('\\');
     return nSlash < 0 ? CString() : strPath.Left(nSlash + 1);
 }
+
+bool NamesStream(const CString& strPath)
+{
+    std::string path = strPath.str();
+    if (path.rfind("\\\\?\\", 0) == 0)
+        path = path.substr(4);
+    size_t nColon = path.find(':');
+    if (nColon == std::string::npos)
+        return false;
+    bool bDrive = nColon == 1 && path.size() > 2 && path[2] == '\\';
+    return !bDrive || path.find(':', 2) != std::string::npos;
+}
+
+bool IsPlainFilePath(const CString& strPath)
+{
+    if (strPath.IsEmpty())
+        return false;
+    // The \\?\ form of a drive or share path loses its prefix; a device, an object path or
+    // a volume keeps its \\.\, \??\ or \\?\ form.
+    const CString strFull = PathFromSystem(FileSystemPath(FullPathName(strPath)).c_str());
+    const std::string& full = strFull.str();
+    for (const char* pszSystemForm : {"\\\\.\\", "\\\\?\\", "\\??\\"}) {
+        if (full.rfind(pszSystemForm, 0) == 0)
+            return false;
+    }
+    return !NamesStream(strFull);
+}

@@ -16,3 +16,12 @@ CString ParentFolder(const CString& strPath);
 
 // The folder part of a full path up to its last backslash, which it keeps; empty without one.
 CString FolderOf(const CString& strPath);
+
+// Whether strPath names a stream of a file or folder: a colon anywhere but after a drive letter
+// ("C:\Windows:x.log", "C:\Windows\Temp:x.log", "log.txt::$DATA"); a \\?\ prefix is looked past.
+bool NamesStream(const CString& strPath);
+
+// Whether strPath names a file on a drive or a share as the system takes it: not a device ("CON",
+// "nul.txt", "C:\logs\com1.log": the system makes them "\\.\CON", ...; "\\.\C:\x"), not an object
+// path ("\\?\GLOBALROOT\..."), not a stream. Relative paths count from the current folder.
+bool IsPlainFilePath(const CString& strPath);

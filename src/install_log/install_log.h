@@ -21,8 +21,8 @@ public:
     const std::vector<CString>& GetFolders() const { return m_folders; }
     const std::vector<CString>& GetFiles() const { return m_files; }
     const std::vector<CString>& GetShortcuts() const { return m_shortcuts; }
-    // The Registry section's records, as written: whether each names a key the uninstaller may
-    // remove is the removal's to decide.
+    // The Registry section's records, as written: whether each names a key a removal may remove
+    // is the removal's to decide.
     const std::vector<CString>& GetRegistryKeys() const { return m_registryKeys; }
 
 private:

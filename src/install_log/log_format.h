@@ -20,6 +20,19 @@ constexpr const char kLogSectionShortcuts[] = "Shortcuts";
 constexpr const char kLogSectionRegistry[] = "Registry";
 constexpr const char kLogValue[] = "1";
 
+// The first character of pszText that a record cannot hold, or null when it holds none: a
+// record is a key of the log's INI form ("C:\Acme\=1"), so "=" would begin its value and a
+// control character (a line break) would end its line. Destinations and product ids with one are
+// refused before anything is installed.
+inline const char* FindUnloggableCharacter(const char* pszText)
+{
+    for (const char* p = pszText; *p; ++p) {
+        if (*p == '=' || static_cast<unsigned char>(*p) < 0x20)
+            return p;
+    }
+    return nullptr;
+}
+
 // Record kinds of CLogRecorder::Add.
 constexpr int kLogKindFile = 1;
 constexpr int kLogKindShortcut = 2;

@@ -1,18 +1,28 @@
-// Where the uninstaller takes an installation log from. The uninstall shortcut lies in the user's
-// writable Programs folder and the uninstaller runs with administrator rights, so a log named on
-// its command line is only trusted where the setup program writes logs and users cannot: directly
-// in the Windows folder.
+// Where an installation log is taken from: by the uninstaller, the log its command line names; by
+// an update, the log of the earlier installation. The uninstall shortcut lies in the user's
+// writable Programs folder and both programs run with administrator rights, so a log is only
+// trusted where the setup program writes logs and users cannot: directly in the Windows folder,
+// under the name the setup program gives it, as a plain file that an administrator made.
 #pragma once
 
 #include "framework/cstring.h"
 
 enum LogPlace {
     logInWindowsFolder,       // directly in the Windows folder, and no reparse point on its way
-    logOutsideWindowsFolder,  // anywhere else, a sub-folder of the Windows folder included
+    logOutsideWindowsFolder,  // anywhere else: a sub-folder of the Windows folder, a stream ("C:\Windows:x.log")
     logThroughReparsePoint,   // the log, or a folder on its way, is a link
+    logNotSetupLogName,       // in the Windows folder, but not named as the setup program names logs
+    logUntrustedOwner,        // the log belongs to an account that an elevated removal does not trust
 };
 
-// Where the log at strPath, a full path, lies. Paths are compared in their long, full form
-// without regard to case: "..", forward slashes, doubled backslashes and short names are resolved
-// first. The log need not exist.
-LogPlace CheckLogPlace(const CString& strPath);
+// Whether strName is a name the setup program gives its logs (kLogFileFormat): "setup", a run
+// number as it writes numbers (no sign, no leading zero), ".log"; in any letter case.
+bool IsSetupLogName(const CString& strName);
+
+// Where the log at strPath, a full path, lies, as a removal that runs elevated (bElevated) or not
+// sees it. Paths are compared in their long, full form without regard to case: "..", forward
+// slashes, doubled backslashes, short names and the \\?\ form are resolved first; a colon after
+// the drive's names a stream. An existing log is opened without following links and judged by its
+// handle: its final path, its attributes and its owner. A missing log is judged by its path (the
+// removal then finds no log).
+LogPlace CheckLogPlace(const CString& strPath, bool bElevated);

@@ -8,7 +8,9 @@
 bool IsUsableProductId(const CString& strId)
 {
     // "." and ".." name the key itself and its parent in some readers' eyes: never an id.
-    return !strId.IsEmpty() && strId.GetLength() <= 255 && strId.Find('\\') < 0 && strId != "." && strId != "..";
+    // The log records the key by its path: an id it cannot hold would record another key.
+    return !strId.IsEmpty() && strId.GetLength() <= 255 && strId.Find('\\') < 0 && strId != "." && strId != ".." &&
+           !FindUnloggableCharacter(strId);
 }
 
 CString ProductSubKey(const CString& strId)

@@ -1,11 +1,13 @@
 // The product's key under the system's list of installed programs, and its record in the
-// installation log: shared by the setup program, which writes both, and the uninstaller.
+// installation log: the setup program writes both and looks for them to find an earlier
+// installation; a removal (the uninstaller's or an update's) removes the key a log records.
 #pragma once
 
 #include <windows.h>
 #include "framework/cstring.h"
 
-// True for an id that names one key: not empty, not "." or "..", no backslash, at most 255
+// True for an id that names one key and that the installation log can record: not empty, not
+// "." or "..", no backslash, no "=" or control character (FindUnloggableCharacter), at most 255
 // characters.
 bool IsUsableProductId(const CString& strId);
 

@@ -1,4 +1,5 @@
-// Folders the uninstaller never removes, even when a log lists them and they are empty.
+// Folders a removal never removes, the uninstaller's or an update's, even when a log lists them
+// and they are empty.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,6 @@
-// Reparse points (symbolic links, junctions, mount points) on the paths the uninstaller deletes:
-// it never deletes through one, so a log cannot lead it into folders the product does not own.
+// Reparse points (symbolic links, junctions, mount points) on the paths a removal deletes, the
+// uninstaller's or an update's: none deletes through one, so a log cannot lead it into folders
+// the product does not own.
 #pragma once
 
 #include "framework/cstring.h"

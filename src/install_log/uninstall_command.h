@@ -9,6 +9,6 @@
 // no path was given.
 CString LogPathFromArguments(const char* pszArguments);
 
-// The full form of strPath, so that the profile functions, which look for a bare name in the
-// Windows folder, and the file functions, which look in the current folder, see the same file.
+// The full form of strPath (a relative path taken from the current folder, as the file functions
+// take it), so that the check of where a log lies judges the file that is then read.
 CString FullPath(const CString& strPath);

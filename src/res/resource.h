@@ -49,6 +49,8 @@
 // The main dialog's note below the introduction when the product is installed already.
 #define IDS_UPDATE_VERSIONS 8139
 #define IDS_UPDATE 8140
+#define IDS_RUN_LOG_LINKED 8141
+#define IDS_FOLDER_NOT_LOGGABLE 8142
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
@@ -72,6 +74,8 @@
 #define IDS_NOTHING_DELETED 9014
 #define IDS_LOG_OUTSIDE_WINDOWS 9015
 #define IDS_LOG_REPARSE_POINT 9016
+#define IDS_LOG_NOT_SETUP_NAME 9017
+#define IDS_LOG_UNTRUSTED_OWNER 9018
 
 // Confirmation.
 #define IDS_CONFIRM_FOLDER 9020

@@ -1,9 +1,9 @@
 // Names of the setup script's sections and keys: a public format that publishers,
-// the builder and the uninstaller rely on.
+// the builder and the setup program rely on.
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
 //             UninstallFolder, UninstallPath, UninstallName, ChooseFolder, ProductId, Publisher, Version,
-//             LogFile (written by the engine), BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
+//             BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
 //             UninstallSHA256 (written by the builder)
 //   [Entry0]  Kind, Folder, Path, File, Offset, CRC, SHA256, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
@@ -43,6 +43,8 @@ constexpr const char kKeyRunArguments[] = "RunArgs";
 constexpr const char kKeyUninstallFolderCode[] = "UninstallFolder";
 constexpr const char kKeyUninstallSubPath[] = "UninstallPath";
 constexpr const char kKeyUninstallName[] = "UninstallName";
+// Read by no setup program (a run's log is always a free setupN.log in the Windows folder); the
+// builder still takes it from a project as a known key and passes it on.
 constexpr const char kKeyLogPath[] = "LogFile";
 constexpr const char kKeyBuildId[] = "BuildId";
 // Key of part N's CRC: kKeyVolumeCrcFormat with N (1 for the part in the setup program).

@@ -3,7 +3,8 @@
 
 // Everything the log listed is gone, and so is the log.
 constexpr int kExitRemoved = 0;
-// No log was given, it lies outside the Windows folder or is a link, it does not exist, or it is
+// No log was given, it lies outside the Windows folder, is a link, has another name than the setup
+// program gives logs or an owner an elevated removal does not trust, it does not exist, or it is
 // not an installation log: nothing was deleted.
 constexpr int kExitRefused = 1;
 // The user declined the confirmation: nothing was deleted.

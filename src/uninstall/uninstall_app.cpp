@@ -8,6 +8,7 @@
 #include "exit_codes.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
+#include "framework/process_token.h"
 #include "install_log/install_log.h"
 #include "install_log/log_place.h"
 #include "install_log/uninstall_command.h"
@@ -84,11 +85,15 @@ int CUninstallApp::Uninstall(const CString& strArguments)
     if (strLogPath.IsEmpty())
         return Refuse(IDS_NO_LOG_GIVEN, CString(), 0);
     strLogPath = FullPath(strLogPath);
-    switch (CheckLogPlace(strLogPath)) {
+    switch (CheckLogPlace(strLogPath, IsProcessElevated())) {
     case logOutsideWindowsFolder:
         return Refuse(IDS_LOG_OUTSIDE_WINDOWS, strLogPath, 0);
     case logThroughReparsePoint:
         return Refuse(IDS_LOG_REPARSE_POINT, strLogPath, 0);
+    case logNotSetupLogName:
+        return Refuse(IDS_LOG_NOT_SETUP_NAME, strLogPath, 0);
+    case logUntrustedOwner:
+        return Refuse(IDS_LOG_UNTRUSTED_OWNER, strLogPath, 0);
     case logInWindowsFolder:
         break;
     }

@@ -1,8 +1,8 @@
 // The inspector's entry checks agree with what the setup program's reader accepts.
 #include <gtest/gtest.h>
 
-#include "archive/archive_writer.h"
-#include "archive/extract_entry.h"
+#include "support/archive_entries.h"
+#include "support/extract_file.h"
 #include "image/entry_check.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"

@@ -9,7 +9,7 @@
 #include <zlib.h>
 #include "archive/archive_writer.h"
 #include "archive/content_crc.h"
-#include "archive/extract_entry.h"
+#include "support/extract_file.h"
 #include "errors.h"
 #include "image/file_packer.h"
 #include "support/file_bytes.h"

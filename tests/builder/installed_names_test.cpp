@@ -1,5 +1,5 @@
 // Installed names: every name Windows or the installation log cannot hold is refused with its line,
-// names of any script are taken, shortcut and Run targets name one file, long paths are caught.
+// names of any script are taken, shortcut and Run targets name one file, long paths are warned of.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -120,12 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstalledNamesRefuse, ::testing::Values(
     BadName{"RunTargetTwice", {"tree/app.exe", "x.exe"},
             "Run=app.exe\n" + kTree + "[Entry1]\nKind=1\nFolder=3\nPath=Acme\\bin\nSource=x.exe\nFile=app.exe\n", 3,
             "Run=app.exe is installed by more than one file entry: [3]\\Acme\\app.exe ("},
-    BadName{"LiteralPathTooLong", {"x.txt"},
-            "[Entry0]\nKind=1\nFolder=3\nPath=" + Long(200) + "\\" + Long(30) + "\nSource=x.txt\nFile=" + Long(11) +
-            "\n", 8, " is 260 characters long; shortcuts and many programs stop at 259"},
-    BadName{"WholeFolderPathTooLong", {"x.txt"},
-            "[Entry0]\nKind=1\nFolder=0\nPath=D:\\" + Long(250) + "\nSource=x.txt\nFile=" + Long(6) + "\n", 8,
-            "the path D:\\" + Long(250) + "\\" + Long(6) + " is 260 characters long"}),
+    // The setup program cannot save a shortcut beyond MAX_PATH; 3 + 250 + 1 + 6 = 260.
+    BadName{"LiteralShortcutTooLong", {"x.exe"},
+            "[Entry0]\nKind=1\nFolder=3\nSource=x.exe\n[Entry1]\nKind=2\nFolder=0\nPath=D:\\" + Long(250) +
+            "\nShortcut=nn\nTarget=x.exe\n", 11,
+            "the shortcut D:\\" + Long(250) + "\\nn.lnk is 260 characters long; shortcuts and many programs stop at 259"}),
     [](const ::testing::TestParamInfo<BadName>& info) { return std::string(info.param.name); });
 
 // Letters of any script, names that only look like device names, and characters Windows allows.
@@ -162,25 +161,43 @@ TEST(InstalledNames, TakesNamesOfAnyScriptAndNearMisses)
     EXPECT_EQ(installed["na\xC3\xAFve.txt"], "\xC3\x9C" "ber\\caf\xC3\xA9");
 }
 
-// Paths under folders of the user or the system are known only on the machine: a warning names
-// the entry and the length it would have for a long user name, and the project is read.
-TEST(InstalledNames, WarnsOfPathsThatMayBeTooLong)
+struct LongPath {
+    const char* name;
+    std::string entry;    // after "[Setup]\nTargetFolder=3\n"; its Source= is x.txt
+    std::string warning;  // how the warning begins after "p.ini:LINE: "
+};
+
+class InstalledNamesWarn : public ::testing::TestWithParam<LongPath> {};
+
+// The setup program installs files and folders of any length, so a path beyond MAX_PATH is read
+// with a warning naming the entry and the length. Under folders of the user or the system the
+// length is known only on the machine: the warning gives it for a long user name.
+TEST_P(InstalledNamesWarn, OfPathsBeyondMaxPathAndReadsTheProject)
 {
     ScratchFolder dir;
     dir.Write("x.txt", "x");
-    // The Start menu's Programs folder of a user name of 20 characters is 84 characters long:
-    // 84 + 151 + 5 stays within 259, 84 + 151 + 30 does not.
     std::string project = dir.Write("p.ini", "[Setup]\nTargetFolder=3\n"
-                                             "[Entry0]\nKind=1\nFolder=6\nPath=" + Long(150) + "\nSource=x.txt\n"
-                                             "[Entry1]\nKind=1\nFolder=7\nPath=" + Long(150) + "\nSource=x.txt\n"
-                                             "File=" + Long(30) + "\n");
+                                             "[Entry0]\nKind=1\nFolder=6\nPath=" + Long(150) + "\nSource=x.txt\n" +
+                                             GetParam().entry);
     std::vector<std::string> warnings;
     Project p = LoadProject(project, &warnings);
     EXPECT_EQ(p.files.size(), 2u);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind(project + ":13: [7]\\" + Long(150) + "\\" + Long(30) + " may be 265 characters long", 0),
-              0u) << warnings[0];
+    EXPECT_EQ(warnings[0].rfind(project + ":" + GetParam().warning, 0), 0u) << warnings[0];
 }
+
+// Entry0 stays within 259: the Start menu's Programs folder of a user name of 20 characters is
+// 84 characters long, and 84 + 151 + 5 is 240.
+INSTANTIATE_TEST_SUITE_P(Cases, InstalledNamesWarn, ::testing::Values(
+    LongPath{"UserFolder", "[Entry1]\nKind=1\nFolder=7\nPath=" + Long(150) + "\nSource=x.txt\nFile=" + Long(30) + "\n",
+             "13: [7]\\" + Long(150) + "\\" + Long(30) + " may be 265 characters long"},
+    LongPath{"ProgramFiles", "[Entry1]\nKind=1\nFolder=3\nPath=" + Long(200) + "\\" + Long(30) +
+                                 "\nSource=x.txt\nFile=" + Long(11) + "\n",
+             "13: the path C:\\Program Files\\" + Long(200) + "\\" + Long(30) + "\\" + Long(11) +
+                 " is 260 characters long; shortcuts and many programs stop at 259"},
+    LongPath{"WholeFolder", "[Entry1]\nKind=1\nFolder=0\nPath=D:\\" + Long(250) + "\nSource=x.txt\nFile=" + Long(6) + "\n",
+             "13: the path D:\\" + Long(250) + "\\" + Long(6) + " is 260 characters long"}),
+    [](const ::testing::TestParamInfo<LongPath>& info) { return std::string(info.param.name); });
 
 // Two files of one name in different folders are fine until a target names them.
 TEST(InstalledNames, SameNameInTwoFoldersWithoutATargetIsFine)

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include "archive/archive_format.h"
-#include "archive/extract_entry.h"
+#include "support/extract_file.h"
 #include "project/ini_document.h"
 #include "support/file_bytes.h"
 

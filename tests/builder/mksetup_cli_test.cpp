@@ -2,6 +2,7 @@
 // reproducibility, every kind of bad input, damaged output found by verify, init, help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -127,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MksetupRejects, ::testing::Values(
     BadInput{"ShortcutToNothing", "[Setup]\nTargetFolder=3\n[Entry0]\nKind=2\nFolder=7\nTarget=Acme.exe\n", {},
              "p.ini:6: shortcut target 'Acme.exe' is not installed"},
     BadInput{"NumberOutOfRange", "[Setup]\nTargetFolder=3\nCompression=12\n", {}, "p.ini:3: Compression=12 is out of range"},
+    BadInput{"ProductIdTheLogCannotRecord", "[Setup]\nTargetFolder=3\nProductId=Acme=Editor\n", {},
+             "p.ini:3: ProductId=Acme=Editor holds '=', which the installation log cannot record"},
     BadInput{"MissingStub", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "nostub.exe"},
              "setup program stub: cannot read nostub.exe"},
     BadInput{"StubIsAFolder", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "app"},
@@ -234,6 +237,45 @@ TEST(Mksetup, InitWritesAProjectThatBuilds)
     EXPECT_EQ(RunMksetup({"verify", "out/setup.exe"}, pub.dir.Path()).exitCode, 0);
     ScratchFolder work;
     EXPECT_EQ(ExtractInstalledFiles(pub.dir / "out/setup.exe", work), ReadTree(pub.dir / "app", "Acme\\"));
+}
+
+// The label of the main dialog's default button, as the user reads it ("&Install" gives "Install").
+static std::string MainDialogButton()
+{
+    std::string rc = ReadFileBytes(std::string(ONESETUP_SOURCE_DIR) + "/src/res/setup.rc");
+    size_t nDialog = rc.find("IDD_SETUP DIALOGEX");
+    size_t nButton = rc.find("DEFPUSHBUTTON", nDialog);
+    size_t nOpen = rc.find('"', nButton), nClose = rc.find('"', nOpen + 1);
+    if (nDialog == std::string::npos || nButton == std::string::npos || nClose == std::string::npos)
+        return "(no default button in setup.rc)";
+    std::string label = rc.substr(nOpen + 1, nClose - nOpen - 1);
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    return label;
+}
+
+// The intro a new project gets tells the user to press the button the main dialog shows.
+TEST(Mksetup, InitIntroNamesTheButtonOfTheMainDialog)
+{
+    Publisher pub;
+    ASSERT_EQ(RunMksetup({"init", "app", "-o", "acme.ini", "--title", "Acme"}, pub.dir.Path()).exitCode, 0);
+    std::string project = ReadFileBytes(pub.dir / "acme.ini");
+    size_t nIntro = project.find("\nIntro=");
+    ASSERT_NE(nIntro, std::string::npos) << project;
+    std::string intro = project.substr(nIntro + 1, project.find('\n', nIntro + 1) - nIntro - 1);
+    EXPECT_NE(intro.find("Press " + MainDialogButton() + " "), std::string::npos) << intro;
+}
+
+// -o into folders that do not exist yet makes them, for the project and for the setup program.
+TEST(Mksetup, OutputFoldersAreMadeWhereMissing)
+{
+    Publisher pub;
+    ToolRun init = RunMksetup({"init", "app", "-o", "projects/acme.ini", "--title", "Acme"}, pub.dir.Path());
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+    ToolRun build = RunMksetup({"build", "projects/acme.ini", "-o", "dist/1.0/setup.exe", "--stub", "stub.exe",
+                                "--uninstaller", "uninst.exe", "-q"}, pub.dir.Path());
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_EQ(pub.dir.List("dist/1.0"), std::vector<std::string>{"setup.exe"});
+    EXPECT_EQ(RunMksetup({"verify", "dist/1.0/setup.exe"}, pub.dir.Path()).exitCode, 0);
 }
 
 TEST(Mksetup, InitMakesTheProductIdFromTheTitleAndTakesThePublisher)

@@ -1,5 +1,6 @@
 """Setup programs built by the real mksetup install, under Wine, exactly the source tree; signed
-ones too. A damaged one fails without leaving a file half-written."""
+ones too, and the uninstaller they write is signed. A damaged one fails without leaving a file
+half-written."""
 
 import glob
 import os
@@ -11,7 +12,7 @@ import tempfile
 import unittest
 import zlib
 
-from install_checks import InstallationCleanup, write
+from install_checks import UNINSTALLER_COPY, InstallationCleanup, write
 from resource_ids import IDOK, SETUP
 from scripted_user import Driven
 from wine_prefix import PREFIX, PROGRAM_FILES, PROGRAMS, RUN_WINE, built, to_windows, wine_path_of
@@ -170,11 +171,13 @@ class InstallBuiltSetupTest(unittest.TestCase):
         return cert, key
 
     def assert_signed(self, cert):
-        setup = os.path.join(self.scratch, "setup.exe")
-        checked = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", setup],
-                                 capture_output=True, text=True)
-        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-        self.assertIn("Signature verification: ok", checked.stdout)
+        """The setup program, and the uninstaller its run wrote into the Windows folder, carry the
+        publisher's signature."""
+        for program in (os.path.join(self.scratch, "setup.exe"), UNINSTALLER_COPY):
+            checked = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", program],
+                                     capture_output=True, text=True)
+            self.assertEqual(checked.returncode, 0, program + "\n" + checked.stdout + checked.stderr)
+            self.assertIn("Signature verification: ok", checked.stdout)
         listed = mksetup("list", "setup.exe", cwd=self.scratch)
         self.assertIn("signed: certificate table", listed.stdout)
 

@@ -121,10 +121,10 @@ class DllPlantingTest(unittest.TestCase):
         shutil.copy(self.uninstaller, folder)
         program = to_windows(os.path.join(folder, "uninst.exe"))
         with environment(variables):
-            code, out = Driven([f"start {program} C:\\windows\\no-such-setup.log", "box", "click 1",
+            code, out = Driven([f"start {program} C:\\windows\\setup987654.log", "box", "click 1",
                                 "exit 10"]).run()
         self.assertEqual(code, 0, out[-3000:])
-        self.assertIn("no-such-setup.log", out)
+        self.assertIn("setup987654.log", out)
         return out
 
     def show_unhardened(self, folder, variables, marks):

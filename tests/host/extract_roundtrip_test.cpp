@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "archive/archive_writer.h"
-#include "archive/extract_entry.h"
+#include "support/archive_entries.h"
+#include "support/extract_file.h"
 #include "support/file_bytes.h"
 #include "framework/file.h"
 #include "support/scratch_folder.h"
@@ -16,8 +16,8 @@ TEST(ExtractRoundTrip, StoredAndCompressedEntriesBetweenOtherData)
     ArchiveWriter writer;
     writer.Open(archive);
     writer.AppendRaw("stub bytes", 10);
-    int32_t offA = writer.AppendStored(a.data(), a.size());
-    int32_t offB = writer.AppendCompressed(b.data(), b.size(), 9);
+    int32_t offA = AppendStored(writer, a.data(), a.size());
+    int32_t offB = AppendCompressed(writer, b.data(), b.size(), 9);
     writer.WriteTrailer(ArchiveTrailer{});
     writer.Close();
 
@@ -65,7 +65,7 @@ TEST(ExtractRoundTrip, NegativeOffsetIsASeekErrorOfTheArchive)
     std::string archive = dir / "neg.bin", dest = dir / "neg.out";
     ArchiveWriter writer;
     writer.Open(archive);
-    writer.AppendStored("x", 1);
+    AppendStored(writer, "x", 1);
     writer.Close();
     CFile archiveFile, destFile;
     ASSERT_TRUE(archiveFile.Open(archive.c_str(), CFile::modeRead));

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
-#include "archive/extract_entry.h"
+#include "support/extract_file.h"
 #include "framework/file.h"
 #include "fuzz_input.h"
 #include "support/scratch_folder.h"

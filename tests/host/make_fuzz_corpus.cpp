@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include "archive/archive_writer.h"
+#include "support/archive_entries.h"
 #include "support/file_bytes.h"
 #include "fuzz_input.h"
 
@@ -23,8 +23,8 @@ int main(int argc, char** argv)
             ArchiveWriter writer;
             writer.Open(archive);
             writer.AppendRaw("MZ", 2);
-            int32_t offset = level ? writer.AppendCompressed(text.data(), size, level)
-                                   : writer.AppendStored(text.data(), size);
+            int32_t offset = level ? AppendCompressed(writer, text.data(), size, level)
+                                   : AppendStored(writer, text.data(), size);
             writer.Close();
             std::ofstream out(dir + "/seed" + std::to_string(n++), std::ios::binary);
             out << MakeFuzzInput(offset, n % 2 == 0, ReadFileBytes(archive));

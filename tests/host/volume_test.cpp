@@ -3,7 +3,7 @@
 
 #include <fstream>
 #include <string>
-#include "archive/archive_writer.h"
+#include "support/archive_entries.h"
 #include "archive/volume.h"
 #include "support/file_bytes.h"
 #include "framework/file.h"

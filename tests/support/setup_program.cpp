@@ -1,7 +1,7 @@
 // Setup programs written with the archive writer, for the tests that read them.
 #include "setup_program.h"
 
-#include "archive/archive_writer.h"
+#include "support/archive_entries.h"
 
 std::string StoredEntry(const std::string& content)
 {
@@ -21,11 +21,11 @@ std::string WriteSetupProgram(const ScratchFolder& folder, const std::string& sc
     writer.Open(path);
     writer.AppendRaw("MZ program bytes", 16);
     ArchiveTrailer trailer;
-    trailer.nScriptOffset = writer.AppendCompressed(script.data(), script.size());
-    trailer.nIntroOffset = writer.AppendStored(intro.data(), intro.size());
-    trailer.nUninstallOffset = writer.AppendStored(uninstaller.data(), uninstaller.size());
+    trailer.nScriptOffset = AppendCompressed(writer, script.data(), script.size());
+    trailer.nIntroOffset = AppendStored(writer, intro.data(), intro.size());
+    trailer.nUninstallOffset = AppendStored(writer, uninstaller.data(), uninstaller.size());
     const std::string& first = dataParts.empty() ? std::string() : dataParts[0];
-    trailer.nSpannedOffset = writer.AppendStored(first.data(), first.size());
+    trailer.nSpannedOffset = AppendStored(writer, first.data(), first.size());
     trailer.nSpannedParts = dataParts.empty() ? 1 : static_cast<int32_t>(dataParts.size());
     writer.WriteTrailer(trailer);
     writer.Close();

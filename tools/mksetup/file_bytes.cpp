@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,4 +73,15 @@ FilePtr CreateUnnamedFile(const std::string& folder)
         throw std::runtime_error("cannot open a temporary file in " + folder + ": " + cause);
     }
     return f;
+}
+
+void MakeFolderFor(const std::string& path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec))
+        return;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        throw std::runtime_error("cannot create the folder " + folder.string() + ": " + ec.message());
 }

@@ -22,5 +22,8 @@ uint64_t RegularFileSize(const std::string& path);
 // A new temporary file in folder, open for writing and reading, whose name is removed at once:
 // it vanishes when closed, also when the builder is killed. std::runtime_error naming the folder.
 FilePtr CreateUnnamedFile(const std::string& folder);
+// Makes the folder that will hold path, and the folders above it, where they are missing;
+// std::runtime_error "cannot create the folder F: cause" when that fails.
+void MakeFolderFor(const std::string& path);
 // The text of the current errno.
 std::string ErrnoText();

@@ -90,11 +90,11 @@ std::string LargeContent(size_t nSize, char seed)
 
 TEST(Digests, AFileOrVolumeThatDiffersFromItsDigestIsNotInstalled)
 {
-    // Large files are hashed on a thread of their own while the next chunk is made; the small
-    // ones by the extractor itself: both ways are exercised, right and wrong. A run's first
-    // CCommitQueue::kWakeAt files are renamed one after another, later ones on the renaming
-    // thread: a file with kQueued files before it is written on that path, with the rename of
-    // the one before it still waiting.
+    // A run's first CCommitQueue::kWakeAt files are compared and renamed one after another: a
+    // large one (several chunks) hashed on a thread of its own while the next chunks are made, a
+    // small one by the extractor itself. Later files are hashed on that thread and compared by the
+    // renaming thread just before their rename, while the next files are written: a file with
+    // kQueued files before it is written on that path. Each way is taken, right and wrong.
     const std::string small = "the publisher's bytes";
     const std::string forged = "an attacker's bytes!!";
     const std::string large = LargeContent(700 * 1024, 'a');

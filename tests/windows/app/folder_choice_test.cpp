@@ -96,6 +96,60 @@ TEST(FolderChoice, TheFolderPickedWithBrowseIsWhereTheFilesGo)
     EXPECT_FALSE(FolderExists(scratch / "dest\\"));
 }
 
+// The installation log records the destination as a key of its INI form, which cannot hold "=":
+// such a folder, picked or typed, is told and chosen again.
+TEST(FolderChoice, AFolderTheLogCannotRecordIsToldAndChosenAgain)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, "ChooseFolder=1\r\n"), "Hi", {StoredEntry("picked")});
+    const std::string unloggable = scratch.Path() + "tools=2", typed = scratch.Path() + "typed=here";
+    const std::string picked = scratch.Path() + "picked folder";
+    for (const std::string& folder : {unloggable, picked})
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    auto pick = [](const std::string& folder) {
+        return ModalStep{[folder](HWND hPicker) {
+            SendMessageA(hPicker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            PressButton(hPicker, IDOK);
+        }};
+    };
+    auto typeAndInstall = [](const std::string& folder) {
+        return [folder](HWND hDlg) {
+            SetDlgItemTextA(hDlg, IDC_DEST_FOLDER, folder.c_str());
+            PressButton(hDlg, IDOK);
+        };
+    };
+    std::string shownAfterBrowse;
+    CBackdropWnd backdrop("Setup");
+    ModalDriver driver({
+        ModalStep{[](HWND hDlg) { PressButton(hDlg, IDC_DEST_BROWSE); }, true},
+        pick(unloggable),
+        Press(IDOK),  // the message, then the picker again
+        pick(picked),
+        ModalStep{[&](HWND hDlg) {
+                      shownAfterBrowse = WindowText(GetDlgItem(hDlg, IDC_DEST_FOLDER));
+                      typeAndInstall(typed)(hDlg);
+                  },
+                  true},
+        Press(IDOK),  // the message; the dialog stays
+        ModalStep{typeAndInstall(picked)},
+        Press(IDOK),
+    });
+    CSetupDlg dlg(setup.c_str(), &backdrop);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(driver.Remaining(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_EQ(dlg.GetExitCode(), kExitInstalled);
+    EXPECT_EQ(shownAfterBrowse, picked);
+    const std::vector<SeenWindow>& seen = driver.Seen();
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_TRUE(ShowsPart(seen[2], unloggable)) << (seen[2].texts.empty() ? "" : seen[2].texts.back());
+    EXPECT_TRUE(ShowsPart(seen[5], typed)) << (seen[5].texts.empty() ? "" : seen[5].texts.back());
+    EXPECT_EQ(ReadFileBytes(picked + "\\bin\\a.txt"), "picked");
+    EXPECT_FALSE(FolderExists(unloggable + "\\bin\\"));
+    EXPECT_FALSE(FolderExists(typed + "\\"));
+}
+
 TEST(FolderChoice, ATypedFolderWinsOverDAndTheScripts)
 {
     ScratchFolder scratch;

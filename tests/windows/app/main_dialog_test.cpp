@@ -6,7 +6,7 @@
 #include <algorithm>
 #include "res/resource.h"
 #include "script/folders.h"
-#include "archive/archive_writer.h"
+#include "support/archive_entries.h"
 #include "archive/content_crc.h"
 #include "main_dialog_run.h"
 #include "run_leftovers.h"

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include "engine/engine_literals.h"
+#include "engine/installer.h"
 #include "engine/work_folder.h"
+#include "framework/process_token.h"
 #include "main_dialog_run.h"
 #include "res/resource.h"
 #include "run_leftovers.h"
@@ -133,6 +135,7 @@ TEST(ProductRegistration, WithoutAUsableProductIdNothingIsRegistered)
         {"no ProductId", "Publisher=Acme Corp.\r\nVersion=1.0\r\n"},
         {"an empty ProductId", "ProductId=\r\nPublisher=Acme Corp.\r\n"},
         {"a ProductId that is a path", "ProductId=OneSetupTest\\Nested\r\n"},
+        {"a ProductId the installation log cannot record", "ProductId=OneSetupTest=Other\r\n"},
     };
     ProductKeyCleanup cleanup("OneSetupTest");
     for (const Case& c : cases) {
@@ -151,5 +154,49 @@ TEST(ProductRegistration, WithoutAUsableProductIdNothingIsRegistered)
         ASSERT_EQ(windows.NewLogs().size(), 1u);
         std::string logText = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
         EXPECT_FALSE(Contains(logText, "[Registry]")) << logText;
+    }
+}
+
+// The same setup program run elevated and not: the product goes to the machine's list or to the
+// user's, the log records that key, and a later run finds the installation to update only where it
+// registers products itself. Elevation is the run's (CInstaller::SetElevated), so both ways are
+// run whatever the test process's token is.
+TEST(ProductRegistration, AnElevatedRunRegistersForTheMachineAndOneThatIsNotForTheUser)
+{
+    for (bool bElevated : {true, false}) {
+        SCOPED_TRACE(bElevated ? "elevated" : "not elevated");
+        ScratchFolder scratch;
+        WindowsFolderGuard windows;
+        const std::string id = "OneSetupTest.Elevation-" + std::to_string(GetCurrentProcessId());
+        ProductKeyCleanup cleanup(id);
+        std::string setup =
+            WriteSetupProgram(scratch, TwoFileScript(scratch, "ProductId=" + id + "\r\n"), "Hi", {TwoFileData()});
+        {
+            CInstaller installer;
+            installer.SetSilent(true);
+            installer.SetElevated(bElevated);
+            SetupSummary summary;
+            ASSERT_TRUE(installer.LoadScript(setup.c_str(), &summary));
+            EXPECT_FALSE(summary.bUpdate);
+            ASSERT_TRUE(installer.Install(setup.c_str(), ""));
+        }
+        const HKEY hRoot = bElevated ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const HKEY hOtherRoot = bElevated ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        const std::string key = UninstallSubKey(id);
+        EXPECT_TRUE(KeyExists(hRoot, key));
+        EXPECT_FALSE(KeyExists(hOtherRoot, key));
+        ASSERT_EQ(windows.NewLogs().size(), 1u);
+        const std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
+        EXPECT_TRUE(Contains(log, "\r\n[Registry]\r\n" + std::string(bElevated ? "HKLM\\" : "HKCU\\") + key + "=1\r\n"))
+            << log;
+
+        for (bool bAgainElevated : {bElevated, !bElevated}) {
+            CInstaller again;
+            again.SetSilent(true);
+            again.SetElevated(bAgainElevated);
+            SetupSummary summary;
+            ASSERT_TRUE(again.LoadScript(setup.c_str(), &summary));
+            EXPECT_EQ(summary.bUpdate, bAgainElevated == bElevated) << (bAgainElevated ? "again elevated" : "again not elevated");
+        }
     }
 }

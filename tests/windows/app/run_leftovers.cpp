@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "engine/engine_literals.h"
 #include "engine/work_folder.h"
+#include "framework/process_token.h"
 #include "script/folders.h"
 #include "support/file_bytes.h"
 #include "support/win32/folder_listing.h"
@@ -20,15 +21,19 @@ std::string UninstallerPath()
 
 std::vector<std::string> WorkFolders()
 {
-    return NamesMatching(std::string(GetWorkFolderParent().c_str()) + kWorkFolderPrefix + "*");
+    return NamesMatching(std::string(GetWorkFolderParent(IsProcessElevated()).c_str()) + kWorkFolderPrefix + "*");
 }
 
 WindowsFolderGuard::WindowsFolderGuard()
     : m_logsBefore(NamesMatching(std::string(GetWindowsFolder().c_str()) + "setup*.log")),
       m_bHadUninstaller(FileExists(UninstallerPath()))
 {
-    if (m_bHadUninstaller)
+    // Each test starts without one, as in a fresh prefix: a real (versioned) uninstaller that an
+    // earlier test left would be kept in place of the one a test's setup program carries.
+    if (m_bHadUninstaller) {
         m_uninstaller = ReadFileBytes(UninstallerPath());
+        DeleteFileA(UninstallerPath().c_str());
+    }
 }
 
 WindowsFolderGuard::~WindowsFolderGuard()

@@ -9,7 +9,8 @@
 // The names of the work folders (onesetup-...) where the install run makes them.
 std::vector<std::string> WorkFolders();
 
-// Restores the Windows folder's shared uninstaller and removes the logs a run added there.
+// Takes the Windows folder's shared uninstaller away for the test and restores it after, and
+// removes the logs a run added there.
 class WindowsFolderGuard {
 public:
     WindowsFolderGuard();

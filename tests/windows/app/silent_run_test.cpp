@@ -14,6 +14,7 @@
 #include "run_leftovers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/win32/linux_link.h"
 #include "support/win32/modal_driver.h"
 
 namespace {
@@ -88,6 +89,8 @@ TEST(CommandLine, SwitchesInAnyCaseAndOrder)
         {"-S", false, false, "", "", "-S"},
         {"/SILENT", false, false, "", "", "/SILENT"},
         {"/S /D=C:\\x /S", true, false, "C:\\x /S", "", ""},
+        {"/S /D=C:\\Tools=2", true, false, "C:\\Tools=2", "", "/D=C:\\Tools=2"},
+        {"/D=C:\\a\tb", false, false, "C:\\a\tb", "", "/D=C:\\a\tb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -98,6 +101,100 @@ TEST(CommandLine, SwitchesInAnyCaseAndOrder)
         EXPECT_EQ(options.strRunLog.str(), c.log);
         EXPECT_EQ(options.strBadArgument.str(), c.bad);
     }
+}
+
+TEST(CommandLine, TheRunLogIsAPlainFileOnly)
+{
+    struct Case {
+        const char* log;
+        bool bPlain;
+    };
+    const Case cases[] = {
+        {"C:\\logs\\run.txt", true},
+        {"run.txt", true},
+        {"\\\\?\\C:\\logs\\run.txt", true},
+        {"\\\\server\\share\\run.txt", true},
+        {"C:\\logs\\nullish.txt", true},
+        {"C:\\logs\\con\\run.txt", true},
+        {"CON", false},
+        {"nul", false},
+        {"C:\\logs\\NUL.txt", false},
+        {"C:\\logs\\com1.log", false},
+        {"conin$", false},
+        {"\\\\.\\C:\\logs\\run.txt", false},
+        {"\\\\.\\pipe\\run", false},
+        {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\run.txt", false},
+        {"\\??\\C:\\logs\\run.txt", false},
+        {"C:\\logs\\run.txt:hidden", false},
+        {"C:\\logs:run.txt", false},
+        {"C:\\logs\\run.txt::$DATA", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        const std::string word = std::string("/LOG=") + c.log;
+        SetupOptions options = ParseCommandLine(("/S \"" + word + "\"").c_str());
+        EXPECT_EQ(options.strRunLog.str(), c.bPlain ? c.log : "");
+        EXPECT_EQ(options.strBadArgument.str(), c.bPlain ? "" : word);
+    }
+}
+
+// A run log that is no plain file, or a destination that the installation log cannot record
+// (it keeps paths as keys of its INI form: "C:\Tools=2" would read back as "C:\Tools", a folder
+// the removal would then take for the product's), is a bad command line: nothing is made.
+TEST(SilentRun, ARunLogThatIsNoPlainFileOrAnUnloggableDestinationIsABadCommandLine)
+{
+    ScratchFolder scratch;
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, Entry(0, scratch.Path() + "dest", "a.txt", 0), 1),
+                                          "Hi", {StoredEntry("a")});
+    const std::string lines[] = {
+        "/S /LOG=NUL",
+        "/S /LOG=\\\\.\\NUL",
+        "/S /LOG=\\\\?\\GLOBALROOT\\Device\\Null",
+        "/S \"/LOG=" + scratch.Path() + "run.txt:hidden\"",
+        "/S /D=" + scratch.Path() + "Tools=2",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        ProgramRun run = RunProgram(setup, line);
+        EXPECT_EQ(run.nExitCode, kExitBadCommandLine);
+        EXPECT_EQ(run.nWindows, 0);
+        EXPECT_FALSE(FileExists(scratch / "run.txt"));
+        EXPECT_FALSE(FolderExists(scratch / "Tools=2\\"));
+        EXPECT_FALSE(FolderExists(scratch / "dest\\"));
+    }
+}
+
+// A run log named where another user may have put a link or a second name of a file that the
+// run's account may write: the run fails before anything, and the file stays as it was.
+TEST(SilentRun, ARunLogThatIsALinkOrASecondNameIsRefusedAndLeftAlone)
+{
+    ScratchFolder scratch;
+    WindowsFolderGuard windows;
+    std::string setup = WriteSetupProgram(scratch, Script(scratch, Entry(0, scratch.Path() + "dest", "a.txt", 0), 1),
+                                          "Hi", {StoredEntry("a")});
+    // Each file its own target, so that one rule does not stand in for another.
+    const std::string hardLinked = scratch / "hard linked.txt", linked = scratch / "linked.txt";
+    const std::string folder = scratch / "folder";
+    WriteFileBytes(hardLinked, "keep me");
+    WriteFileBytes(linked, "keep me too");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string secondName = scratch / "second name.txt";
+    ASSERT_TRUE(CreateHardLinkA(secondName.c_str(), hardLinked.c_str(), nullptr));
+    LinuxLink fileLink(scratch / "link.txt", linked);
+    LinuxLink folderLink(scratch / "linked folder", folder);
+    for (const std::string& log : {secondName, scratch / "link.txt", scratch / "linked folder", folder}) {
+        SCOPED_TRACE(log);
+        ProgramRun run = RunProgram(setup, "/S \"/LOG=" + log + "\"");
+        EXPECT_EQ(run.nExitCode, kExitFailure);
+        EXPECT_EQ(run.nWindows, 0);
+        EXPECT_EQ(ReadFileBytes(hardLinked), "keep me");
+        EXPECT_EQ(ReadFileBytes(linked), "keep me too");
+        EXPECT_FALSE(FolderExists(scratch / "dest\\"));
+    }
+    // Below a linked folder lies a plain file: the link on the way is the user's own choice.
+    ProgramRun run = RunProgram(setup, "/S \"/LOG=" + scratch.Path() + "linked folder\\run.txt\"");
+    EXPECT_EQ(run.nExitCode, kExitInstalled);
+    EXPECT_EQ(ReadFileBytes(scratch / "folder\\run.txt").rfind("Silent installation\r\n", 0), 0u);
 }
 
 TEST(SilentRun, InstallsWhereDSaysWithSpacesAndShowsNoWindow)

@@ -10,14 +10,21 @@
 #include "support/file_bytes.h"
 
 ScriptedInstaller::ScriptedInstaller(const std::string& mainLines)
-    : log(scratch / "setup0.log")
+    : log(installer.AssignLogFile().str())
 {
     WriteScript(mainLines);
 }
 
+ScriptedInstaller::~ScriptedInstaller()
+{
+    // The log of a run the test started too, when it got another.
+    DeleteFileA(log.c_str());
+    DeleteFileA(installer.m_strLogPath.c_str());
+}
+
 void ScriptedInstaller::WriteScript(const std::string& mainLines)
 {
-    installer.SetScript("[Setup]\r\nLogFile=" + log + "\r\n" + mainLines);
+    installer.SetScript("[Setup]\r\n" + mainLines);
 }
 
 std::string Substitute(std::string text, const std::vector<std::pair<std::string, std::string>>& replacements)

@@ -15,16 +15,20 @@ public:
     using CInstaller::m_strLogPath;
 };
 
-// An installer on a setup script, with its log in a scratch folder.
+// An installer on a setup script, with a scratch folder and the installation log a run would be
+// given (a free setupN.log in the Windows folder, deleted with the fixture).
 struct ScriptedInstaller {
-    // The script holds [Setup] with LogFile= the log, then mainLines (and any sections after them).
+    // The script holds [Setup] with mainLines (and any sections after them).
     explicit ScriptedInstaller(const std::string& mainLines = "");
-    // Gives the installer another script made in the same way.
+    ~ScriptedInstaller();
+    ScriptedInstaller(const ScriptedInstaller&) = delete;
+    ScriptedInstaller& operator=(const ScriptedInstaller&) = delete;
+    // Gives the installer another script made in the same way; the log stays.
     void WriteScript(const std::string& mainLines);
 
     ScratchFolder scratch;
-    std::string log;
     TestInstaller installer;
+    std::string log;
 };
 
 // Every occurrence of each "from" replaced by its "to", in order.

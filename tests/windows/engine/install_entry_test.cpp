@@ -1,7 +1,7 @@
 // The entries of a setup script carried out one after the other: files, shortcuts, deletions.
 #include <gtest/gtest.h>
 #include <map>
-#include "archive/archive_writer.h"
+#include "support/archive_entries.h"
 #include "engine_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -43,8 +43,8 @@ void RunCase(const EntryCase& c)
     ArchiveWriter writer;
     writer.Open(data);
     writer.AppendRaw("no entry here", 13);
-    int32_t nOffsetA = writer.AppendStored(kContentA.data(), kContentA.size());
-    int32_t nOffsetB = writer.AppendCompressed(kContentB.data(), kContentB.size());
+    int32_t nOffsetA = AppendStored(writer, kContentA.data(), kContentA.size());
+    int32_t nOffsetB = AppendCompressed(writer, kContentB.data(), kContentB.size());
     writer.Close();
 
     const Replacements replacements = {

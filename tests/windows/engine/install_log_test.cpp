@@ -3,7 +3,6 @@
 #include "engine/engine_literals.h"
 #include "install_log/log_recorder.h"
 #include "script/folders.h"
-#include "script/ini_file.h"
 #include "script/script_layout.h"
 #include "engine_fixtures.h"
 #include "support/file_bytes.h"
@@ -97,8 +96,7 @@ TEST(RecordInstalledItem, WritesNothingForUnknownKindsOrTheDefaultLogPathItem)
 
 TEST(RecordInstalledItem, WithoutAssignedLogNothingIsWrittenAnywhere)
 {
-    ScriptedInstaller fixture;
-    TestInstaller& installer = fixture.installer;
+    TestInstaller installer;
     installer.SetScript("[Setup]\r\nTitle=Acme\r\n");
 
     std::string winIni = std::string(GetWindowsFolder().c_str()) + "win.ini";

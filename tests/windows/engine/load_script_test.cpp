@@ -55,7 +55,7 @@ SetupSummary Untouched()
 
 }  // namespace
 
-TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
+TEST(SetupArchive, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
 {
     ScratchFolder scratch;
     ArchiveTrailer written;
@@ -70,9 +70,10 @@ TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
     written.dwMagic = kArchiveTrailerMagic;
     EncodeArchiveTrailer(written, bytes);
     WriteFileBytes(scratch / "good.exe", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-    CInstaller installer;
+    CRunReport report;
+    CSetupArchive setup(report);
     ArchiveTrailer read;
-    EXPECT_TRUE(installer.ReadTrailer((scratch / "good.exe").c_str(), &read));
+    EXPECT_TRUE(setup.Open((scratch / "good.exe").c_str(), &read));
     EXPECT_EQ(read.nIntroOffset, -2);
     EXPECT_EQ(read.nSpannedParts, 5);
 
@@ -80,11 +81,11 @@ TEST(ReadTrailer, OnlyTheMagicDecidesAndTheRecordIsAlwaysFilled)
     EncodeArchiveTrailer(written, bytes);
     WriteFileBytes(scratch / "bad.exe", "prefix" + std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
     ArchiveTrailer wrong;
-    EXPECT_FALSE(installer.ReadTrailer((scratch / "bad.exe").c_str(), &wrong));
+    EXPECT_FALSE(setup.Open((scratch / "bad.exe").c_str(), &wrong));
     EXPECT_EQ(wrong.nScriptOffset, 3);
     EXPECT_EQ(wrong.dwMagic, kArchiveTrailerMagic + 1);
 
-    EXPECT_FALSE(installer.ReadTrailer((scratch / "missing.exe").c_str(), &read));
+    EXPECT_FALSE(setup.Open((scratch / "missing.exe").c_str(), &read));
 }
 
 TEST(LoadScript, ArchiveTooShortOrMissingCreatesNothing)
@@ -150,6 +151,39 @@ TEST(LoadScript, FolderCodeDecidesAndTextsAreReadFirst)
         EXPECT_EQ(summary.strTargetFolder, c.targetFolder);
         // Script and intro are read into memory: nothing is written to the temporary folder.
         EXPECT_EQ(TempFolderNames(), before);
+    }
+}
+
+// The script's values as the profile functions would read them: a text of at most 511 characters,
+// a flag set by a number of 1 or more and cleared by 0, a negative number or a missing key.
+TEST(LoadScript, ValuesReadAsTheProfileFunctionsReadThem)
+{
+    const std::string longTitle(600, 'x');
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::string title;
+        bool bChooseFolder;
+    };
+    const Case cases[] = {
+        {"flag 1", "ChooseFolder=1\r\n", "", true},
+        {"flag 5", "ChooseFolder=5\r\n", "", true},
+        {"flag 2 before text", "ChooseFolder=2x\r\n", "", true},
+        {"flag 0", "ChooseFolder=0\r\n", "", false},
+        {"flag -3", "ChooseFolder=-3\r\n", "", false},
+        {"flag without a number", "ChooseFolder=yes\r\n", "", false},
+        {"flag missing", "", "", false},
+        {"title of 600 characters", "Title=" + longTitle + "\r\n", longTitle.substr(0, 511), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        std::string setup = WriteSetupProgram(scratch, "[Setup]\r\nTargetFolder=0\r\n" + c.lines, "Hi");
+        CInstaller installer;
+        SetupSummary summary;
+        ASSERT_TRUE(installer.LoadScript(setup.c_str(), &summary));
+        EXPECT_EQ(summary.strTitle, c.title.c_str());
+        EXPECT_EQ(summary.bChooseFolder, c.bChooseFolder);
     }
 }
 
@@ -270,12 +304,10 @@ TEST(InstallerObject, ReadsItsScriptFromMemoryAndNumbersEntriesFromOne)
 {
     TestInstaller installer;
     EXPECT_EQ(installer.GetEntryCount(), 0);
-    installer.SetScript("[Setup]\r\nEntries=12\r\nLogFile=C:\\logs\\setup3.log\r\n");
+    installer.SetScript("[Setup]\r\nEntries=12\r\n");
     EXPECT_EQ(installer.GetEntryCount(), 12);
     EXPECT_EQ(installer.GetEntrySection(1), "Entry0");
     EXPECT_EQ(installer.GetEntrySection(12), "Entry11");
-    // A log the script names is the one records go to until a log is assigned.
-    EXPECT_EQ(installer.m_strLogPath, "C:\\logs\\setup3.log");
     // A count no script can hold gives no entries: no loop of the run walks it, and the count
     // plus the progress bar's steps stays an int.
     installer.SetScript("[Setup]\r\nEntries=2147483647\r\n");

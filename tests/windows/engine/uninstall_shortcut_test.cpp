@@ -57,11 +57,9 @@ TEST(CreateUninstallShortcut, ArgumentsAreTheLogPathExactlyAndFailuresAreSilent)
 {
     ScriptedInstaller fixture;
     const ScratchFolder& scratch = fixture.scratch;
-    // A log path with spaces and dots, passed on as it stands (no quotes added).
-    std::string log = scratch / "log folder.v1\\setup 7.log";
-    CreateDirectoryA((scratch / "log folder.v1").c_str(), nullptr);
-    fixture.installer.SetScript("[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
-                                       scratch.Path() + "menu\r\n");
+    fixture.WriteScript("UninstallFolder=0\r\nUninstallPath=" + scratch.Path() + "menu\r\n");
+    // The log path passed on as it stands (no quotes added).
+    const std::string& log = fixture.log;
 
     fixture.installer.CreateUninstallShortcut("C:\\no such folder\\uninst.exe");
     std::string link = scratch / "menu\\Uninstall.lnk";
@@ -71,8 +69,8 @@ TEST(CreateUninstallShortcut, ArgumentsAreTheLogPathExactlyAndFailuresAreSilent)
 
     // A name that makes the shortcut path too long: nothing saved, both still recorded.
     std::string longName(250, 'u');
-    fixture.installer.SetScript("[Setup]\r\nLogFile=" + log + "\r\nUninstallFolder=0\r\nUninstallPath=" +
-                                       scratch.Path() + "menu2\r\nUninstallName=" + longName + "\r\n");
+    fixture.WriteScript("UninstallFolder=0\r\nUninstallPath=" + scratch.Path() + "menu2\r\nUninstallName=" + longName +
+                        "\r\n");
     fixture.installer.CreateUninstallShortcut("C:\\windows\\uninst.exe");
     std::string folder2 = scratch / "menu2\\";
     EXPECT_TRUE(FolderExists(folder2));

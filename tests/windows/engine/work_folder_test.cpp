@@ -157,14 +157,32 @@ TEST(WorkFolder, AFileOpenedToDeleteOnCloseGoesWithItsHandle)
 
 TEST(WorkFolder, AnElevatedRunTakesTheSystemsTemporaryFolderWhereThereIsOne)
 {
-    std::string systemTemp = std::string(GetWindowsFolder().c_str()) + kSystemTempFolderName + "\\";
-    bool bMade = CreateDirectoryA(systemTemp.c_str(), nullptr) != FALSE;
-    std::string parent = GetWorkFolderParent().str();
-    if (bMade)
-        RemoveDirectoryA(systemTemp.c_str());
-    EXPECT_EQ(parent, IsProcessElevated() ? systemTemp : GetTempFolder().str());
-    // Without it, every run takes the user's temporary folder.
-    if (bMade) {
-        EXPECT_EQ(GetWorkFolderParent().str(), GetTempFolder().str());
+    const std::string systemTemp = std::string(GetWindowsFolder().c_str()) + kSystemTempFolderName + "\\";
+    const std::string userTemp = GetTempFolder().str();
+    const bool bPresent = GetFileAttributesA(systemTemp.c_str()) != INVALID_FILE_ATTRIBUTES;
+    struct Case {
+        bool bElevated;
+        bool bSystemTemp;  // the Windows folder has a SystemTemp folder
+        std::string parent;
+    };
+    const Case cases[] = {
+        {true, true, systemTemp},
+        {true, false, userTemp},
+        {false, true, userTemp},
+        {false, false, userTemp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bElevated ? "elevated" : "not elevated") +
+                     (c.bSystemTemp ? ", with SystemTemp" : ", without SystemTemp"));
+        if (c.bSystemTemp)
+            CreateDirectoryA(systemTemp.c_str(), nullptr);
+        else
+            RemoveDirectoryA(systemTemp.c_str());
+        ASSERT_EQ(GetFileAttributesA(systemTemp.c_str()) != INVALID_FILE_ATTRIBUTES, c.bSystemTemp);
+        EXPECT_EQ(GetWorkFolderParent(c.bElevated).str(), c.parent);
     }
+    if (bPresent)
+        CreateDirectoryA(systemTemp.c_str(), nullptr);
+    else
+        RemoveDirectoryA(systemTemp.c_str());
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "archive/archive_writer.h"
+#include "support/archive_entries.h"
 #include "archive/content_crc.h"
 #include "framework/system_error_text.h"
 #include "res/resource.h"
@@ -33,7 +33,7 @@ struct DataArchive {
     {
         ArchiveWriter writer;
         writer.Open(path);
-        writer.AppendStored("alpha", 5);
+        AppendStored(writer, "alpha", 5);
         writer.Close();
         file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
     }

@@ -1,9 +1,8 @@
 // Extraction of single archive entries from real files.
 #include <gtest/gtest.h>
 
-#include "archive/archive_writer.h"
-#include "archive/extract_entry.h"
-#include "engine/installer.h"
+#include "support/archive_entries.h"
+#include "support/extract_file.h"
 #include "framework/file.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
@@ -53,6 +52,8 @@ std::vector<ExtractCase> Cases()
          false, false, ""},
         {"content shorter than declared", HeaderBytes(kArchiveEntryMagic, 1, textSize + 1, packedSize) + packed, 0,
          false, false, ""},
+        {"compressed bytes that are no zlib stream", HeaderBytes(kArchiveEntryMagic, 1, 8, 8) + "not zlib", 0, true,
+         false, "old"},
         {"compressed data cut short", HeaderBytes(kArchiveEntryMagic, 1, textSize, packedSize) + packed.substr(0, 20),
          0, true, false, "old"},
         {"stored data cut short", HeaderBytes(kArchiveEntryMagic, 0, 100, 100) + "only a few bytes", 0, true, false,
@@ -87,7 +88,7 @@ TEST(ExtractEntryTest, StoredEntriesAroundTheChunkSize)
         ArchiveWriter writer;
         writer.Open(dir / "archive.bin");
         writer.AppendRaw("stub", 4);
-        int32_t offset = writer.AppendStored(content.data(), content.size());
+        int32_t offset = AppendStored(writer, content.data(), content.size());
         writer.WriteTrailer(ArchiveTrailer{});
         writer.Close();
         EXPECT_TRUE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), offset, false));
@@ -122,26 +123,6 @@ TEST(ExtractEntryTest, ANegativeOffsetIsASeekErrorNamingTheArchive)
     EXPECT_FALSE(ExtractArchiveEntry((dir / "archive.bin").c_str(), (dir / "dest.bin").c_str(), -1, false));
     EXPECT_TRUE(DeleteFileA((dir / "archive.bin").c_str()));
     EXPECT_TRUE(DeleteFileA((dir / "dest.bin").c_str()));
-}
-
-TEST(UncompressBufferTest, LengthChangesOnlyOnSuccess)
-{
-    const std::string text = TextBytes(1000, 2);
-    const std::string packed = CompressBuffer(text.data(), text.size(), 6);
-    const auto* src = reinterpret_cast<const unsigned char*>(packed.data());
-    std::string out(2000, '\0');
-    uint32_t len = 2000;
-    ASSERT_TRUE(UncompressBuffer(src, packed.size(), reinterpret_cast<unsigned char*>(&out[0]), &len));
-    EXPECT_EQ(len, 1000u);
-    EXPECT_EQ(out.substr(0, len), text);
-
-    len = 999;
-    EXPECT_FALSE(UncompressBuffer(src, packed.size(), reinterpret_cast<unsigned char*>(&out[0]), &len));
-    EXPECT_EQ(len, 999u);
-    len = 2000;
-    EXPECT_FALSE(UncompressBuffer(reinterpret_cast<const unsigned char*>("not zlib"), 8,
-                                  reinterpret_cast<unsigned char*>(&out[0]), &len));
-    EXPECT_EQ(len, 2000u);
 }
 
 // A compressed entry whose content spans several chunks is written piece by piece; when its

@@ -2,9 +2,9 @@
 // volume prompt answered by the scripted user.
 #include <gtest/gtest.h>
 
-#include "archive/archive_writer.h"
+#include "support/archive_entries.h"
 #include "archive/volume.h"
-#include "engine/installer.h"
+#include "engine/setup_archive.h"
 #include "framework/resources.h"
 #include "framework/win_app.h"
 #include "support/win32/modal_driver.h"
@@ -31,8 +31,8 @@ struct SpannedFixture {
         writer.Open(archive);
         writer.AppendRaw("MZ program bytes before the entries", 35);
         const std::string& first = pieces[0];
-        trailer.nSpannedOffset = bCompressFirst ? writer.AppendCompressed(first.data(), first.size())
-                                                : writer.AppendStored(first.data(), first.size());
+        trailer.nSpannedOffset = bCompressFirst ? AppendCompressed(writer, first.data(), first.size())
+                                                : AppendStored(writer, first.data(), first.size());
         writer.WriteTrailer(trailer);
         writer.Close();
         for (size_t k = 1; k < pieces.size(); ++k)
@@ -49,15 +49,16 @@ struct SpannedFixture {
     }
     bool Run()
     {
-        // The installer reads the first part through the handle it holds on the setup program,
-        // and the run gives it a new, empty destination.
-        CInstaller installer;
+        // The first part is read through the handle held on the setup program, and the run gives
+        // a new, empty destination; the script records no sums.
+        CRunReport report;
+        CSetupArchive setup(report);
         ArchiveTrailer held;
-        installer.ReadTrailer(archive.c_str(), &held);
+        setup.Open(archive.c_str(), &held);
         CFile out;
         if (!out.Open(dest.c_str(), CFile::modeCreate | CFile::modeReadWrite))
             return false;
-        return installer.ExtractSpanned(&trailer, out);
+        return setup.ExtractSpanned(trailer, IniText(), out);
     }
 };
 

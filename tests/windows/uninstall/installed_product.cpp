@@ -12,7 +12,6 @@
 #include "engine/folder_creator.h"
 #include "engine/shortcut.h"
 #include "script/folders.h"
-#include "script/ini_file.h"
 #include "script/script_layout.h"
 
 namespace {

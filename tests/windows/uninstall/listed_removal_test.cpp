@@ -12,7 +12,7 @@
 #include "engine/installer.h"
 #include "install_log/install_log.h"
 #include "installed_product.h"
-#include "linux_link.h"
+#include "support/win32/linux_link.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "uninstall/removal.h"

@@ -97,3 +97,30 @@ TEST(UninstallProductKey, OnlyAProductKeyDirectlyBelowTheUninstallKeyIsEverTouch
         }
     }
 }
+
+TEST(UninstallProductKey, OnlyAnIdThatNamesOneKeyAndThatTheLogCanRecordIsUsable)
+{
+    struct Case {
+        const char* id;
+        bool bUsable;
+    };
+    const Case cases[] = {
+        {"Acme.Editor", true},
+        {"Acme Editor 2.1", true},
+        {"{5F3A9C10-0000-4000-8000-000000000001}", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"Acme\\Editor", false},
+        {"Acme=Editor", false},
+        {"=", false},
+        {"Acme\r\nEditor", false},
+        {"Acme\tEditor", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(IsUsableProductId(c.id), c.bUsable);
+    }
+    EXPECT_TRUE(IsUsableProductId(std::string(255, 'a')));
+    EXPECT_FALSE(IsUsableProductId(std::string(256, 'a')));
+}

@@ -6,6 +6,7 @@
 #include "support/scratch_folder.h"
 #include "uninstall/exit_codes.h"
 #include "res/resource.h"
+#include "script/folders.h"
 #include "uninstaller_run.h"
 #include "windows_folder_items.h"
 
@@ -23,16 +24,16 @@ TEST(UninstallRefusalTest, ALogThatCannotBeUsedDeletesNothing)
     ScratchFolder scratch;
     std::string victim = scratch / "victim.txt";
     WriteFileBytes(victim, "keep me");
-    // Where a log is accepted: the Windows folder.
+    // Where a log is accepted: the Windows folder, under a log's name.
     WindowsFolderItems items;
-    std::string foreignIni = items.Path("other.ini");
+    std::string foreignIni = items.LogPath();
     WriteFileBytes(foreignIni, "[Setup]\r\nTitle=Acme\r\n[Other]\r\n" + victim + "=1\r\n");
-    std::string plainList = items.Path("list.txt");
+    std::string plainList = items.LogPath();
     WriteFileBytes(plainList, victim + "\r\n" + scratch.Path() + "\r\n");
-    std::string emptyFile = items.Path("empty.log");
+    std::string emptyFile = items.LogPath();
     WriteFileBytes(emptyFile, "");
-    std::string missing = items.Path("setup99.log");
-    std::string folder = items.Path("setup98.log");
+    std::string missing = items.LogPath();
+    std::string folder = items.LogPath();
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
 
     struct Case {
@@ -82,7 +83,10 @@ TEST(UninstallRefusalTest, TheLogPathMayBeQuotedAndHoldSpaces)
     ScratchFolder scratch;
     std::string folder = scratch / "my files\\";
     WindowsFolderItems items;
-    std::string log = items.Path("setup 1.log");
+    std::string log = items.LogPath();
+    // Log names hold no spaces: the path has them on a way out of the Windows folder and back.
+    const std::string windows = GetWindowsFolder().str();
+    const std::string spacedLog = windows + "my logs\\..\\" + log.substr(windows.size());
     struct Case {
         const char* what;
         const char* before;
@@ -100,7 +104,7 @@ TEST(UninstallRefusalTest, TheLogPathMayBeQuotedAndHoldSpaces)
         WriteFileBytes(file, "x");
         WriteInstallLog(log, {{folder}, {file}, {}});
 
-        UninstallerRun run = RunUninstaller(UninstallerPath(), c.before + log + c.after);
+        UninstallerRun run = RunUninstaller(UninstallerPath(), c.before + spacedLog + c.after);
 
         ASSERT_EQ(run.messages.size(), 2u);
         EXPECT_TRUE(Contains(run.messages[0].text, folder)) << run.messages[0].text;

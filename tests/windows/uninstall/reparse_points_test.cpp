@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "installed_product.h"
-#include "linux_link.h"
+#include "support/win32/linux_link.h"
 #include "res/resource.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"

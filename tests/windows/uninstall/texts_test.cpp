@@ -136,6 +136,12 @@ TEST(UninstallTextsTest, RefusalsSayNothingWasDeleted)
         {"a log that is a link", IDS_LOG_REPARSE_POINT, "C:\\Windows\\setup0.log", 0,
          "This installation log is a link to another file, and the uninstaller does not follow links:\n\n"
          "C:\\Windows\\setup0.log\n\nNothing was deleted."},
+        {"a file of another name", IDS_LOG_NOT_SETUP_NAME, "C:\\Windows\\win.ini", 0,
+         "The uninstaller only accepts an installation log named as the setup program names it (setup0.log, "
+         "setup1.log, ...). This file has another name:\n\nC:\\Windows\\win.ini\n\nNothing was deleted."},
+        {"a log an administrator did not make", IDS_LOG_UNTRUSTED_OWNER, "C:\\Windows\\setup0.log", 0,
+         "This installation log was not made by an administrator, and the uninstaller, running as "
+         "administrator, does not act on it:\n\nC:\\Windows\\setup0.log\n\nNothing was deleted."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

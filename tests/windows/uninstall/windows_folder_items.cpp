@@ -17,12 +17,30 @@ WindowsFolderItems::~WindowsFolderItems()
     }
 }
 
+namespace {
+
+// The process id keeps test programs apart, the counter the items of one program.
+unsigned NextItemNumber()
+{
+    static unsigned s_nCounter = 0;
+    return ++s_nCounter;
+}
+
+}  // namespace
+
 std::string WindowsFolderItems::Path(const std::string& name)
 {
-    // The process id keeps test programs apart, the counter the items of one program.
-    static unsigned s_nCounter = 0;
     std::string path = GetWindowsFolder().str() + "ostest " + std::to_string(GetCurrentProcessId()) + " " +
-                       std::to_string(++s_nCounter) + " " + name;
+                       std::to_string(NextItemNumber()) + " " + name;
+    m_paths.push_back(path);
+    return path;
+}
+
+std::string WindowsFolderItems::LogPath()
+{
+    // Over a million, so that the name is longer than 8.3 and has a short name of its own.
+    unsigned nNumber = 1000000 + GetCurrentProcessId() % 1000 * 1000 + NextItemNumber() % 1000;
+    std::string path = GetWindowsFolder().str() + "setup" + std::to_string(nNumber) + ".log";
     m_paths.push_back(path);
     return path;
 }

@@ -14,9 +14,12 @@ public:
     WindowsFolderItems(const WindowsFolderItems&) = delete;
     WindowsFolderItems& operator=(const WindowsFolderItems&) = delete;
 
-    // A new path directly in the Windows folder whose name ends in name ("setup 1.log"); nothing
-    // is made there.
+    // A new path directly in the Windows folder whose name ends in name ("sub\\"); nothing is
+    // made there.
     std::string Path(const std::string& name);
+    // A new path directly in the Windows folder named as the setup program names its logs
+    // ("setup1234001.log", a number no run reaches); nothing is made there.
+    std::string LogPath();
 
 private:
     std::vector<std::string> m_paths;

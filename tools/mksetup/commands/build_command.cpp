@@ -20,18 +20,30 @@ static const char kBuildHelp[] =
     "Packs the files a project names into one setup program (and setup2.vol, setup3.vol, ...\n"
     "beside it when the project sets VolumeSize).\n"
     "\n"
-    "  -o FILE              the setup program to write (default: setup.exe)\n"
+    "  -o FILE              the setup program to write (default: setup.exe); its folder is made\n"
+    "                       when missing\n"
     "  -q, --quiet          no progress line\n"
     "  -j, --jobs N         compressing threads (default: one per core)\n"
-    "  --stub FILE          the setup program without payload (default: setupstub.exe beside mksetup)\n"
-    "  --uninstaller FILE   the uninstall program to carry (overrides Uninstaller=)\n"
+    "  --stub FILE          the setup program without payload (default: setupstub.exe beside\n"
+    "                       mksetup, or in ../lib/onesetup from it, where the package puts it)\n"
+    "  --uninstaller FILE   the uninstall program to carry (overrides Uninstaller=; default:\n"
+    "                       uninst.exe, found as the stub is)\n"
     "  --volume-size SIZE   largest size of each file, e.g. 1440k, 650M (overrides VolumeSize=)\n"
     "  --follow-links       pack what symbolic links under a SourceDir point to also when it lies\n"
     "                       outside that folder (without it such a link is refused: it could carry\n"
     "                       private files into the setup program)\n"
-    "  --sign CERT KEY      sign the setup program (Authenticode, SHA-256, through osslsigncode)\n"
-    "                       with the certificate CERT and its private key KEY (PEM or DER files,\n"
-    "                       the key without a password)\n"
+    "  --sign CERT KEY      sign the uninstaller and the setup program (Authenticode, SHA-256,\n"
+    "                       through osslsigncode) with the certificate CERT and its private key KEY\n"
+    "                       (PEM or DER files, the key without a password)\n"
+    "  --sign-pkcs11 MODULE sign them with a key on a token or HSM, reached through the PKCS#11\n"
+    "                       module MODULE (e.g. /usr/lib/softhsm/libsofthsm2.so, opensc-pkcs11.so);\n"
+    "                       needs --key-uri and --cert\n"
+    "  --key-uri URI        the key on the token, an RFC 7512 URI:\n"
+    "                       pkcs11:token=NAME;object=LABEL;type=private, with the PIN as\n"
+    "                       ;pin-source=file:/path (or ;pin-value=PIN, which others can see)\n"
+    "  --cert CERT          the certificate of that key (PEM or DER file)\n"
+    "  --timestamp URL      have the signatures timestamped by this RFC 3161 authority (http or\n"
+    "                       https); given again, the next is tried when one does not answer\n"
     "\n"
     "The setup program and its volumes replace those of an earlier build together, or not at all\n"
     "when a step fails; setupN.vol beside it that the new build does not have are removed, with\n"
@@ -40,8 +52,9 @@ static const char kBuildHelp[] =
     "Every installed name is checked before anything is written: characters and device names\n"
     "Windows refuses, a trailing dot or space, names of one folder that differ only in case, '='\n"
     "(the installation log cannot hold it), a shortcut or Run target that several file entries\n"
-    "install, names over 255 and paths over 259 characters (a warning where the base folder is\n"
-    "the user's). Links inside a SourceDir are followed; dangling links and loops are refused.\n"
+    "install, names over 255 characters, and shortcuts whose path is over 259 under a literal\n"
+    "folder (codes 0 and 3; the setup program cannot save them). Longer paths of files are warned\n"
+    "of. Links inside a SourceDir are followed; dangling links and loops are refused.\n"
     "\n"
     "Exit codes: 0 written, 1 writing failed, 2 bad input (the file and line are named).\n";
 
@@ -73,8 +86,16 @@ int RunBuildCommand(const std::vector<std::string>& args)
         } else if (arg == "--uninstaller") {
             options.uninstallerPath = reader.ValueOf(arg);
         } else if (arg == "--sign") {
-            options.certPath = reader.ValueOf(arg);
-            options.keyPath = reader.ValueOf(arg);
+            options.signing.certPath = reader.ValueOf(arg);
+            options.signing.keyPath = reader.ValueOf(arg);
+        } else if (arg == "--sign-pkcs11") {
+            options.signing.pkcs11Module = reader.ValueOf(arg);
+        } else if (arg == "--key-uri") {
+            options.signing.keyUri = reader.ValueOf(arg);
+        } else if (arg == "--cert") {
+            options.signing.certPath = reader.ValueOf(arg);
+        } else if (arg == "--timestamp") {
+            options.signing.timestampUrls.push_back(reader.ValueOf(arg));
         } else if (arg == "--follow-links") {
             bFollowLinks = true;
         } else if (arg == "--volume-size") {
@@ -105,10 +126,10 @@ int RunBuildCommand(const std::vector<std::string>& args)
         project.nVolumeSize = n;
     }
     if (options.stubPath.empty())
-        options.stubPath = BesideBuilder(kStubFileName);
+        options.stubPath = BuilderProgram(kStubFileName);
     if (options.uninstallerPath.empty())
         options.uninstallerPath =
-            project.uninstallerPath.empty() ? BesideBuilder(kUninstallerFileName) : project.uninstallerPath;
+            project.uninstallerPath.empty() ? BuilderProgram(kUninstallerFileName) : project.uninstallerPath;
     options.bProgress = !bQuiet && StderrIsTerminal();
 
     BuildResult result = BuildSetup(project, options);
@@ -119,8 +140,8 @@ int RunBuildCommand(const std::vector<std::string>& args)
                     FormatBytes(double(result.nDataSize)).c_str(), project.entries.size());
         if (result.pieces.size() > 1)
             std::printf(", %zu volume%s", result.pieces.size() - 1, result.pieces.size() == 2 ? "" : "s");
-        if (!options.certPath.empty())
-            std::printf(", signed");
+        if (options.signing.Enabled())
+            std::printf(options.signing.timestampUrls.empty() ? ", signed" : ", signed and timestamped");
         std::printf("\n");
     }
     return kExitOk;

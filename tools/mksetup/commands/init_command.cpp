@@ -168,7 +168,8 @@ int RunInitCommand(const std::vector<std::string>& args)
         "\n"
         "[Setup]\n"
         "Title=" + title + "\n"
-        "Intro=Setup will install " + title + " on this computer." + kIntroLineBreak + "Press OK to continue.\n"
+        "Intro=Setup will install " + title + " on this computer." + kIntroLineBreak + kIntroLineBreak +
+        "Press Install to continue.\n"
         "TargetFolder=3\n"
         "TargetPath=" + title + "\n"
         "UninstallFolder=7\n"
@@ -195,6 +196,7 @@ int RunInitCommand(const std::vector<std::string>& args)
         "Target=" + mainName + "\n";
 
     std::string temp = output + ".part";
+    MakeFolderFor(output);
     WriteWholeFile(temp, text);
     if (std::rename(temp.c_str(), output.c_str()) != 0) {
         std::string cause = ErrnoText();

@@ -7,7 +7,8 @@
 #include "command_line.h"
 #include "errors.h"
 
-static const char kVersion[] = "mksetup 1.0";
+// The project's version (CMakeLists.txt), which the package carries too.
+static const char kVersion[] = "mksetup " ONESETUP_VERSION;
 
 static const char kHelp[] =
     "usage: mksetup COMMAND [ARGS]\n"

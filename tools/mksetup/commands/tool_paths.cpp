@@ -4,11 +4,16 @@
 #include <filesystem>
 #include <system_error>
 
-std::string BesideBuilder(const std::string& name)
+std::string BuilderProgram(const std::string& name)
 {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
         return name;
-    return (self.parent_path() / name).string();
+    fs::path beside = self.parent_path() / name;
+    fs::path installed = (self.parent_path() / kInstalledProgramsFolder / name).lexically_normal();
+    if (!fs::is_regular_file(beside, ec) && fs::is_regular_file(installed, ec))
+        return installed.string();
+    return beside.string();
 }

@@ -4,13 +4,16 @@
 #include "builder_limits.h"
 #include "command_line.h"
 #include "errors.h"
+#include "file_bytes.h"
 #include "image/build_sums.h"
 #include "image/entry_check.h"
+#include "image/program_signatures.h"
 #include "image/setup_image.h"
+#include "json_writer.h"
 #include "script/script_layout.h"
 
 static const char kVerifyHelp[] =
-    "usage: mksetup verify [-q] setup.exe\n"
+    "usage: mksetup verify [-q] [--json] [--ca FILE] setup.exe\n"
     "\n"
     "Checks that every offset of the trailer and of the script's file entries leads to a valid\n"
     "entry that inflates to its declared size, and that all volumes are there and complete.\n"
@@ -19,6 +22,17 @@ static const char kVerifyHelp[] =
     "program (UninstallSHA256=) and the build's identity (BuildId=) match: a volume of another\n"
     "build is named as such. A signed setup program whose certificate table holds anything but\n"
     "its one signature, or whose entries reach into the table, is refused.\n"
+    "\n"
+    "The signatures of the setup program and of the uninstaller it carries are reported (signer,\n"
+    "timestamp, whether the certificates lead to a trusted root), read through osslsigncode; a\n"
+    "signature that no longer matches its program's bytes is a problem.\n"
+    "\n"
+    "  -q, --quiet   print only the problems\n"
+    "  --json        print the result as one JSON object: ok, the counts of files and parts, the\n"
+    "                problems and both signatures (see the README for an example)\n"
+    "  --ca FILE     the roots (PEM) the signers' and timestamp authorities' certificates must lead\n"
+    "                to; both programs must then be signed and trusted (default: the system's\n"
+    "                roots, and trust is only reported)\n"
     "\n"
     "Exit codes: 0 all good, 1 problems found (each is printed), 2 not a setup program.\n";
 
@@ -154,19 +168,53 @@ void CheckUninstallerDigest(SetupImage& image, const IniDocument& script, std::v
     }
 }
 
+// A signature's problems: one that no longer covers its program, and, when roots were given, a
+// program that is unsigned or whose certificates do not lead to them.
+void CheckSignature(const SignatureReport& report, const std::string& what, bool bMustBeTrusted,
+                    std::vector<std::string>* pProblems)
+{
+    if (!report.problem.empty())
+        pProblems->push_back(what + ": its signature cannot be read: " + report.problem);
+    else if (report.bSigned && !report.bDigestMatches)
+        pProblems->push_back(what + ": its signature does not match its bytes (changed after signing)");
+    else if (bMustBeTrusted && !report.bSigned)
+        pProblems->push_back(what + ": unsigned");
+    else if (bMustBeTrusted && !report.bTrusted)
+        pProblems->push_back(what + ": signed by " + report.signer + ", whose certificates do not lead to the roots of --ca");
+}
+
+void WriteSignature(JsonWriter& json, const SignatureReport& report)
+{
+    json.BeginObject().Key("signed").Bool(report.bSigned);
+    if (report.bSigned) {
+        json.Key("signer").String(report.signer).Key("digestMatches").Bool(report.bDigestMatches);
+        json.Key("timestamp");
+        report.timestamp.empty() ? json.Null() : json.String(report.timestamp);
+        json.Key("trusted").Bool(report.bTrusted);
+    }
+    json.EndObject();
+}
+
 }  // namespace
 
 int RunVerifyCommand(const std::vector<std::string>& args)
 {
     std::string path;
-    bool bQuiet = false;
-    for (const std::string& arg : args) {
+    std::string caFile;
+    bool bQuiet = false, bJson = false;
+    ArgReader reader(args);
+    while (!reader.Done()) {
+        const std::string& arg = reader.Next();
         if (IsHelp(arg)) {
             std::fputs(kVerifyHelp, stdout);
             return kExitOk;
         }
         if (arg == "-q" || arg == "--quiet")
             bQuiet = true;
+        else if (arg == "--json")
+            bJson = true;
+        else if (arg == "--ca")
+            caFile = reader.ValueOf(arg);
         else if (path.empty() && !arg.empty() && arg[0] != '-')
             path = arg;
         else
@@ -174,6 +222,12 @@ int RunVerifyCommand(const std::vector<std::string>& args)
     }
     if (path.empty())
         throw InputError("verify: no setup program given (see mksetup verify --help)");
+    try {
+        if (!caFile.empty())
+            RegularFileSize(caFile);
+    } catch (const InputError& e) {
+        throw InputError(std::string("--ca: ") + e.what());
+    }
 
     SetupImage image(path);
     const ArchiveTrailer& t = image.Trailer();
@@ -217,14 +271,34 @@ int RunVerifyCommand(const std::vector<std::string>& args)
         problems.push_back(e.what());
     }
 
+    ProgramSignatures signatures = ReadProgramSignatures(image, caFile);
+    CheckSignature(signatures.setup, "setup program", !caFile.empty(), &problems);
+    CheckSignature(signatures.uninstaller, "uninstall program", !caFile.empty(), &problems);
+
+    const size_t nParts = image.Volumes().size() + 1;
+    if (bJson) {
+        JsonWriter json;
+        json.BeginObject().Key("file").String(path).Key("ok").Bool(problems.empty());
+        json.Key("files").Number(int64_t(nFiles)).Key("parts").Number(int64_t(nParts)).Key("problems").BeginArray();
+        for (const std::string& p : problems)
+            json.String(p);
+        json.EndArray().Key("signatures").BeginObject();
+        WriteSignature(json.Key("setupProgram"), signatures.setup);
+        WriteSignature(json.Key("uninstallProgram"), signatures.uninstaller);
+        json.EndObject().EndObject();
+        std::fputs(json.Text().c_str(), stdout);
+        return problems.empty() ? kExitOk : kExitFailure;
+    }
     for (const std::string& p : problems)
         std::printf("%s: %s\n", path.c_str(), p.c_str());
     if (!problems.empty()) {
         std::printf("%s: %zu problem%s\n", path.c_str(), problems.size(), problems.size() == 1 ? "" : "s");
         return kExitFailure;
     }
-    if (!bQuiet)
-        std::printf("%s: OK (%zu files, %zu part%s)\n", path.c_str(), nFiles, image.Volumes().size() + 1,
-                    image.Volumes().empty() ? "" : "s");
+    if (!bQuiet) {
+        std::printf("%s: OK (%zu files, %zu part%s)\n", path.c_str(), nFiles, nParts, nParts == 1 ? "" : "s");
+        std::printf("%s: setup program %s\n", path.c_str(), DescribeSignature(signatures.setup).c_str());
+        std::printf("%s: uninstall program %s\n", path.c_str(), DescribeSignature(signatures.uninstaller).c_str());
+    }
     return kExitOk;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "archive/archive_end.h"
 #include "file_bytes.h"
 
 class ByteSource {
@@ -47,4 +48,15 @@ private:
     };
     std::vector<Piece> m_pieces;
     uint64_t m_nSize = 0;
+};
+
+// A source as archive_end.h reads it.
+class SourceBytes : public RandomAccessBytes {
+public:
+    explicit SourceBytes(ByteSource& source) : m_source(source) {}
+    uint64_t Size() const override { return m_source.Size(); }
+    bool ReadAt(uint64_t nOffset, void* p, size_t n) override { return m_source.Read(nOffset, p, n); }
+
+private:
+    ByteSource& m_source;
 };

@@ -1,88 +1,107 @@
-// Running osslsigncode with its output kept for the error message.
+// The signing tool's command line for a key file or a PKCS#11 key, and its checks.
 #include "code_signing.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 #include "errors.h"
 #include "file_bytes.h"
+#include "tool_process.h"
 
 namespace {
 
-// Its last lines are enough to tell why signing failed.
-constexpr long kMessageTail = 2000;
-
-std::string Tail(FILE* f)
+uint64_t SizeOf(const std::string& path, const std::string& what)
 {
-    std::fflush(f);
-    long nEnd = (std::fseek(f, 0, SEEK_END) == 0) ? std::ftell(f) : 0;
-    long nStart = nEnd > kMessageTail ? nEnd - kMessageTail : 0;
-    std::fseek(f, nStart, SEEK_SET);
-    std::string text(static_cast<size_t>(nEnd - nStart), '\0');
-    text.resize(std::fread(&text[0], 1, text.size(), f));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+    try {
+        return RegularFileSize(path);
+    } catch (const InputError& e) {
+        throw InputError(what + ": " + e.what());
+    }
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// What signs, for messages: the key file, or the key's URI (without a PIN) on the module.
+std::string SignerText(const SigningOptions& options)
+{
+    if (options.pkcs11Module.empty())
+        return options.certPath + " and " + options.keyPath;
+    return options.certPath + " and the key " + UriWithoutPin(options.keyUri) + " of " + options.pkcs11Module;
 }
 
 }  // namespace
 
-uint64_t SignatureRoom(const std::string& certPath, const std::string& keyPath)
+std::string UriWithoutPin(const std::string& uri)
 {
-    uint64_t nCertificate = 0;
-    try {
-        nCertificate = RegularFileSize(certPath);
-    } catch (const InputError& e) {
-        throw InputError(std::string("signing certificate: ") + e.what());
+    std::string shown;
+    size_t start = 0;
+    while (start <= uri.size()) {
+        size_t end = uri.find_first_of(";?&", start);
+        std::string attribute = uri.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!StartsWith(attribute, "pin-value="))
+            shown += attribute + (end == std::string::npos ? "" : std::string(1, uri[end]));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
     }
-    try {
-        RegularFileSize(keyPath);
-    } catch (const InputError& e) {
-        throw InputError(std::string("signing key: ") + e.what());
-    }
-    return nCertificate + kSignatureOverhead;
+    if (!shown.empty() && (shown.back() == ';' || shown.back() == '?' || shown.back() == '&'))
+        shown.pop_back();
+    return shown;
 }
 
-void SignSetupProgram(const std::string& inPath, const std::string& outPath, const std::string& certPath,
-                      const std::string& keyPath, const std::string& description)
+uint64_t SignatureRoom(const SigningOptions& options)
 {
-    FilePtr output(std::tmpfile());
-    if (!output)
-        throw std::runtime_error("cannot create a temporary file: " + ErrnoText());
-    std::vector<std::string> args = {kSigningTool, "sign", "-certs", certPath, "-key", keyPath, "-h", "sha256",
-                                     "-n", description, "-in", inPath, "-out", outPath};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
+    const bool bToken = !options.pkcs11Module.empty() || !options.keyUri.empty();
+    if (bToken && !options.keyPath.empty())
+        throw InputError("--sign and --sign-pkcs11 exclude each other: the key is a file or on a token");
+    if (bToken && options.pkcs11Module.empty())
+        throw InputError("--key-uri needs --sign-pkcs11 MODULE: the PKCS#11 module that reaches the token");
+    if (bToken && options.keyUri.empty())
+        throw InputError("--sign-pkcs11 needs --key-uri pkcs11:...: the key on the token");
+    if (bToken && !StartsWith(options.keyUri, kPkcs11UriScheme))
+        throw InputError("--key-uri " + UriWithoutPin(options.keyUri) +
+                         " is not a PKCS#11 URI (pkcs11:token=...;object=...)");
+    if (bToken && options.certPath.empty())
+        throw InputError("--sign-pkcs11 needs --cert CERT: the certificate of the key on the token");
+    if (!options.Enabled() && !options.timestampUrls.empty())
+        throw InputError("--timestamp needs a signature: give --sign or --sign-pkcs11");
+    if (!options.Enabled())
+        return 0;
+    for (const std::string& url : options.timestampUrls)
+        if (!StartsWith(url, "http://") && !StartsWith(url, "https://"))
+            throw InputError("--timestamp " + url + " is not an http:// or https:// URL");
 
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error(std::string("cannot start ") + kSigningTool + ": " + ErrnoText());
-    if (pid == 0) {
-        int fd = fileno(output.get());
-        int nullIn = open("/dev/null", O_RDONLY);
-        if (nullIn >= 0)
-            dup2(nullIn, 0);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execvp(kSigningTool, argv.data());
-        std::fprintf(stderr, "cannot run %s: %s (install the package %s)\n", kSigningTool, std::strerror(errno),
-                     kSigningTool);
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            throw std::runtime_error(std::string("cannot wait for ") + kSigningTool + ": " + ErrnoText());
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(std::string("signing the setup program with ") + certPath + " and " + keyPath +
-                                 " failed: " + Tail(output.get()));
+    uint64_t nRoom = SizeOf(options.certPath, "signing certificate") + kSignatureOverhead;
+    if (bToken)
+        SizeOf(options.pkcs11Module, "PKCS#11 module");
+    else
+        SizeOf(options.keyPath, "signing key");
+    if (!options.timestampUrls.empty())
+        nRoom += kTimestampOverhead;
+    return nRoom;
+}
+
+void SignProgram(const std::string& inPath, const std::string& outPath, const SigningOptions& options,
+                 const std::string& description, const std::string& what)
+{
+    std::vector<std::string> args = {kSigningTool, "sign"};
+    if (!options.pkcs11Module.empty())
+        args.insert(args.end(), {"-pkcs11module", options.pkcs11Module});
+    args.insert(args.end(), {"-certs", options.certPath, "-key",
+                             options.pkcs11Module.empty() ? options.keyPath : options.keyUri, "-h", "sha256", "-n",
+                             description});
+    for (const std::string& url : options.timestampUrls)
+        args.insert(args.end(), {"-ts", url});
+    args.insert(args.end(), {"-in", inPath, "-out", outPath});
+
+    ToolOutput run = RunTool(args, kSigningTool);
+    if (run.nExitCode == 0)
+        return;
+    std::string message = OutputTail(run.text);
+    // The tool may repeat the key's URI, PIN and all.
+    if (!options.keyUri.empty())
+        for (size_t at; (at = message.find(options.keyUri)) != std::string::npos;)
+            message.replace(at, options.keyUri.size(), UriWithoutPin(options.keyUri));
+    throw std::runtime_error("signing " + what + " with " + SignerText(options) + " failed: " + message);
 }

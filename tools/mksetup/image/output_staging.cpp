@@ -18,6 +18,9 @@ namespace {
 
 const char kStagedSetupName[] = "setup.part";
 const char kSignedSetupName[] = "signed.part";
+// The uninstaller as read, and signed, before it is packed.
+const char kUninstallerName[] = "uninst.part";
+const char kSignedUninstallerName[] = "uninst-signed.part";
 const char kDataArchiveName[] = "data.part";
 // What the commit sets aside: the earlier setup program, and its volumes with their own names.
 const char kOldSetupName[] = "old-setup.part";
@@ -45,6 +48,8 @@ void RemoveStaged()
         return;
     UnlinkIn(g_stagingDir, kStagedSetupName);
     UnlinkIn(g_stagingDir, kSignedSetupName);
+    UnlinkIn(g_stagingDir, kUninstallerName);
+    UnlinkIn(g_stagingDir, kSignedUninstallerName);
     UnlinkIn(g_stagingDir, kDataArchiveName);
     for (int v = 2; v <= g_nLastVolume; ++v) {
         char name[kVolumeFileNameSize];
@@ -74,6 +79,7 @@ OutputStaging::OutputStaging(const std::string& setupPath)
         throw std::runtime_error("output path too long: " + setupPath);
     std::strcpy(g_stagingDir, pattern.c_str());
     g_nLastVolume = 1;
+    MakeFolderFor(setupPath);
     if (!mkdtemp(g_stagingDir)) {
         std::string cause = ErrnoText();
         g_stagingDir[0] = 0;
@@ -110,6 +116,16 @@ std::string OutputStaging::StagedVolumePath(int nNumber)
 {
     g_nLastVolume = nNumber;
     return std::string(g_stagingDir) + "/" + VolumeFileName(nNumber);
+}
+
+std::string OutputStaging::StagedUninstallerPath() const
+{
+    return std::string(g_stagingDir) + "/" + kUninstallerName;
+}
+
+std::string OutputStaging::SignedUninstallerPath() const
+{
+    return std::string(g_stagingDir) + "/" + kSignedUninstallerName;
 }
 
 std::string OutputStaging::StagedSignedPath() const

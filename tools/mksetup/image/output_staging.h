@@ -20,6 +20,9 @@ public:
     std::string Folder() const;
     std::string StagedSetupPath() const;
     std::string DataArchivePath() const;
+    // Where the uninstaller is written to be signed, and where its signed form is written.
+    std::string StagedUninstallerPath() const;
+    std::string SignedUninstallerPath() const;
     // Where the signed setup program is written; TakeSigned makes it the staged setup program.
     std::string StagedSignedPath() const;
     void TakeSigned();

@@ -140,11 +140,20 @@ int32_t AppendPacked(ArchiveWriter& writer, const PackedFile& packed)
     return writer.AppendEntry(packed.header, packed.data.data(), packed.data.size());
 }
 
-// Room kept in a setup program that is signed after it is written: the certificate file's
-// size (its DER form is smaller than its PEM text) and the signature around it.
-uint64_t SignatureReserve(const BuildOptions& options)
+// The uninstaller as it is packed: signed by the setup program's means when that is signed, so
+// that the uninst.exe a run writes carries the publisher's signature; UninstallSHA256 is then the
+// digest of these signed bytes.
+std::string UninstallerToPack(const std::string& uninstaller, const BuildOptions& options, const OutputStaging& staging)
 {
-    return options.certPath.empty() ? 0 : SignatureRoom(options.certPath, options.keyPath);
+    if (!options.signing.Enabled())
+        return uninstaller;
+    WriteWholeFile(staging.StagedUninstallerPath(), uninstaller);
+    SignProgram(staging.StagedUninstallerPath(), staging.SignedUninstallerPath(), options.signing, "Uninstall",
+                "the uninstall program " + options.uninstallerPath);
+    std::string signedBytes = ReadWholeFile(staging.SignedUninstallerPath());
+    std::remove(staging.StagedUninstallerPath().c_str());
+    std::remove(staging.SignedUninstallerPath().c_str());
+    return signedBytes;
 }
 
 // The setup script packed as the setup program reads it, made a piece at a time.
@@ -172,9 +181,11 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
     } catch (const InputError& e) {
         throw InputError(std::string("uninstall program: ") + e.what());
     }
-    const uint64_t nReserve = SignatureReserve(options);
+    // Room kept in a setup program that is signed after it is written.
+    const uint64_t nReserve = SignatureRoom(options.signing);
 
     OutputStaging staging(options.outputPath);
+    uninstaller = UninstallerToPack(uninstaller, options, staging);
     BuildResult result;
     BuildSums sums;
     BlockCrcs blocks;
@@ -242,13 +253,13 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
         volume.Close();
     }
 
-    if (!options.certPath.empty()) {
+    if (options.signing.Enabled()) {
         std::string title;
         for (const ScriptKey& k : project.mainKeys)
             if (k.key == kKeyTitle)
                 title = k.value;
-        SignSetupProgram(staging.StagedSetupPath(), staging.StagedSignedPath(), options.certPath, options.keyPath,
-                         title);
+        SignProgram(staging.StagedSetupPath(), staging.StagedSignedPath(), options.signing, title,
+                    "the setup program");
         staging.TakeSigned();
         result.nSetupSize = RegularFileSize(staging.StagedSetupPath());
         SetupImage signedImage(staging.StagedSetupPath());  // its trailer must still be found

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "code_signing.h"
 #include "project/project.h"
 
 struct BuildOptions {
@@ -12,8 +13,7 @@ struct BuildOptions {
     std::string uninstallerPath;  // the uninstall program to carry
     unsigned nThreads = 1;
     bool bProgress = false;       // draw the progress line on stderr
-    std::string certPath;         // with keyPath: sign the setup program with this certificate
-    std::string keyPath;          // and this private key (see code_signing.h)
+    SigningOptions signing;       // when enabled: sign the uninstaller, then the setup program
 };
 
 struct BuildResult {

@@ -11,21 +11,6 @@
 #include "script/script_layout.h"
 #include "volume_layout.h"
 
-namespace {
-
-// A builder source as archive_end.h reads it.
-class SourceBytes : public RandomAccessBytes {
-public:
-    explicit SourceBytes(ByteSource& source) : m_source(source) {}
-    uint64_t Size() const override { return m_source.Size(); }
-    bool ReadAt(uint64_t nOffset, void* p, size_t n) override { return m_source.Read(nOffset, p, n); }
-
-private:
-    ByteSource& m_source;
-};
-
-}  // namespace
-
 SetupImage::SetupImage(const std::string& path) : m_path(path)
 {
     m_file = std::make_unique<FileSource>(path);

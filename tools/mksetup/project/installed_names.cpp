@@ -131,7 +131,7 @@ InstalledNames::Folder InstalledNames::SplitFolder(const InstallPlace& place, bo
     return folder;
 }
 
-void InstalledNames::CheckLength(const InstallPlace& place, const std::string& name) const
+void InstalledNames::CheckLength(const InstallPlace& place, const std::string& name, Kind kind) const
 {
     const BaseFolder base = BaseOf(place.nFolderCode);
     const size_t nLength = base.nLength + Utf16Length(FolderText(place)) + Utf16Length(name);
@@ -139,9 +139,15 @@ void InstalledNames::CheckLength(const InstallPlace& place, const std::string& n
         return;
     const std::string tail = std::to_string(nLength) + " characters long; shortcuts and many programs stop at " +
                              std::to_string(kMaxPathLength);
+    const std::string path = base.where + FolderText(place) + name;
+    // The setup program writes files and folders of any length, but refuses to save such a shortcut.
+    if (base.bLiteral && kind == Kind::shortcut)
+        throw InputError(place.origin + ": the shortcut " + path + " is " + tail + " (the setup program cannot save it)");
+    if (!m_pWarnings)
+        return;
     if (base.bLiteral)
-        throw InputError(place.origin + ": the path " + base.where + FolderText(place) + name + " is " + tail);
-    if (m_pWarnings)
+        m_pWarnings->push_back(place.origin + ": the path " + path + " is " + tail);
+    else
         m_pWarnings->push_back(place.origin + ": " + DescribePlace(place, name) + " may be " + tail + " (under " +
                                base.where + " of a user name of " + std::to_string(kMaxUserNameLength) +
                                " characters it is that long)");
@@ -179,7 +185,7 @@ void InstalledNames::Add(const InstallPlace& place, const std::string& name, Kin
     const Folder folder = SplitFolder(place, true);
     if (kind != Kind::folder)
         CheckName(name, kind == Kind::file ? "file name" : "shortcut name", place.origin, true);
-    CheckLength(place, name);
+    CheckLength(place, name, kind);
 
     const size_t nOrigin = OriginIndex(place.origin);
     std::string key = folder.baseKey;

@@ -10,9 +10,9 @@
 // The longest full path allowed, in UTF-16 code units: MAX_PATH (260) less the terminating NUL.
 // The setup program writes long paths in the \\?\ form, but shortcuts (their target and their own
 // file), the uninstaller and many programs still stop at MAX_PATH, so a longer path installs a
-// product that does not work. A path under a literal base folder (folder codes 0 and 3) longer
-// than this is an error; under a folder of the user or the system (known only on the machine)
-// it is a warning when it may be longer.
+// product that may not work: a longer path is a warning (under a folder of the user or the
+// system, known only on the machine, when it may be longer). Only a shortcut under a literal base
+// folder (folder codes 0 and 3) longer than this is an error: the setup program cannot save it.
 constexpr size_t kMaxPathLength = 259;
 // Windows user names have at most 20 characters: the longest likely profile folder.
 constexpr size_t kMaxUserNameLength = 20;
@@ -55,7 +55,7 @@ private:
 
     Folder SplitFolder(const InstallPlace& place, bool bLogged) const;
     void CheckName(const std::string& name, const char* what, const std::string& origin, bool bLogged) const;
-    void CheckLength(const InstallPlace& place, const std::string& name) const;
+    void CheckLength(const InstallPlace& place, const std::string& name, Kind kind) const;
     // Registers the folders of place and then name of kind in the last one.
     void Add(const InstallPlace& place, const std::string& name, Kind kind);
     void AddChild(const std::string& folderKey, const std::string& where, const Child& child);

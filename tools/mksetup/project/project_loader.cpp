@@ -12,6 +12,7 @@
 #include "ini_document.h"
 #include "installed_names.h"
 #include "number_text.h"
+#include "install_log/log_format.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
 #include "source_tree.h"
@@ -135,6 +136,18 @@ private:
                              " characters; the setup program would cut it");
     }
 
+    // The setup program records the product's key in the installation log as a key of its INI
+    // form, and registers no product whose id the log cannot hold.
+    void CheckProductId(const IniValue& v) const
+    {
+        const std::string id = ValueAsRead(v.value);
+        if (const char* p = FindUnloggableCharacter(id.c_str()))
+            Fail(v.line, std::string(kKeyProductId) + "=" + v.value + " holds " +
+                             (*p == '=' ? std::string("'='") : std::string("a control character")) +
+                             ", which the installation log cannot record (it lists the product's key as " +
+                             "HKLM\\...\\Uninstall\\<id>=1); the setup program would not register the product");
+    }
+
     std::vector<ScriptKey> CopyKeys(const IniSection& section) const
     {
         std::vector<ScriptKey> keys;
@@ -175,6 +188,8 @@ private:
             } else if (const char* name = FindName(kMainTextKeys, v.key)) {
                 CheckText(v);
                 WarnOfDroppedQuotes(v);
+                if (name == kKeyProductId)
+                    CheckProductId(v);
                 m_project.mainKeys.push_back(ScriptKey{name, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + main.name + "] (the setup program ignores it)");
