@@ -149,9 +149,10 @@ add_custom_command(TARGET demo_app POST_BUILD
 # products are driven by their own build of them, tests/i686): a scripted user for the setup
 # program's windows, a program for the setup program to start, and a probe of what a process of the
 # test's environment sees (its ANSI code page, a shortcut's fields).
-add_library(e2e_window_helpers STATIC ${CMAKE_SOURCE_DIR}/tests/support/win32/control_access.cpp)
+add_library(e2e_window_helpers STATIC ${CMAKE_SOURCE_DIR}/tests/support/win32/control_access.cpp
+                                      ${CMAKE_SOURCE_DIR}/tests/support/win32/text_fit.cpp)
 target_include_directories(e2e_window_helpers PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(e2e_window_helpers PUBLIC user32)
+target_link_libraries(e2e_window_helpers PUBLIC user32 gdi32)
 add_executable(e2e_driver ${CMAKE_SOURCE_DIR}/tests/e2e/programs/driver.cpp)
 target_link_libraries(e2e_driver PRIVATE e2e_window_helpers)
 add_executable(e2e_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/marker.cpp)

@@ -4,6 +4,17 @@
 #include "app_literals.h"
 #include "framework/paint_dc.h"
 #include "framework/wide_text.h"
+#include "framework/window_dpi.h"
+
+namespace {
+
+// The title at 100% scale: its height, its place and its shadow's offset, in pixels.
+constexpr int kTitleHeight = 60;
+constexpr int kTitleLeft = 40;
+constexpr int kTitleTop = 30;
+constexpr int kShadowOffset = 3;
+
+}  // namespace
 
 CBackdropWnd::CBackdropWnd(const CString& strTitle)
 {
@@ -43,16 +54,31 @@ void CBackdropWnd::OnPaint()
     GetWindowText(strTitle);
     const std::wstring title = WideFromUtf8(strTitle.str());
     const int nTitleLength = static_cast<int>(title.size());
-    HFONT hFont = CreateFontW(60, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+    const UINT nDpi = AfxGetWindowDpi(m_hWnd);
+    auto scaled = [nDpi](int n) { return AfxScaleToDpi(n, nDpi); };
+    HFONT hFont = CreateFontW(scaled(kTitleHeight), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
                               CLIP_CHARACTER_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_ROMAN,
                               WideFromUtf8(kTitleFontFace).c_str());
     HGDIOBJ hPreviousFont = SelectObject(dc, hFont);
     SetBkMode(dc, TRANSPARENT);
     // The shadow first, so that the white text wins where they overlap.
     SetTextColor(dc, RGB(0, 0, 0));
-    TextOutW(dc, 43, 33, title.c_str(), nTitleLength);
+    const int x = scaled(kTitleLeft), y = scaled(kTitleTop), shadow = scaled(kShadowOffset);
+    TextOutW(dc, x + shadow, y + shadow, title.c_str(), nTitleLength);
     SetTextColor(dc, RGB(255, 255, 255));
-    TextOutW(dc, 40, 30, title.c_str(), nTitleLength);
+    TextOutW(dc, x, y, title.c_str(), nTitleLength);
     SelectObject(dc, hPreviousFont);
     DeleteObject(hFont);
+}
+
+void CBackdropWnd::OnDpiChanged(UINT, const RECT*)
+{
+    // The system suggests the window's size scaled; a backdrop stays the size of its monitor.
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        ::SetWindowPos(m_hWnd, nullptr, monitor.rcMonitor.left, monitor.rcMonitor.top,
+                       monitor.rcMonitor.right - monitor.rcMonitor.left,
+                       monitor.rcMonitor.bottom - monitor.rcMonitor.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(nullptr, FALSE);
 }

@@ -1,4 +1,5 @@
 // CBackdropWnd: the full-screen blue gradient with the setup title behind the setup dialogs.
+// The title's font and place are given at 100% scale and drawn at the DPI of the monitor.
 #pragma once
 
 #include "framework/wnd.h"
@@ -13,4 +14,6 @@ public:
 protected:
     // Paints every pixel row of the gradient, then the window text as a shadowed title.
     void OnPaint() override;
+    // Covers its monitor again and draws the title for the new DPI.
+    void OnDpiChanged(UINT nDpi, const RECT* pSuggested) override;
 };

@@ -12,11 +12,19 @@
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
 #include "framework/wide_text.h"
+#include "framework/window_dpi.h"
 #include "res/resource.h"
 
 CSetupDlg::CSetupDlg(const CString& strArchive, CWnd* pParent)
     : CDialog(IDD_SETUP, pParent), m_strArchive(strArchive), m_nExitCode(kExitCancelled), m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP)))
 {
+}
+
+CSetupDlg::~CSetupDlg()
+{
+    for (HICON hIcon : {m_hBigIcon, m_hSmallIcon})
+        if (hIcon)
+            DestroyIcon(hIcon);
 }
 
 void CSetupDlg::DoDataExchange(CDataExchange* /*pDX*/)
@@ -49,8 +57,7 @@ CString UpdateNote(const SetupSummary& summary)
 BOOL CSetupDlg::LoadAndShowScript()
 {
     CDialog::OnInitDialog();
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SetIconsForDpi();
 
     SetupSummary summary;
     if (!m_installer.LoadScript(m_strArchive, &summary)) {
@@ -85,14 +92,14 @@ BOOL CSetupDlg::LoadAndShowScript()
 
 void CSetupDlg::ShowFolderChoice(const CString& strFolder)
 {
-    // The introduction ends a few pixels above the folder's label.
+    // The introduction ends a few pixels (at 100% scale) above the folder's label.
     RECT label, intro;
     ::GetWindowRect(GetDlgItem(IDC_DEST_LABEL), &label);
     ::GetWindowRect(GetDlgItem(IDC_INTRO_TEXT), &intro);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&label), 2);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&intro), 2);
     ::MoveWindow(GetDlgItem(IDC_INTRO_TEXT), intro.left, intro.top, intro.right - intro.left,
-                 label.top - 6 - intro.top, TRUE);
+                 label.top - AfxScaleToDpi(6, GetDpi()) - intro.top, TRUE);
     SetDlgItemText(IDC_DEST_FOLDER, strFolder);
     for (int nID : {IDC_DEST_LABEL, IDC_DEST_FOLDER, IDC_DEST_BROWSE})
         ::ShowWindow(GetDlgItem(nID), SW_SHOW);
@@ -208,6 +215,29 @@ void CSetupDlg::OnPaint()
     int x = (rect.right - rect.left - cxIcon + 1) / 2;
     int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
     DrawIcon(dc, x, y, m_hIcon);
+}
+
+void CSetupDlg::OnDpiChanged(UINT nDpi, const RECT* pSuggested)
+{
+    CDialog::OnDpiChanged(nDpi, pSuggested);
+    SetIconsForDpi();
+}
+
+void CSetupDlg::SetIconsForDpi()
+{
+    auto setIcon = [this](int nType, int nMetric, HICON& rOwned) {
+        int nSize = AfxGetSystemMetricForDpi(nMetric, GetDpi());
+        auto hIcon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETUP), IMAGE_ICON, nSize, nSize, 0));
+        if (!hIcon)
+            return;
+        SendMessage(WM_SETICON, nType, reinterpret_cast<LPARAM>(hIcon));
+        if (rOwned)
+            DestroyIcon(rOwned);
+        rOwned = hIcon;
+    };
+    setIcon(ICON_BIG, SM_CXICON, m_hBigIcon);
+    setIcon(ICON_SMALL, SM_CXSMICON, m_hSmallIcon);
 }
 
 HCURSOR CSetupDlg::OnQueryDragIcon()

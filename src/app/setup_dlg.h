@@ -9,7 +9,7 @@ class CSetupDlg : public CDialog {
 public:
     // strArchive: the setup program's file, which carries the script and the data archive.
     explicit CSetupDlg(const CString& strArchive, CWnd* pParent = nullptr);
-    ~CSetupDlg() override = default;
+    ~CSetupDlg() override;
 
     // The destination instead of the script's (/D=); empty: the script's. Before DoModal.
     void SetDestFolder(const CString& strFolder) { m_strDestFolder = strFolder; }
@@ -31,6 +31,8 @@ protected:
     // Draws the icon while the dialog is minimised.
     void OnPaint() override;
     HCURSOR OnQueryDragIcon() override;
+    // Lays the dialog out for the new DPI and takes the icon images of that size.
+    void OnDpiChanged(UINT nDpi, const RECT* pSuggested) override;
 
 private:
     BOOL LoadAndShowScript();
@@ -38,6 +40,8 @@ private:
     void ShowFolderChoice(const CString& strFolder);
     // The system's folder picker, starting at the folder shown; the choice replaces it.
     void BrowseForFolder();
+    // The caption's and the task bar's icons at the sizes of the dialog's DPI.
+    void SetIconsForDpi();
 
     CString m_strArchive;
     CString m_strDestFolder;
@@ -47,4 +51,7 @@ private:
     // the moment the dialog opens until it closes, so the file cannot be swapped in between.
     CInstaller m_installer;
     HICON m_hIcon;
+    // Images of m_hIcon loaded at the sizes of the dialog's DPI; owned.
+    HICON m_hBigIcon = nullptr;
+    HICON m_hSmallIcon = nullptr;
 };

@@ -92,10 +92,19 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
     }
 }
 
+void CDialog::OnDpiChanged(UINT nDpi, const RECT* pSuggested)
+{
+    m_scale.ScaleTo(nDpi, pSuggested);
+}
+
 LRESULT CDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (nMsg == WM_INITDIALOG)
+    if (nMsg == WM_INITDIALOG) {
+        m_scale.Start(m_hWnd, m_nIDTemplate);
         return OnInitDialog();
+    }
+    if (nMsg == WM_NCDESTROY)
+        m_scale.Release();
     return CWnd::WindowProc(nMsg, wParam, lParam);
 }
 

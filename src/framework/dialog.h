@@ -4,9 +4,11 @@
 // DialogBoxParam / CreateDialogParam, keeps it in the window's user data and routes every
 // message through CWnd's virtual switch; WM_INITDIALOG goes to OnInitDialog, the IDOK and
 // IDCANCEL commands to OnOK and OnCancel. Messages a dialog leaves to the default go to the
-// system's dialog manager.
+// system's dialog manager. The dialog's font and controls follow the DPI of its monitor
+// (dialog_scale.h).
 #pragma once
 
+#include "dialog_scale.h"
 #include "wnd.h"
 
 class CDialog;
@@ -54,6 +56,10 @@ protected:
     void ProcessPendingMessages();
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Lays the dialog out again for nDpi, at pSuggested's place.
+    void OnDpiChanged(UINT nDpi, const RECT* pSuggested) override;
+    // The DPI the dialog is laid out for now.
+    UINT GetDpi() const { return m_scale.GetDpi(); }
     LRESULT WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
     // A dialog's default processing is the dialog manager's: it runs after AfxDlgProc returns FALSE.
     LRESULT DefWindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
@@ -64,6 +70,7 @@ protected:
 private:
     friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
     bool m_bLeaveToDialogManager = false;
+    CDialogScale m_scale;
 };
 
 // The dialog procedure of every CDialog.

@@ -78,6 +78,10 @@ protected:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     // WM_QUERYDRAGICON: the cursor shown while a minimised window is dragged.
     virtual HCURSOR OnQueryDragIcon();
+    // WM_DPICHANGED (per-monitor aware windows): the window is now on a monitor of nDpi, or its
+    // monitor's scale changed; pSuggested is the system's rectangle for it at that DPI. The
+    // default takes that rectangle.
+    virtual void OnDpiChanged(UINT nDpi, const RECT* pSuggested);
 
 private:
     explicit CWnd(HWND hWnd) : m_hWnd(hWnd) {}

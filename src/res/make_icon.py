@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the setup program's icon (a white arrow into a tray on a blue tile) into setup.ico.
+"""Draws the setup program's icon (a white arrow into a tray on a blue tile) into setup.ico, and with
+--uninstall the uninstaller's (a white bar on a blue-green square in a dark red frame) into uninst.ico.
 
-Run it again after changing the drawing; the output is deterministic. Every size is a PNG image
+Run it again after changing a drawing; the output is deterministic. Both icons hold 16, 24, 32 and
+48 px for the caption, the task bar and the file windows at 100% to 300% scale, and 256 px for the
+large views, which Windows scales down for sizes between. Every size is a PNG image
 (Windows reads PNG icons of any size since Vista): a third of the bytes of 32-bit BMP images, which
 the program carries. The images are compressed with `zopfli` (Debian package zopfli) when it is
 installed, 6% smaller than with zlib's best level, which is used otherwise. `make_icon.py --repack uninst.ico` rewrites the BMP images of another icon
@@ -34,8 +37,8 @@ def inside_triangle(x, y, a, b, c):
     return not (negative and positive)
 
 
-def sample(x, y):
-    """Colour (r, g, b, a) of the drawing at (x, y) in the unit square, y downwards."""
+def sample(x, y, size):
+    """Colour (r, g, b, a) of the setup drawing at (x, y) in the unit square, y downwards."""
     if not inside_rounded_square(x, y, 0.05, 0.95, 0.2):
         return (0, 0, 0, 0)
     arrow = (0.41 <= x <= 0.59 and 0.17 <= y <= 0.50) or \
@@ -49,7 +52,19 @@ def sample(x, y):
     return (int(70 - 50 * t), int(150 - 80 * t), int(240 - 70 * t), 255)
 
 
-def render(size):
+def sample_uninstall(x, y, size):
+    """Colour (r, g, b, a) of the uninstaller's drawing at (x, y) in the unit square (size pixels)."""
+    # Edges on whole pixels, so that no size shows them blurred: a frame of a 32nd (one pixel
+    # at 16 and 32 px), the bar from 13/32 to 20/32 of the height.
+    rim = max(1, round(size / 32)) / size
+    if min(x, y, 1 - x, 1 - y) < rim:
+        return (90, 40, 40, 255)
+    if 0.25 <= x <= 0.75 and round(size * 13 / 32) / size <= y <= round(size * 20 / 32) / size:
+        return (255, 255, 255, 255)
+    return (30, 90, round(201 - 120 * y), 255)
+
+
+def render(size, drawing=sample):
     """Rows of (r, g, b, a), top row first, premultiplied-free averaging of the samples."""
     rows = []
     for py in range(size):
@@ -58,7 +73,8 @@ def render(size):
             acc = [0, 0, 0, 0]
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    r, g, b, a = sample((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size)
+                    r, g, b, a = drawing((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size,
+                                         size)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -132,12 +148,14 @@ def repack(path):
     write_icon(path, sizes, images)
 
 
-def main(path):
-    write_icon(path, SIZES, [png_image(render(s)) for s in SIZES])
+def main(path, drawing=sample):
+    write_icon(path, SIZES, [png_image(render(s, drawing)) for s in SIZES])
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--repack":
         repack(sys.argv[2])
+    elif len(sys.argv) >= 2 and sys.argv[1] == "--uninstall":
+        main(sys.argv[2] if len(sys.argv) > 2 else "uninst.ico", sample_uninstall)
     else:
         main(sys.argv[1] if len(sys.argv) > 1 else "setup.ico")

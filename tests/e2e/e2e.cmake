@@ -28,3 +28,8 @@ add_test(NAME e2e_unicode_names
          COMMAND python3 -m unittest -v test_unicode_names
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_wine_test_properties(e2e_unicode_names 600)
+# The setup program at 100%, 150% and 200% scale: its main dialog and backdrop laid out for the DPI.
+add_test(NAME e2e_dpi_scaling
+         COMMAND python3 -m unittest -v test_dpi_scaling
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+add_wine_test_properties(e2e_dpi_scaling 600)

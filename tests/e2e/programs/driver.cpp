@@ -23,6 +23,14 @@
 //   elapsed                      write the milliseconds since the program was started
 //   sync PATH                    create PATH.ready, then wait until PATH.go exists (lets the
 //                                caller look at the screen at this point)
+//   layout POINTS FACE           write the screen's DPI, the current window's DPI awareness and
+//                                client size, the dialog base units of the font FACE at POINTS
+//                                for that DPI, then each visible control's place and what its
+//                                text needs in that font
+//   hide                         hide the current window (uncovering what lies below it)
+//
+// The scripted user is per-monitor DPI aware where the system knows it: sizes and places are
+// the screen's pixels, whatever the DPI and the driven program's DPI awareness.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,6 +39,7 @@
 #include <string>
 #include <vector>
 #include "support/win32/control_access.h"
+#include "support/win32/text_fit.h"
 
 namespace {
 
@@ -43,6 +52,54 @@ struct Run {
 };
 
 bool RunScript(Run& run, const char* pszPath);
+
+// A user32 function of Windows 10 (the DPI calls), or NULL.
+template <typename Function>
+Function User32Function(const char* pszName)
+{
+    HMODULE hUser32 = GetModuleHandleA("user32.dll");
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(hUser32, pszName)));
+}
+
+BOOL CALLBACK WriteControlLayout(HWND hControl, LPARAM lParam)
+{
+    if (!IsWindowVisible(hControl))
+        return TRUE;
+    char szClass[32] = "";
+    GetClassNameA(hControl, szClass, sizeof szClass);
+    RECT rect;
+    GetWindowRect(hControl, &rect);
+    MapWindowPoints(nullptr, GetParent(hControl), reinterpret_cast<POINT*>(&rect), 2);
+    SIZE needs = TextNeeds(hControl, reinterpret_cast<HFONT>(lParam));
+    printf("control %d %s %ld %ld %ld %ld needs %ld %ld\n", GetDlgCtrlID(hControl), szClass, rect.left, rect.top,
+           rect.right, rect.bottom, needs.cx, needs.cy);
+    return TRUE;
+}
+
+// The "layout" step. The DPI is the screen's as this process sees it: Wine 8 answers
+// GetDpiForWindow for another process's window with the DPI its desktop started with.
+bool WriteLayout(HWND hWnd, int nPoints, const std::string& face)
+{
+    using GetWindowContextFn = HANDLE(WINAPI*)(HWND);
+    using AwarenessFn = int(WINAPI*)(HANDLE);
+    auto pGetWindowContext = User32Function<GetWindowContextFn>("GetWindowDpiAwarenessContext");
+    auto pAwareness = User32Function<AwarenessFn>("GetAwarenessFromDpiAwarenessContext");
+    if (!pGetWindowContext || !pAwareness)
+        return false;
+    HDC hScreen = GetDC(nullptr);
+    int nDpi = GetDeviceCaps(hScreen, LOGPIXELSY);
+    ReleaseDC(nullptr, hScreen);
+    HFONT hFont = CreateFontA(-MulDiv(nPoints, nDpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+    SIZE units = DialogBaseUnits(hFont);
+    RECT client;
+    GetClientRect(hWnd, &client);
+    printf("window dpi %d awareness %d client %ld %ld units %ld %ld\n", nDpi, pAwareness(pGetWindowContext(hWnd)),
+           client.right, client.bottom, units.cx, units.cy);
+    EnumChildWindows(hWnd, WriteControlLayout, reinterpret_cast<LPARAM>(hFont));
+    DeleteObject(hFont);
+    return true;
+}
 
 std::string Unescape(const std::string& text)
 {
@@ -236,6 +293,12 @@ bool Step(Run& run, int nLine, const std::string& line)
     }
     if (!run.hCurrent || !IsWindow(run.hCurrent))
         return Fail(nLine, line, "no current window");
+    if (verb == "layout")
+        return WriteLayout(run.hCurrent, nId, rest) ? true : Fail(nLine, line, "this system has no DPI calls");
+    if (verb == "hide") {
+        ShowWindow(run.hCurrent, SW_HIDE);
+        return true;
+    }
     if (verb == "caption") {
         std::string actual = WindowText(run.hCurrent);
         return actual == Unescape(rest) ? true : Fail(nLine, line, "caption is \"" + actual + "\"");
@@ -297,6 +360,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "driver: cannot read %s\n", argv[1]);
         return 2;
     }
+    using SetThreadContextFn = HANDLE(WINAPI*)(HANDLE);
+    if (auto pSetThreadContext = User32Function<SetThreadContextFn>("SetThreadDpiAwarenessContext"))
+        pSetThreadContext(reinterpret_cast<HANDLE>(-3));  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE
     Run run;
     bool bOk = RunScript(run, argv[1]);
     fflush(stdout);

@@ -1,9 +1,11 @@
 // The three dialogs as laid out on screen: controls inside the dialog, none overlapping,
-// every fixed text fitting its control; a screenshot of each goes to <build>/screenshots/.
+// every fixed text fitting its control, also after a change of DPI; a screenshot of each goes to
+// <build>/screenshots/.
 #include <gtest/gtest.h>
 
 #include "framework/dialog.h"
 #include "support/win32/modal_driver.h"
+#include "support/win32/text_fit.h"
 #include "res/resource.h"
 #include "screenshot.h"
 #include "ui/install_progress_dlg.h"
@@ -92,19 +94,65 @@ void ShowAndSave(HWND hDlg, const char* pszName)
         SaveWindowScreenshot(hDlg, folder + pszName);
 }
 
-TEST(DialogLayout, MainDialog)
+void ShowMainDialogTexts(CDialog& dlg)
 {
-    CDialog dlg;
-    ASSERT_TRUE(dlg.Create(IDD_SETUP));
     dlg.SetWindowText("Acme Editor 2.0 Setup");
     dlg.SetDlgItemText(IDC_INTRO_TEXT,
                        "Welcome to Acme Editor 2.0.\r\n\r\nThis program installs Acme Editor on your computer. "
                        "It is strongly recommended that you close all other programs before you continue.\r\n\r\n"
                        "Click Install to continue, or Cancel to leave Setup.");
+}
+
+TEST(DialogLayout, MainDialog)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SETUP));
+    ShowMainDialogTexts(dlg);
     ExpectTidyLayout(dlg.m_hWnd);
     for (int id : {IDOK, IDCANCEL})
         ExpectTextFits(dlg.m_hWnd, id, WindowText(GetDlgItem(dlg.m_hWnd, id)), true);
     ShowAndSave(dlg.m_hWnd, "dialog_102_main.png");
+}
+
+HFONT ControlFont(HWND hDlg, int nID)
+{
+    return reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(hDlg, nID), WM_GETFONT, 0, 0));
+}
+
+// WM_DPICHANGED (the dialog moved to a monitor of another scale, or the scale changed): the
+// template's font is made for the new DPI, the dialog and its controls grow with its dialog base
+// units, every text stays whole, and the dialog takes the place the system suggests. Back at the
+// first DPI the dialog has its first size again.
+TEST(DialogLayout, MainDialogFollowsDpiChanges)
+{
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SETUP));
+    ShowMainDialogTexts(dlg);
+    RECT first;
+    GetClientRect(dlg.m_hWnd, &first);
+    const SIZE firstUnits = DialogBaseUnits(ControlFont(dlg.m_hWnd, IDOK));
+    for (UINT nDpi : {192u, 144u, 96u}) {
+        SCOPED_TRACE("at " + std::to_string(nDpi) + " DPI");
+        RECT suggested = {10, 20, 30, 40};
+        SendMessageA(dlg.m_hWnd, WM_DPICHANGED, MAKEWPARAM(nDpi, nDpi), reinterpret_cast<LPARAM>(&suggested));
+        LOGFONTA font;
+        ASSERT_EQ(GetObjectA(ControlFont(dlg.m_hWnd, IDOK), sizeof font, &font), static_cast<int>(sizeof font));
+        EXPECT_EQ(font.lfHeight, -MulDiv(8, static_cast<int>(nDpi), 72)) << "the template's 8 points";
+        const SIZE units = DialogBaseUnits(ControlFont(dlg.m_hWnd, IDOK));
+        RECT client, window;
+        GetClientRect(dlg.m_hWnd, &client);
+        GetWindowRect(dlg.m_hWnd, &window);
+        EXPECT_NEAR(client.right, MulDiv(first.right, units.cx, firstUnits.cx), 2);
+        EXPECT_NEAR(client.bottom, MulDiv(first.bottom, units.cy, firstUnits.cy), 2);
+        EXPECT_EQ(window.left, suggested.left);
+        EXPECT_EQ(window.top, suggested.top);
+        ExpectTidyLayout(dlg.m_hWnd);
+        ExpectTextFits(dlg.m_hWnd, IDC_INTRO_TEXT, WindowText(GetDlgItem(dlg.m_hWnd, IDC_INTRO_TEXT)), false);
+        for (int id : {IDOK, IDCANCEL})
+            ExpectTextFits(dlg.m_hWnd, id, WindowText(GetDlgItem(dlg.m_hWnd, id)), true);
+        if (nDpi == 192)
+            ShowAndSave(dlg.m_hWnd, "dialog_102_main_192dpi.png");
+    }
 }
 
 TEST(DialogLayout, ProgressDialog)

@@ -1,5 +1,6 @@
-// The manifest in the built uninst.exe: administrator rights, common controls 6, DPI awareness and
-// the Windows versions it is made for, read from the file as Windows reads it before a start.
+// The manifest in the built uninst.exe: administrator rights, common controls 6, per-monitor DPI
+// awareness (version 2, and the older element for Windows 7 to 8.1) and the Windows versions it
+// is made for, read from the file as Windows reads it before a start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +39,8 @@ TEST(UninstallManifestTest, TheUninstallerAsksForAdministratorRights)
     const char* const expected[] = {
         "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>",
         "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-        ">true</dpiAware>",
+        ">true/pm</dpiAware>",
+        ">PerMonitorV2, PerMonitor</dpiAwareness>",
         "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",  // Windows 7
         "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",  // 8
         "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // 8.1
