@@ -74,6 +74,8 @@ SetupOptions ParseCommandLine(const char* pszCommandLine)
             options.bSilent = true;
         } else if (word == "/?") {
             options.bHelp = true;
+        } else if (StartsWithSwitch(word, "/VERIFY") && word.size() == 7) {
+            options.bVerify = true;
         } else if (options.strBadArgument.IsEmpty()) {
             // Read on: a /S later on the line still keeps the run quiet.
             options.strBadArgument = word;

@@ -1,4 +1,4 @@
-// The setup program's command line: /S, /D=folder, /LOG=file and /?.
+// The setup program's command line: /S, /D=folder, /LOG=file, /VERIFY and /?.
 #pragma once
 
 #include "framework/cstring.h"
@@ -8,6 +8,8 @@ struct SetupOptions {
     bool bSilent = false;
     // /?: the usage, nothing installed.
     bool bHelp = false;
+    // /VERIFY: checks the installed product against its installation log; nothing installed.
+    bool bVerify = false;
     // /D=: the destination folder; empty: the script's. One with "=" or a control character,
     // which the installation log cannot record, is a bad word.
     CString strDestFolder;

@@ -6,6 +6,7 @@
 #include "exit_codes.h"
 #include "run_exit_code.h"
 #include "setup_dlg.h"
+#include "verify_run.h"
 #include "engine/installer.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
@@ -122,12 +123,13 @@ int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
         }
         return kExitFailure;
     }
-    runLog.Write(options.bSilent ? "Silent installation" : "Installation");
+    runLog.Write(options.bVerify ? "Verification" : options.bSilent ? "Silent installation" : "Installation");
     g_pFatalRunLog = &runLog;
     g_bFatalSilent = options.bSilent;
     AfxSetFatalErrorHandling(ReportFatalError, kExitFailure);
-    int nExitCode = options.bSilent ? RunSilently(strArchive, options, &runLog)
-                                    : RunInteractively(strArchive, options, &runLog);
+    int nExitCode = options.bVerify   ? RunVerification(strArchive, options, &runLog)
+                    : options.bSilent ? RunSilently(strArchive, options, &runLog)
+                                      : RunInteractively(strArchive, options, &runLog);
     AfxSetFatalErrorHandling(nullptr, kExitFailure);
     g_pFatalRunLog = nullptr;
     WriteExitCode(runLog, nExitCode);

@@ -65,7 +65,7 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     // lists at least what exists. A file the user gave up on is taken out again.
     bool bRecord = ScriptBool(strSection, kKeyRecordInLog, true) && m_strLogPath != kDefaultLogPath;
     if (bRecord)
-        RecordInstalledItem(kLogKindFile, strDest);
+        RecordInstalledItem(kLogKindFile, strDest, EntryDigestRecord(strSection));
     pFile->strSection = strSection;
     pFile->strDest = strDest;
     pFile->archive = dataArchive;

@@ -3,6 +3,8 @@
 #include "installer.h"
 
 #include "engine_literals.h"
+#include "archive/content_crc.h"
+#include "archive/sha256.h"
 #include "framework/file.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
@@ -32,7 +34,7 @@ CString CInstaller::AssignLogFile()
     return strLog;
 }
 
-void CInstaller::RecordInstalledItem(int nKind, const CString& strItem)
+void CInstaller::RecordInstalledItem(int nKind, const CString& strItem, const CString& strDigest)
 {
     if (strItem == kDefaultLogPath)
         return;
@@ -40,11 +42,28 @@ void CInstaller::RecordInstalledItem(int nKind, const CString& strItem)
     if (m_strLogPath == kDefaultLogPath)
         return;
     // A record written ahead is on disk already; any other is on disk when this returns.
-    if (m_log.Add(nKind, strItem))
-        m_log.Write(m_strLogPath);
+    m_log.Add(nKind, strItem, strDigest);
+    m_log.Write(m_strLogPath);
 }
 
-bool CInstaller::FileRecordAhead(int nEntry, CString* pstrDest)
+CString CInstaller::EntryDigestRecord(const CString& strSection) const
+{
+    Sha256Digest digest;
+    if (ScriptSha256(strSection, kKeyContentSha256, &digest)) {
+        char text[kSha256TextLength + 1];
+        FormatSha256(digest, text);
+        return CString(kLogDigestSha256) + text;
+    }
+    uint32_t nCrc = 0;
+    if (ScriptCrc(strSection, kKeyContentCrc, &nCrc)) {
+        char text[kCrcTextLength + 1];
+        FormatCrc32(nCrc, text);
+        return CString(kLogDigestCrc32) + text;
+    }
+    return CString();
+}
+
+bool CInstaller::FileRecordAhead(int nEntry, CString* pstrDest, CString* pstrDigest)
 {
     CString strSection = GetEntrySection(nEntry);
     if (ScriptInt(strSection, kKeyEntryKind, -1) != kEntryKindFile || ScriptInt(strSection, kKeyOffset, -1) == -1)
@@ -54,6 +73,8 @@ bool CInstaller::FileRecordAhead(int nEntry, CString* pstrDest)
         return false;
     *pstrDest = ScriptBool(strSection, kKeyRecordInLog, true) ? strFolder + ScriptString(strSection, kKeyFileName, "")
                                                                : CString();
+    if (pstrDigest && !pstrDest->IsEmpty())
+        *pstrDigest = EntryDigestRecord(strSection);
     return true;
 }
 
@@ -67,10 +88,10 @@ int CInstaller::WriteFileRecordsAhead(int nEntry)
     int nNext = nEntry;
     // Consecutive file entries only: the run may stop at any other.
     for (size_t n = 0; n < nBatch && nNext <= nCount; ++n, ++nNext) {
-        CString strDest;
-        if (!FileRecordAhead(nNext, &strDest))
+        CString strDest, strDigest;
+        if (!FileRecordAhead(nNext, &strDest, &strDigest))
             break;
-        if (!strDest.IsEmpty() && m_log.Add(kLogKindFile, strDest))
+        if (!strDest.IsEmpty() && m_log.Add(kLogKindFile, strDest, strDigest))
             m_ahead.push_back(nNext);
     }
     m_log.Write(m_strLogPath);

@@ -104,7 +104,7 @@ public:
     // that grow with the log (WriteFileRecordsAhead returns the first entry after the batch),
     // and takes back those of entries it never came to (TakeBackRecordsAhead).
     CString AssignLogFile();
-    void RecordInstalledItem(int nKind, const CString& strItem);
+    void RecordInstalledItem(int nKind, const CString& strItem, const CString& strDigest = CString());
     int WriteFileRecordsAhead(int nEntry);
     void TakeBackRecordsAhead(int nLastAttempted);
 
@@ -152,7 +152,10 @@ protected:
     CString MakeFolder(const CString& strFolder);
     // Whether entry nEntry is a file entry the run will come to install, and the path it
     // records (empty for Log=0).
-    bool FileRecordAhead(int nEntry, CString* pstrDest);
+    bool FileRecordAhead(int nEntry, CString* pstrDest, CString* pstrDigest = nullptr);
+    // What the log records of a file entry's content: "SHA256:<hex>" where the entry carries a
+    // digest, else "CRC32:<hex>", empty when it carries neither.
+    CString EntryDigestRecord(const CString& strSection) const;
     int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
     // The CRC-32 a key records (8 hex digits); false when the key is missing or malformed.
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;

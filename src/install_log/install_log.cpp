@@ -54,6 +54,7 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_files.clear();
     m_shortcuts.clear();
     m_registryKeys.clear();
+    m_digests.clear();
 
     DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strPath).c_str());
     if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -74,5 +75,16 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_files = KeyNames(text, kLogSectionFiles);
     m_shortcuts = KeyNames(text, kLogSectionShortcuts);
     m_registryKeys = KeyNames(text, kLogSectionRegistry);
+    if (const IniText::Section* pDigests = text.FindSection(kLogSectionDigests)) {
+        // Of repeated names the first counts, as for every lookup of the profile functions.
+        for (const IniText::Key& key : pDigests->keys)
+            m_digests.emplace(std::string(key.name), std::string(key.value));
+    }
     return logRead;
+}
+
+CString CInstallLog::GetDigest(const CString& strFile) const
+{
+    auto found = m_digests.find(strFile.str());
+    return found == m_digests.end() ? CString() : CString(found->second);
 }

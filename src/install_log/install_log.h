@@ -2,9 +2,12 @@
 // uninstaller and the update of an installed product read them.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/cstring.h"
+#include "script/ini_text.h"
 
 class CInstallLog {
 public:
@@ -24,6 +27,9 @@ public:
     // The Registry section's records, as written: whether each names a key a removal may remove
     // is the removal's to decide.
     const std::vector<CString>& GetRegistryKeys() const { return m_registryKeys; }
+    // What the file held when installed ("SHA256:<hex>" or "CRC32:<hex>", kLogDigest...), or
+    // empty when the log records nothing for it (logs of earlier versions record nothing).
+    CString GetDigest(const CString& strFile) const;
 
 private:
     CString m_strPath;
@@ -31,4 +37,5 @@ private:
     std::vector<CString> m_files;
     std::vector<CString> m_shortcuts;
     std::vector<CString> m_registryKeys;
+    std::unordered_map<std::string, std::string, IniNameHash, IniNameEqual> m_digests;
 };

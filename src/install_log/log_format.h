@@ -10,6 +10,10 @@
 //   [Registry]    HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Acme.Editor=1
 //                 (the product's entry in the list of installed programs, HKLM or HKCU; only
 //                 with ProductId=; uninstallers that do not know the section ignore it)
+//   [Digests]     C:\Program Files\Acme\acme.exe=SHA256:<64 hex digits>  or  =CRC32:<8 hex digits>
+//                 (what each listed file held when installed: its SHA-256 where the setup program
+//                 carries one, else its CRC-32; files without a record are checked by presence;
+//                 readers that do not know the section ignore it)
 #pragma once
 
 // Log name: the Windows folder (with its final backslash), then the run's number.
@@ -18,7 +22,10 @@ constexpr const char kLogSectionFolders[] = "Folders";
 constexpr const char kLogSectionFiles[] = "Files";
 constexpr const char kLogSectionShortcuts[] = "Shortcuts";
 constexpr const char kLogSectionRegistry[] = "Registry";
+constexpr const char kLogSectionDigests[] = "Digests";
 constexpr const char kLogValue[] = "1";
+constexpr const char kLogDigestSha256[] = "SHA256:";
+constexpr const char kLogDigestCrc32[] = "CRC32:";
 
 // The first character of pszText that a record cannot hold, or null when it holds none: a
 // record is a key of the log's INI form ("C:\Acme\=1"), so "=" would begin its value and a

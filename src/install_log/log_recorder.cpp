@@ -10,6 +10,9 @@
 
 namespace {
 
+// The digests' own kind: they are added with their files, never on their own.
+constexpr int kDigestKind = -1;
+
 const char* SectionName(int nKind)
 {
     switch (nKind) {
@@ -17,6 +20,7 @@ const char* SectionName(int nKind)
     case kLogKindFile: return kLogSectionFiles;
     case kLogKindShortcut: return kLogSectionShortcuts;
     case kLogKindRegistry: return kLogSectionRegistry;
+    case kDigestKind: return kLogSectionDigests;
     default: return nullptr;
     }
 }
@@ -35,44 +39,84 @@ const CLogRecorder::Section* CLogRecorder::SectionOf(int nKind) const
     case kLogKindFile: return &m_files;
     case kLogKindShortcut: return &m_shortcuts;
     case kLogKindRegistry: return &m_registry;
+    case kDigestKind: return &m_digests;
     default: return nullptr;
     }
 }
 
 void CLogRecorder::Clear()
 {
-    for (Section* pSection : {&m_folders, &m_files, &m_shortcuts, &m_registry})
+    for (Section* pSection : {&m_folders, &m_files, &m_shortcuts, &m_registry, &m_digests})
         *pSection = Section();
     m_order.clear();
     m_bChanged = false;
 }
 
-bool CLogRecorder::Add(int nKind, const CString& strItem)
+bool CLogRecorder::Add(int nKind, const CString& strItem, const CString& strDigest)
+{
+    if (nKind == kDigestKind)
+        return false;
+    Section* pSection = SectionOf(nKind);
+    if (!pSection)
+        return false;
+    const bool bNew = !pSection->index.count(strItem.str());
+    if (bNew)
+        Append(nKind, strItem);
+    // After its file: the digests' section comes after the files' in the log.
+    if (nKind == kLogKindFile && !strDigest.IsEmpty())
+        SetDigest(strItem, strDigest);
+    return bNew;
+}
+
+void CLogRecorder::Append(int nKind, const CString& strItem)
 {
     Section* pSection = SectionOf(nKind);
-    if (!pSection || pSection->index.count(strItem.str()))
-        return false;
     if (std::find(m_order.begin(), m_order.end(), nKind) == m_order.end())
         m_order.push_back(nKind);
     pSection->items.push_back(strItem.str());
     pSection->taken.push_back(false);
     pSection->index.emplace(pSection->items.back(), pSection->items.size() - 1);
     m_bChanged = true;
-    return true;
+}
+
+void CLogRecorder::SetDigest(const CString& strFile, const CString& strDigest)
+{
+    auto found = m_digests.index.find(strFile.str());
+    if (found != m_digests.index.end()) {
+        std::string& value = m_digests.values[found->second];
+        if (value != strDigest.str()) {
+            value = strDigest.str();
+            m_bChanged = true;
+        }
+        return;
+    }
+    Append(kDigestKind, strFile);
+    m_digests.values.push_back(strDigest.str());
 }
 
 bool CLogRecorder::Remove(int nKind, const CString& strItem)
 {
+    if (nKind == kDigestKind)
+        return false;
+    if (nKind == kLogKindFile)
+        RemoveFrom(m_digests, strItem);
     Section* pSection = SectionOf(nKind);
     if (!pSection)
         return false;
-    auto found = pSection->index.find(strItem.str());
-    if (found == pSection->index.end())
+    return RemoveFrom(*pSection, strItem);
+}
+
+bool CLogRecorder::RemoveFrom(Section& section, const CString& strItem)
+{
+    auto found = section.index.find(strItem.str());
+    if (found == section.index.end())
         return false;
     size_t nPlace = found->second;
-    pSection->index.erase(found);
-    pSection->taken[nPlace] = true;
-    pSection->items[nPlace] = std::string();
+    section.index.erase(found);
+    section.taken[nPlace] = true;
+    section.items[nPlace] = std::string();
+    if (!section.values.empty())
+        section.values[nPlace] = std::string();
     m_bChanged = true;
     return true;
 }
@@ -106,7 +150,7 @@ std::string CLogRecorder::Text() const
             const std::string& item = section.items[i];
             text += item;
             text += "=";
-            text += kLogValue;
+            text += section.values.empty() ? std::string(kLogValue) : section.values[i];
             text += "\r\n";
         }
     }

@@ -1,7 +1,25 @@
 // Setup programs written with the archive writer, for the tests that read them.
 #include "setup_program.h"
 
+#include "archive/content_crc.h"
+#include "archive/sha256.h"
 #include "support/archive_entries.h"
+
+std::string CrcText(const std::string& content)
+{
+    char text[kCrcTextLength + 1];
+    FormatCrc32(UpdateCrc32(0, content.data(), content.size()), text);
+    return text;
+}
+
+std::string DigestText(const std::string& content)
+{
+    Sha256 sha;
+    sha.Update(content.data(), content.size());
+    char text[kSha256TextLength + 1];
+    FormatSha256(sha.Finish(), text);
+    return text;
+}
 
 std::string StoredEntry(const std::string& content)
 {

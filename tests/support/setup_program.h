@@ -5,6 +5,10 @@
 #include <vector>
 #include "support/scratch_folder.h"
 
+// The texts a script's CRC= and SHA256= keys hold for content.
+std::string CrcText(const std::string& content);
+std::string DigestText(const std::string& content);
+
 // The bytes of one stored archive entry, as the data archive holds its files.
 std::string StoredEntry(const std::string& content);
 

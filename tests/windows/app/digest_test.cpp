@@ -24,22 +24,6 @@
 
 namespace {
 
-std::string CrcText(const std::string& content)
-{
-    char text[kCrcTextLength + 1];
-    FormatCrc32(UpdateCrc32(0, content.data(), content.size()), text);
-    return text;
-}
-
-std::string DigestText(const std::string& content)
-{
-    Sha256 sha;
-    sha.Update(content.data(), content.size());
-    char text[kSha256TextLength + 1];
-    FormatSha256(sha.Finish(), text);
-    return text;
-}
-
 // A file entry whose CRC= is that of crcOf and whose SHA256= is that of digestOf; without a
 // SHA256= key unless bDigest.
 std::string Entry(int n, const std::string& folder, const std::string& name, int nOffset, const std::string& crcOf,

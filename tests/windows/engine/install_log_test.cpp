@@ -1,6 +1,7 @@
 // The installation log: choosing its name and recording what a run creates.
 #include <gtest/gtest.h>
 #include "engine/engine_literals.h"
+#include "install_log/install_log.h"
 #include "install_log/log_recorder.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
@@ -149,6 +150,38 @@ TEST(LogRecorder, WritesTheBytesTheProfileFunctionsWriteForTheSameRecords)
     EXPECT_EQ(ReadFileBytes(byRecorder), "[Folders]\r\nC:\\Program Files\\Acme\\=1\r\nC:\\Menu\\Acme\\=1\r\n"
                                          "[Files]\r\nC:\\Program Files\\Acme\\acme.exe=1\r\n"
                                          "C:\\Program Files\\Acme\\bin\\tool.dll=1\r\n");
+}
+
+TEST(LogRecorder, ADigestFollowsItsFileIsReplacedByALaterOneAndLeavesWithIt)
+{
+    ScratchFolder scratch;
+    const std::string byProfile = scratch / "profile.log";
+    const std::string byRecorder = scratch / "recorder.log";
+    const std::string a = "C:\\Acme\\a.exe", b = "C:\\Acme\\b.txt", c = "C:\\Acme\\c.dll";
+    CLogRecorder recorder;
+    recorder.Add(kLogKindFolder, "C:\\Acme\\");
+    EXPECT_TRUE(recorder.Add(kLogKindFile, a.c_str(), "CRC32:0000000A"));
+    EXPECT_TRUE(recorder.Add(kLogKindFile, b.c_str()));
+    EXPECT_TRUE(recorder.Add(kLogKindFile, c.c_str(), "CRC32:0000000C"));
+    // A later entry of the same name: the file stays recorded once, with the later digest.
+    EXPECT_FALSE(recorder.Add(kLogKindFile, "c:\\acme\\A.EXE", "SHA256:aa"));
+    EXPECT_TRUE(recorder.Remove(kLogKindFile, c.c_str()));
+    EXPECT_EQ(recorder.Count(), 3u);
+
+    WritePrivateProfileStringA(kLogSectionFolders, "C:\\Acme\\", kLogValue, byProfile.c_str());
+    WritePrivateProfileStringA(kLogSectionFiles, a.c_str(), kLogValue, byProfile.c_str());
+    WritePrivateProfileStringA(kLogSectionFiles, b.c_str(), kLogValue, byProfile.c_str());
+    WritePrivateProfileStringA(kLogSectionDigests, a.c_str(), "SHA256:aa", byProfile.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, byProfile.c_str());
+    ASSERT_TRUE(recorder.Write(byRecorder.c_str()));
+    EXPECT_EQ(ReadFileBytes(byRecorder), ReadFileBytes(byProfile));
+
+    CInstallLog log;
+    ASSERT_EQ(log.Read(byRecorder.c_str()), CInstallLog::logRead);
+    EXPECT_EQ(log.GetFiles().size(), 2u);
+    EXPECT_EQ(log.GetDigest("C:\\ACME\\a.exe"), "SHA256:aa");
+    EXPECT_EQ(log.GetDigest(b.c_str()), "");
+    EXPECT_EQ(log.GetDigest(c.c_str()), "");
 }
 
 TEST(RecordsAhead, TheComingFileEntriesAreOnDiskBeforeTheirFilesAndTakenBackWhenNeverReached)
