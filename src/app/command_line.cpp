@@ -76,6 +76,8 @@ SetupOptions ParseCommandLine(const char* pszCommandLine)
             options.bHelp = true;
         } else if (StartsWithSwitch(word, "/VERIFY") && word.size() == 7) {
             options.bVerify = true;
+        } else if (StartsWithSwitch(word, "/REPAIR") && word.size() == 7) {
+            options.bRepair = true;
         } else if (options.strBadArgument.IsEmpty()) {
             // Read on: a /S later on the line still keeps the run quiet.
             options.strBadArgument = word;

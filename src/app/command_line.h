@@ -1,4 +1,4 @@
-// The setup program's command line: /S, /D=folder, /LOG=file, /VERIFY and /?.
+// The setup program's command line: /S, /D=folder, /LOG=file, /VERIFY, /REPAIR and /?.
 #pragma once
 
 #include "framework/cstring.h"
@@ -10,6 +10,8 @@ struct SetupOptions {
     bool bHelp = false;
     // /VERIFY: checks the installed product against its installation log; nothing installed.
     bool bVerify = false;
+    // /REPAIR: as /VERIFY, then installs again what is missing or changed, and nothing else.
+    bool bRepair = false;
     // /D=: the destination folder; empty: the script's. One with "=" or a control character,
     // which the installation log cannot record, is a bad word.
     CString strDestFolder;

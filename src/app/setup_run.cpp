@@ -6,7 +6,7 @@
 #include "exit_codes.h"
 #include "run_exit_code.h"
 #include "setup_dlg.h"
-#include "verify_run.h"
+#include "check_run.h"
 #include "engine/installer.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
@@ -123,11 +123,14 @@ int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
         }
         return kExitFailure;
     }
-    runLog.Write(options.bVerify ? "Verification" : options.bSilent ? "Silent installation" : "Installation");
+    runLog.Write(options.bRepair   ? "Repair"
+                 : options.bVerify ? "Verification"
+                 : options.bSilent ? "Silent installation"
+                                   : "Installation");
     g_pFatalRunLog = &runLog;
     g_bFatalSilent = options.bSilent;
     AfxSetFatalErrorHandling(ReportFatalError, kExitFailure);
-    int nExitCode = options.bVerify   ? RunVerification(strArchive, options, &runLog)
+    int nExitCode = options.bVerify || options.bRepair ? RunCheck(strArchive, options, &runLog)
                     : options.bSilent ? RunSilently(strArchive, options, &runLog)
                                       : RunInteractively(strArchive, options, &runLog);
     AfxSetFatalErrorHandling(nullptr, kExitFailure);

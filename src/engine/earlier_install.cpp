@@ -42,6 +42,7 @@ bool FindEarlierInstall(const CString& strProductId, bool bMachine, EarlierInsta
     for (const CString& strKey : pEarlier->log.GetRegistryKeys()) {
         if (strKey.CompareNoCase(strRecord) == 0) {
             pEarlier->strVersion = key.GetString(kValueDisplayVersion);
+            pEarlier->strLocation = key.GetString(kValueInstallLocation);
             return true;
         }
     }

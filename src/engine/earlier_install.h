@@ -8,6 +8,8 @@
 struct EarlierInstall {
     // The version the entry names (DisplayVersion); empty when it names none.
     CString strVersion;
+    // The destination folder the entry names (InstallLocation); empty when it names none.
+    CString strLocation;
     // The earlier run's log, read before this run changes anything.
     CInstallLog log;
 };

@@ -38,8 +38,8 @@ void CInstaller::RecordInstalledItem(int nKind, const CString& strItem, const CS
 {
     if (strItem == kDefaultLogPath)
         return;
-    // Without an assigned log there is nowhere to record.
-    if (m_strLogPath == kDefaultLogPath)
+    // Without an assigned log there is nowhere to record; a repair records nothing.
+    if (m_strLogPath == kDefaultLogPath || m_bKeepLog)
         return;
     // A record written ahead is on disk already; any other is on disk when this returns.
     m_log.Add(nKind, strItem, strDigest);

@@ -20,6 +20,45 @@
 #include "script/script_layout.h"
 #include "ui/install_progress_dlg.h"
 
+bool CInstaller::ReadRunScript(const CString& strArchive, ArchiveTrailer* pTrailer)
+{
+    Note("Setup program: " + strArchive);
+    if (!m_setup.Open(strArchive, pTrailer)) {
+        if (FailedOnFile(m_setup.File()))
+            return false;
+        return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
+    }
+    // Read once into memory: nothing of the script is ever read back from the disk.
+    std::string strScript;
+    ReadArchiveEntry(m_setup.Entries(), pTrailer->nScriptOffset, kMaxScriptSize, &strScript);
+    if (FailedOnFile(m_setup.File()))
+        return false;
+    SetScript(strScript);
+    return true;
+}
+
+bool CInstaller::OpenRunData(const ArchiveTrailer& trailer, CWorkFolder& workFolder, CFile& assembled,
+                             ArchiveView* pDataArchive)
+{
+    // The data is read where it lies when it is the only part and stored; anything else is
+    // assembled in the work folder first. An assembled archive is held from creation to deletion
+    // without write sharing, and the system deletes it when the handle closes, whatever ends the run.
+    if (m_setup.DataInPlace(trailer, pDataArchive))
+        return true;
+    if (FailedOnFile(m_setup.File()))
+        return false;
+    if (!workFolder.Create(GetWorkFolderParent(m_bElevated)) ||
+        !assembled.Open(workFolder.GetPath() + kDataArchiveFileName,
+                        CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite | CFile::osDeleteOnClose))
+        return Fail(RunFailure::other, GetWorkFolderParent(m_bElevated) + ": no work folder can be made there: " +
+                                           SystemErrorText(GetLastError()));
+    Note("Assembling the data from " + CString(std::to_string(trailer.nSpannedParts)) + " parts");
+    if (!m_setup.ExtractSpanned(trailer, m_script, assembled))
+        return false;
+    *pDataArchive = WholeArchive(assembled);
+    return true;
+}
+
 bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 {
     CWaitCursor wait;
@@ -27,20 +66,9 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     CWorkFolder workFolder;
     m_report.StartRun();
 
-    Note("Setup program: " + strArchive);
     ArchiveTrailer trailer;
-    if (!m_setup.Open(strArchive, &trailer)) {
-        if (FailedOnFile(m_setup.File()))
-            return false;
-        return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
-    }
-
-    // Read once into memory: nothing of the script is ever read back from the disk.
-    std::string strScript;
-    ReadArchiveEntry(m_setup.Entries(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
-    if (FailedOnFile(m_setup.File()))
+    if (!ReadRunScript(strArchive, &trailer))
         return false;
-    SetScript(strScript);
 
     // A silent run never creates the window; the dialog's calls then change nothing.
     CInstallProgressDlg progress(0);
@@ -53,25 +81,11 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     progress.StepIt();
 
     // The data archive first: its volumes are asked for, and the space its files need is
-    // known, before anything is written where the product goes. The data is read where it lies
-    // when it is the only part and stored; anything else is assembled in the work folder first.
-    // An assembled archive is held from creation to deletion without write sharing, and the
-    // system deletes it when the handle closes, whatever ends the run.
+    // known, before anything is written where the product goes.
     ArchiveView dataArchive;
     CFile assembled;
-    if (!m_setup.DataInPlace(trailer, &dataArchive)) {
-        if (FailedOnFile(m_setup.File()))
-            return false;
-        if (!workFolder.Create(GetWorkFolderParent(m_bElevated)) ||
-            !assembled.Open(workFolder.GetPath() + kDataArchiveFileName,
-                            CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite | CFile::osDeleteOnClose))
-            return Fail(RunFailure::other, GetWorkFolderParent(m_bElevated) + ": no work folder can be made there: " +
-                                               SystemErrorText(GetLastError()));
-        Note("Assembling the data from " + CString(std::to_string(trailer.nSpannedParts)) + " parts");
-        if (!m_setup.ExtractSpanned(trailer, m_script, assembled))
-            return false;
-        dataArchive = WholeArchive(assembled);
-    }
+    if (!OpenRunData(trailer, workFolder, assembled, &dataArchive))
+        return false;
 
     // Another destination takes the script's folder's place for every entry inside it.
     CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),

@@ -21,6 +21,8 @@
 #include "script/ini_text.h"
 #include "setup_archive.h"
 
+class CWorkFolder;
+
 // What the main dialog shows: filled by LoadScript.
 struct SetupSummary {
     CString strTitle;
@@ -56,6 +58,12 @@ public:
     // The install run. A non-empty strDestFolder replaces the script's destination folder.
     // False when the run failed or was given up; GetFailure tells why.
     bool Install(const CString& strArchive, CString strDestFolder);
+    // The repair of an installation of this product (repair_run.cpp): of the files and shortcuts
+    // in strPaths (as the installed log lists them, ComparablePath form) those the setup program
+    // installs are written again, every other file is left as it is, and the log stays as it is.
+    // False when the run failed or was given up; GetFailure tells why.
+    bool Repair(const CString& strArchive, const EarlierInstall& installed,
+                const std::unordered_set<std::string>& strPaths);
     RunFailure GetFailure() const { return m_report.GetFailure(); }
     // What ended the load or the run when a file failed to be read or written (the file and the
     // system's reason, a sentence for the user); empty when nothing did. The caller tells it.
@@ -79,6 +87,8 @@ public:
     bool InstallFileEntry(const CString& strSection, const ArchiveView& dataArchive);
     bool InstallShortcutEntry(const CString& strSection);
     void CreateUninstallShortcut(const CString& strUninstallProgram);
+    // Where the uninstall shortcut goes, and (in *pstrFolder) its folder.
+    CString UninstallShortcutPath(CString* pstrFolder);
 
     // The product's entry in the system's list of installed programs, when the script names a
     // ProductId: written below HKLM when the run is elevated, else below HKCU, and recorded
@@ -141,6 +151,12 @@ public:
     bool CheckFreeSpace(const ArchiveView& dataArchive);
 
 protected:
+    // The start of a run: the setup program opened, its script read (false: told and failed).
+    bool ReadRunScript(const CString& strArchive, ArchiveTrailer* pTrailer);
+    // The data archive where the run reads its files: in place, or assembled from its volumes in
+    // the work folder (in assembled, deleted when it closes).
+    bool OpenRunData(const ArchiveTrailer& trailer, CWorkFolder& workFolder, CFile& assembled,
+                     ArchiveView* pDataArchive);
     // The script's value (at most 511 characters, as a 512-byte profile read gives it), or strDefault.
     CString ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const;
     // The folder an entry works in, from its folder code and sub-path, moved into the chosen
@@ -179,6 +195,8 @@ protected:
     bool m_bElevated;
     // The run's log; kDefaultLogPath (nothing is recorded) until one is assigned.
     CString m_strLogPath;
+    // A repair: the log is the installation's, named by the uninstall shortcut and never written.
+    bool m_bKeepLog = false;
     CLogRecorder m_log;
     // The entries whose records the last batch wrote ahead (their paths follow from the script).
     std::vector<int> m_ahead;

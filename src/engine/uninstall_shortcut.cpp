@@ -7,19 +7,24 @@
 #include "script/folders.h"
 #include "script/script_layout.h"
 
+CString CInstaller::UninstallShortcutPath(CString* pstrFolder)
+{
+    // The folder code is not checked: any value resolves to some folder.
+    int nFolderCode = ScriptInt(kSectionMain, kKeyUninstallFolderCode, kFolderProgramsToo);
+    *pstrFolder = ResolvePath(nFolderCode, ScriptString(kSectionMain, kKeyUninstallSubPath, ""));
+    // Only the file title of the configured name counts: folders and extension are dropped.
+    CString strTitle = GetPathFileTitle(ScriptString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
+    return *pstrFolder + strTitle + kShortcutExtension;
+}
+
 void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
 {
     CString strArguments = m_strLogPath;
-    // The folder code is not checked: any value resolves to some folder.
-    int nFolderCode = ScriptInt(kSectionMain, kKeyUninstallFolderCode, kFolderProgramsToo);
-    CString strFolder = ResolvePath(nFolderCode, ScriptString(kSectionMain, kKeyUninstallSubPath, ""));
+    CString strFolder;
+    CString strLinkPath = UninstallShortcutPath(&strFolder);
     CFolderCreator folderCreator;
     folderCreator.CreateFolder(strFolder);
     RecordInstalledItem(kLogKindFolder, strFolder);
-
-    // Only the file title of the configured name counts: folders and extension are dropped.
-    CString strTitle = GetPathFileTitle(ScriptString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
-    CString strLinkPath = strFolder + strTitle + kShortcutExtension;
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     // A shortcut that cannot be saved is simply missing; the run goes on.
     if (CreateShortcut(strLinkPath, strUninstallProgram, strArguments))

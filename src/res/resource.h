@@ -51,10 +51,12 @@
 #define IDS_UPDATE 8140
 #define IDS_RUN_LOG_LINKED 8141
 #define IDS_FOLDER_NOT_LOGGABLE 8142
-// /VERIFY's account.
+// /VERIFY's and /REPAIR's account.
 #define IDS_VERIFY_WHOLE 8160
 #define IDS_VERIFY_FOUND 8161
 #define IDS_VERIFY_NOT_INSTALLED 8162
+#define IDS_REPAIRED 8163
+#define IDS_NOT_REPAIRED 8164
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,

@@ -1,6 +1,7 @@
-// setup /VERIFY: the installation log records what each file held, and a later check names
-// exactly the files and shortcuts that are missing or changed since, whatever kind of record
-// the file has (SHA-256, CRC-32, none: checked by presence).
+// setup /VERIFY and /REPAIR: the installation log records what each file held, a later check
+// names exactly the files and shortcuts that are missing or changed since, whatever kind of
+// record the file has (SHA-256, CRC-32, none: checked by presence), and a repair writes exactly
+// those again, wherever the product was installed, leaving every other file as it is.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -36,7 +37,8 @@ const File kFiles[] = {
     {"same.txt", "left alone", Record::sha256},
 };
 
-std::string WriteProduct(const ScratchFolder& programFolder, const ScratchFolder& scratch, const std::string& id)
+std::string WriteProduct(const ScratchFolder& programFolder, const ScratchFolder& scratch, const std::string& id,
+                         const std::string& uninstallName = "Uninstall")
 {
     std::string entries, data;
     int n = 0;
@@ -52,7 +54,8 @@ std::string WriteProduct(const ScratchFolder& programFolder, const ScratchFolder
     entries += "[Entry" + std::to_string(n++) + "]\r\nKind=2\r\nFolder=0\r\nPath=" + scratch / "menu" +
                "\r\nShortcut=Acme\r\nTarget=digest.txt\r\n";
     const std::string script = "[Setup]\r\nTitle=Acme Verified\r\nTargetFolder=0\r\nTargetPath=" + scratch / "dest" +
-                               "\r\nUninstallFolder=0\r\nUninstallPath=" + scratch / "menu" + "\r\nEntries=" +
+                               "\r\nUninstallFolder=0\r\nUninstallPath=" + scratch / "menu" +
+                               "\r\nUninstallName=" + uninstallName + "\r\nEntries=" +
                                std::to_string(n) + "\r\nProductId=" + id + "\r\n" + entries;
     return WriteSetupProgram(programFolder, script, "Acme.", {data});
 }
@@ -75,7 +78,7 @@ std::vector<std::string> Findings(const std::string& runLog)
         if (nEnd == std::string::npos)
             nEnd = text.size();
         const std::string line = text.substr(nStart, nEnd - nStart);
-        if (line.rfind("Missing: ", 0) == 0 || line.rfind("Changed: ", 0) == 0)
+        if (line.rfind("Missing: ", 0) == 0 || line.rfind("Changed: ", 0) == 0 || line.rfind("Not repaired: ", 0) == 0)
             lines.push_back(line);
         nStart = nEnd + 2;
     }
@@ -128,4 +131,67 @@ TEST(Verify, NamesExactlyTheFilesAndShortcutsMissingOrChangedSinceTheInstall)
     // Checking changes nothing.
     EXPECT_EQ(ReadFileBytes(scratch / "dest\\short.txt"), "trunc");
     EXPECT_EQ(ReadFileBytes(log), logText);
+}
+
+namespace {
+
+FILETIME LastWrite(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+}  // namespace
+
+TEST(Repair, WritesAgainExactlyWhatIsMissingOrChangedWhereverTheProductWasInstalled)
+{
+    const std::string id = "OneSetupTest.Repair-" + std::to_string(GetCurrentProcessId());
+    struct Case {
+        const char* what;
+        const char* destSwitch;  // /D= below the scratch folder, or null: the script's folder
+    };
+    for (const Case& c : {Case{"in the script's folder", nullptr}, Case{"where /D= put it", "moved"}}) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch, program;
+        WindowsFolderGuard windows;
+        ProductKeyCleanup cleanup(id);
+        const std::string setup = WriteProduct(program, scratch, id, "Remove Acme");
+        const std::string dest = c.destSwitch ? scratch / c.destSwitch : scratch / "dest";
+        ASSERT_EQ(RunSilently(setup, c.destSwitch ? "/D=" + dest : ""), kExitInstalled);
+        ASSERT_EQ(windows.NewLogs().size(), 1u);
+        const std::string log = std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0];
+        const std::string logText = ReadFileBytes(log);
+
+        scratch.Write((c.destSwitch ? std::string(c.destSwitch) : "dest") + "\\crc.txt", "held by its CRC-33");
+        scratch.Write((c.destSwitch ? std::string(c.destSwitch) : "dest") + "\\bare.txt", "changed unseen");
+        ASSERT_TRUE(DeleteFileA((dest + "\\gone.txt").c_str()));
+        ASSERT_TRUE(DeleteFileA((scratch / "menu\\Acme.lnk").c_str()));
+        ASSERT_TRUE(DeleteFileA((scratch / "menu\\Remove Acme.lnk").c_str()));
+        const FILETIME untouched = LastWrite(dest + "\\same.txt");
+        Sleep(20);
+
+        const std::string runLog = scratch / "repair.txt";
+        EXPECT_EQ(RunSilently(setup, "/REPAIR /LOG=" + runLog), kExitInstalled) << ReadFileBytes(runLog);
+        for (const File& file : kFiles) {
+            if (file.record != Record::none)
+                EXPECT_EQ(ReadFileBytes(dest + "\\" + file.name), file.content) << file.name;
+        }
+        EXPECT_EQ(ReadFileBytes(dest + "\\bare.txt"), "changed unseen");
+        EXPECT_TRUE(SameTime(LastWrite(dest + "\\same.txt"), untouched));
+        EXPECT_TRUE(FileExists(scratch / "menu\\Acme.lnk"));
+        EXPECT_TRUE(FileExists(scratch / "menu\\Remove Acme.lnk"));
+        EXPECT_FALSE(FileExists(scratch / "dest\\gone.txt") && c.destSwitch) << "written where /D= did not install";
+        EXPECT_EQ(ReadFileBytes(log), logText);
+        EXPECT_EQ(windows.NewLogs().size(), 1u);
+        const std::string account = ReadFileBytes(runLog);
+        EXPECT_NE(account.find("File: " + dest + "\\gone.txt\r\n"), std::string::npos) << account;
+        EXPECT_EQ(account.find("File: " + dest + "\\same.txt"), std::string::npos) << account;
+        EXPECT_EQ(RunSilently(setup, "/VERIFY /LOG=" + runLog), kExitInstalled) << ReadFileBytes(runLog);
+    }
 }

@@ -1,0 +1,86 @@
+// CInstaller::Repair: the files and shortcuts of an installation that are missing or changed,
+// written again from the setup program; nothing else is touched, the log included.
+#include "installer.h"
+
+#include "engine_literals.h"
+#include "work_folder.h"
+#include "framework/folder_path.h"
+#include "framework/wait_cursor.h"
+#include "res/resource.h"
+#include "script/folders.h"
+#include "script/script_layout.h"
+#include "ui/install_progress_dlg.h"
+
+bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& installed,
+                        const std::unordered_set<std::string>& strPaths)
+{
+    CWaitCursor wait;
+    // Declared first so that it goes last, after every file in it is closed.
+    CWorkFolder workFolder;
+    m_report.StartRun();
+    ArchiveTrailer trailer;
+    if (!ReadRunScript(strArchive, &trailer))
+        return false;
+
+    CInstallProgressDlg progress(0);
+    if (!m_report.IsSilent())
+        progress.Create(nullptr);
+    progress.SetRange(0, GetEntryCount() + 1);
+    progress.SetStatus(IDS_STATUS_PREPARING);
+    progress.StepIt();
+    // Only the entries repaired are read from data in place; spanned data is assembled whole.
+    ArchiveView dataArchive;
+    CFile assembled;
+    if (!OpenRunData(trailer, workFolder, assembled, &dataArchive))
+        return false;
+
+    // The installation's folder takes the script's place, as /D= had it take it at the install.
+    const CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
+                                                ScriptString(kSectionMain, kKeyTargetSubPath, ""));
+    if (!installed.strLocation.IsEmpty() && ComparablePath(installed.strLocation) != ComparablePath(strScriptFolder)) {
+        m_strScriptFolder = strScriptFolder;
+        m_strDestFolder = WithTrailingBackslash(installed.strLocation);
+    }
+    Note("Repairing the installation of " + installed.log.GetPath());
+    // The uninstall shortcut names the installation's log, which stays as it is.
+    m_strLogPath = installed.log.GetPath();
+    m_bKeepLog = true;
+
+    progress.SetStatus(IDS_STATUS_INSTALLING);
+    m_installedFiles.RemoveAll();
+    m_installedSizes.clear();
+    const int nCount = GetEntryCount();
+    for (int nEntry = 1; nEntry <= nCount; ++nEntry) {
+        progress.StepIt();
+        const CString strSection = GetEntrySection(nEntry);
+        CString strFolder, strPath;
+        if (!ReadEntryFolder(strSection, strFolder))
+            continue;
+        const int nKind = ScriptInt(strSection, kKeyEntryKind, -1);
+        if (nKind == kEntryKindFile) {
+            const CString strName = ScriptString(strSection, kKeyFileName, "");
+            strPath = strFolder + strName;
+            // A shortcut's target is an earlier file entry, whether repaired or not.
+            m_installedFiles[strName] = strPath;
+        } else if (nKind == kEntryKindShortcut) {
+            strPath = strFolder + ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName) + kShortcutExtension;
+        } else {
+            continue;
+        }
+        if (!strPaths.count(ComparablePath(strPath).str()))
+            continue;
+        if (!InstallEntry(strSection, dataArchive))
+            return GetFileError().IsEmpty() ? Fail(RunFailure::other, strSection + ": the entry failed") : false;
+    }
+
+    const CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
+    if (strPaths.count(ComparablePath(strUninstaller).str()) &&
+        !PlaceUninstaller(m_setup.Entries(), trailer.nUninstallOffset, strUninstaller))
+        return false;
+    CString strShortcutFolder;
+    if (strPaths.count(ComparablePath(UninstallShortcutPath(&strShortcutFolder)).str()))
+        CreateUninstallShortcut(strUninstaller);
+    progress.DestroyWindow();
+    Note("Repair finished");
+    return true;
+}
