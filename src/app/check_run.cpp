@@ -38,9 +38,10 @@ CString ListedPaths(const std::vector<VerifyFinding>& findings)
     return strList;
 }
 
-VerifyResult CheckAndNote(CInstaller& installer, const CInstallLog& log, const char* pszMissing, const char* pszChanged)
+VerifyResult CheckAndNote(CInstaller& installer, const CInstallLog& log, const std::unordered_set<std::string>& deleted,
+                          const char* pszMissing, const char* pszChanged)
 {
-    VerifyResult result = VerifyInstalledItems(log);
+    VerifyResult result = VerifyInstalledItems(log, deleted);
     for (const VerifyFinding& finding : result.findings)
         installer.Note((finding.kind == VerifyFinding::missing ? pszMissing : pszChanged) + finding.strPath);
     CString strCount;
@@ -85,7 +86,9 @@ int RunCheck(const CString& strArchive, const SetupOptions& options, CRunLog* pR
         return Tell(options, strMessage, kExitNotWhole);
     }
     installer.Note("Log: " + installed.log.GetPath());
-    const VerifyResult found = CheckAndNote(installer, installed.log, "Missing: ", "Changed: ");
+    installer.UseInstalledFolder(installed);
+    const std::unordered_set<std::string> deleted = installer.PathsDeletedByScript();
+    const VerifyResult found = CheckAndNote(installer, installed.log, deleted, "Missing: ", "Changed: ");
     if (found.findings.empty()) {
         strMessage.Format(Text(IDS_VERIFY_WHOLE), summary.strTitle.c_str(), found.nChecked);
         return Tell(options, strMessage, kExitInstalled);
@@ -106,7 +109,7 @@ int RunCheck(const CString& strArchive, const SetupOptions& options, CRunLog* pR
             AfxMessageBox(installer.GetFileError(), MB_ICONERROR);
         return FailedInstallExitCode(installer);
     }
-    const VerifyResult left = CheckAndNote(installer, installed.log, "Not repaired: ", "Not repaired: ");
+    const VerifyResult left = CheckAndNote(installer, installed.log, deleted, "Not repaired: ", "Not repaired: ");
     if (left.findings.empty()) {
         strMessage.Format(Text(IDS_REPAIRED), summary.strTitle.c_str(), static_cast<int>(found.findings.size()));
         return Tell(options, strMessage, kExitInstalled);

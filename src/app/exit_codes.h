@@ -20,4 +20,4 @@ constexpr int kExitFolderNotMade = 7;
 // Any other failure: a failed entry, no work folder, the run log not made, an exception.
 constexpr int kExitFailure = 8;
 // /VERIFY: an installed file or shortcut is missing or changed, or the product is not installed.
-constexpr int kExitNotWhole = 9;
+constexpr int kExitNotWhole = 10;

@@ -38,6 +38,13 @@ BOOL CSetupDlg::OnInitDialog()
 
 namespace {
 
+CString Text(UINT nId)
+{
+    CString strText;
+    strText.LoadString(nId);
+    return strText;
+}
+
 // The note that the run updates an installed product: with both versions when both are known.
 CString UpdateNote(const SetupSummary& summary)
 {
@@ -185,10 +192,13 @@ void CSetupDlg::OnOK()
         m_nExitCode = FailedInstallExitCode(m_installer);
         // A run that a file error ended (a full disk, an unreadable archive) has closed its
         // progress dialog on the way out; tell the user why.
+        CString strRolledBack;
+        if (m_installer.WasRolledBack())
+            strRolledBack = "\n\n" + Text(IDS_ROLLED_BACK);
         if (!m_installer.GetFileError().IsEmpty())
-            AfxMessageBox(m_installer.GetFileError(), MB_OK | MB_ICONERROR);
+            AfxMessageBox(m_installer.GetFileError() + strRolledBack, MB_OK | MB_ICONERROR);
         else
-            AfxMessageBox(IDS_INSTALL_INCOMPLETE);
+            AfxMessageBox(m_installer.WasRolledBack() ? Text(IDS_ROLLED_BACK) : Text(IDS_INSTALL_INCOMPLETE));
     }
     CDialog::OnOK();
 }

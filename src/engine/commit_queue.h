@@ -20,6 +20,7 @@ struct PendingFile {
     ContentCheck check;
     DeferredDigest deferred;  // its digest, when it is still to be compared
     bool bRecorded = false;   // its record is in the log
+    bool bReplacesOwn = false;  // the run wrote its target before: what it replaces is the run's own
     WriteFailure failure;     // why its rename failed, or that its content is damaged
 };
 

@@ -93,13 +93,16 @@ bool CInstaller::AskRetryWrite(const CString& strDest, const WriteFailure& failu
 }
 
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                              const ContentCheck* pCheck, uint64_t* pnSize)
+                              const ContentCheck* pCheck, uint64_t* pnSize, bool bReplacesOwn)
 {
     for (;;) {
         WriteFailure failure;
         EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize, nullptr};
-        if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure))
+        std::wstring aside;
+        if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure, m_undo.IsEnabled() ? &aside : nullptr)) {
+            m_undo.Wrote(strDest, aside, bReplacesOwn);
             return true;
+        }
         // The archive's own read errors end the run; the file's are the user's to solve.
         if (FailedOnFile(*archive.pFile) || !AskRetryWrite(strDest, failure))
             return false;
@@ -111,10 +114,13 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
     // The first files of a run go one after another: fewer would wait for their renames until
     // the end of the run, and small runs start no thread. The files written so far are those
     // whose sizes are recorded.
+    pFile->bReplacesOwn = m_undo.IsEnabled() && WrittenThisRun(pFile->strDest);
     if (m_pCommits && m_installedSizes.size() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
         // The file's digest is compared by the renaming thread, just before its rename.
         WriteFailure failure;
         EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize, &pFile->deferred};
+        if (m_undo.IsEnabled())
+            pFile->replacement.KeepReplacedAside();
         if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {
             m_pCommits->Add(std::move(pFile));
             return true;
@@ -127,7 +133,7 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
         if (FailedOnFile(*pFile->archive.pFile) || !AskRetryWrite(pFile->strDest, failure))
             return false;
     }
-    if (!ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check, pnSize))
+    if (!ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check, pnSize, pFile->bReplacesOwn))
         return false;
     Note("File: " + pFile->strDest);
     return true;
@@ -140,7 +146,8 @@ bool CInstaller::CollectRenamed(bool bAll)
     while (PendingFile* pFile = m_pCommits->Next(bAll)) {
         if (!pFile->replacement.IsRenamed() &&
             !(AskRetryWrite(pFile->strDest, pFile->failure) &&
-              ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check))) {
+              ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check, nullptr,
+                           pFile->bReplacesOwn))) {
             // The run ends at that file: neither it nor any file after it is installed.
             m_strFailedSection = pFile->strSection;
             bool bChanged = false;
@@ -158,6 +165,7 @@ bool CInstaller::CollectRenamed(bool bAll)
             return false;
         }
         Note("File: " + pFile->strDest);
+        m_undo.Wrote(pFile->strDest, pFile->replacement.KeptAside(), pFile->bReplacesOwn);
         m_pCommits->Pop();
     }
     return true;

@@ -110,7 +110,8 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     // Recorded before the shortcut is written: the log lists at least what exists.
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     RecordInstalledItem(kLogKindFolder, strFolder);
-    if (!CreateShortcut(strLinkPath, strTarget, strArguments))
+    // A shortcut is saved in place: the one it replaces is kept aside first.
+    if (!m_undo.KeepAside(strLinkPath) || !CreateShortcut(strLinkPath, strTarget, strArguments))
         return false;
     Note("Shortcut: " + strLinkPath);
     return true;

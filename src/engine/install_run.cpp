@@ -110,8 +110,21 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         Note("Updating the installation of " + earlier.log.GetPath());
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
+    // From here on the run changes the machine: a failure puts back what it changed. Made before
+    // the queue, digests and records ahead, it goes after them: every file is in place or gone.
+    m_undo.Enable(true);
+    m_bRolledBack = false;
+    struct RollBackOnFailure {
+        CInstaller& installer;
+        bool bDone = false;
+        ~RollBackOnFailure()
+        {
+            if (!bDone)
+                installer.RollBack();
+        }
+    } rollBack{*this};
     CFolderCreator folders;
-    folders.CreateFolder(strDestFolder);
+    m_undo.MadeFolders(strDestFolder, strDestFolder.Left(folders.CreateFolder(strDestFolder)));
     if (!folders.FolderExists(strDestFolder)) {
         DWORD dwError = GetLastError();
         if (!m_report.IsSilent())
@@ -180,6 +193,9 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     RegisterProduct(strUninstaller, strDestFolder);
     if (bUpdate)
         RemoveEarlierLog(earlier.log);
+    rollBack.bDone = true;
+    m_undo.Finish();
+    m_undo.Enable(false);
 
     progress.DestroyWindow();
     Note("Installation finished");

@@ -51,7 +51,9 @@ CString CInstaller::MakeFolder(const CString& strFolder)
     if (!m_madeFolders.insert(IniNameKey(strFolder.str())).second)
         return CString();
     CFolderCreator folderCreator;
-    return strFolder.Left(folderCreator.CreateFolder(strFolder));
+    CString strOutermost = strFolder.Left(folderCreator.CreateFolder(strFolder));
+    m_undo.MadeFolders(strFolder, strOutermost);
+    return strOutermost;
 }
 
 // A script the setup program reads cannot hold more entry sections than the bound allows.

@@ -18,6 +18,7 @@
 #include "install_log/log_recorder.h"
 #include "run_log.h"
 #include "run_report.h"
+#include "run_undo.h"
 #include "script/ini_text.h"
 #include "setup_archive.h"
 
@@ -64,7 +65,16 @@ public:
     // False when the run failed or was given up; GetFailure tells why.
     bool Repair(const CString& strArchive, const EarlierInstall& installed,
                 const std::unordered_set<std::string>& strPaths);
+    // The installed product's folder (its entry's InstallLocation) in place of the script's, for
+    // every entry inside it, as /D= had it at the install.
+    void UseInstalledFolder(const EarlierInstall& installed);
+    // The comparable paths (ComparablePath) the script's delete entries name: files the
+    // installation is meant not to have, though its log may list them.
+    std::unordered_set<std::string> PathsDeletedByScript();
     RunFailure GetFailure() const { return m_report.GetFailure(); }
+    // The run failed after it had changed something, and put back what it had changed (what
+    // could not be put back is in the run log).
+    bool WasRolledBack() const { return m_bRolledBack; }
     // What ended the load or the run when a file failed to be read or written (the file and the
     // system's reason, a sentence for the user); empty when nothing did. The caller tells it.
     const CString& GetFileError() const { return m_report.GetFileError(); }
@@ -108,6 +118,8 @@ public:
     void RemoveEarlierLog(const CInstallLog& earlier);
     // Counts an installed file's size in the product's estimated size.
     void RecordInstalledSize(const CString& strPath, uint64_t nSize);
+    // Whether the run has installed a file at strPath already (its size is recorded).
+    bool WrittenThisRun(const CString& strPath) const;
 
     // Installation log. A record is on disk when RecordInstalledItem returns, or earlier: the
     // install run writes the records of the coming file entries ahead of their files, in batches
@@ -126,8 +138,9 @@ public:
     // cannot be written, or whose entry is damaged, is told with the system's reason and the
     // choice of Retry and Cancel (false: strDest stays as it was); *pnSize, when given, receives
     // the size of the file written.
+    // bReplacesOwn: the run wrote strDest before (see CRunUndo::Wrote).
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                      const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr);
+                      const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr, bool bReplacesOwn = false);
     // Writes the uninstaller (entry nOffset of the archive) to strUninstaller as ExtractEntry
     // does, unless the file there has a newer version (VS_FIXEDFILEINFO's file version; a file
     // without one counts as older): the products installed before share it. Either way the run
@@ -153,6 +166,9 @@ public:
 protected:
     // The start of a run: the setup program opened, its script read (false: told and failed).
     bool ReadRunScript(const CString& strArchive, ArchiveTrailer* pTrailer);
+    // After a failed install run that changed something: the files and shortcuts it wrote deleted
+    // or put back as they were, the folders it made removed, its log deleted.
+    void RollBack();
     // The data archive where the run reads its files: in place, or assembled from its volumes in
     // the work folder (in assembled, deleted when it closes).
     bool OpenRunData(const ArchiveTrailer& trailer, CWorkFolder& workFolder, CFile& assembled,
@@ -197,6 +213,9 @@ protected:
     CString m_strLogPath;
     // A repair: the log is the installation's, named by the uninstall shortcut and never written.
     bool m_bKeepLog = false;
+    // What the install run replaced and made, to put back should it fail.
+    CRunUndo m_undo;
+    bool m_bRolledBack = false;
     CLogRecorder m_log;
     // The entries whose records the last batch wrote ahead (their paths follow from the script).
     std::vector<int> m_ahead;

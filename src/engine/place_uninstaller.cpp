@@ -44,6 +44,8 @@ bool CInstaller::PlaceUninstaller(const ArchiveView& archive, int32_t nOffset, c
     for (;;) {
         WriteFailure failure;
         CReplacement replacement;
+        if (m_undo.IsEnabled())
+            replacement.KeepReplacedAside();
         UninstallerContent content{m_extractor, archive, nOffset, &check};
         if (replacement.Write(strUninstaller, UninstallerContent::Fill, &content, &failure)) {
             // The carried uninstaller is checked here, in the file as written and through the
@@ -62,6 +64,10 @@ bool CInstaller::PlaceUninstaller(const ArchiveView& archive, int32_t nOffset, c
             }
             if (replacement.Commit(&failure)) {
                 Note("File: " + strUninstaller);
+                // None was there: a run undone takes its own away again.
+                if (nPresent == 0 && replacement.KeptAside().empty())
+                    m_undo.Made(strUninstaller);
+                m_undo.Wrote(strUninstaller, replacement.KeptAside());
                 return true;
             }
         }

@@ -26,12 +26,26 @@ CString TodayText()
 
 }  // namespace
 
-void CInstaller::RecordInstalledSize(const CString& strPath, uint64_t nSize)
+namespace {
+
+std::string SizeKey(const CString& strPath)
 {
     std::wstring path = FileSystemPath(strPath);
     CharLowerBuffW(&path[0], static_cast<DWORD>(path.size()));
+    return Utf8FromWide(path.c_str()).str();
+}
+
+}  // namespace
+
+void CInstaller::RecordInstalledSize(const CString& strPath, uint64_t nSize)
+{
     // A file written twice counts once, with its last size.
-    m_installedSizes[Utf8FromWide(path.c_str()).str()] = nSize;
+    m_installedSizes[SizeKey(strPath)] = nSize;
+}
+
+bool CInstaller::WrittenThisRun(const CString& strPath) const
+{
+    return m_installedSizes.count(SizeKey(strPath)) != 0;
 }
 
 bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& strDestFolder)

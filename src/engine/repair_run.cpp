@@ -34,13 +34,7 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
     if (!OpenRunData(trailer, workFolder, assembled, &dataArchive))
         return false;
 
-    // The installation's folder takes the script's place, as /D= had it take it at the install.
-    const CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
-                                                ScriptString(kSectionMain, kKeyTargetSubPath, ""));
-    if (!installed.strLocation.IsEmpty() && ComparablePath(installed.strLocation) != ComparablePath(strScriptFolder)) {
-        m_strScriptFolder = strScriptFolder;
-        m_strDestFolder = WithTrailingBackslash(installed.strLocation);
-    }
+    UseInstalledFolder(installed);
     Note("Repairing the installation of " + installed.log.GetPath());
     // The uninstall shortcut names the installation's log, which stays as it is.
     m_strLogPath = installed.log.GetPath();
@@ -83,4 +77,28 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
     progress.DestroyWindow();
     Note("Repair finished");
     return true;
+}
+
+void CInstaller::UseInstalledFolder(const EarlierInstall& installed)
+{
+    // The installation's folder takes the script's place, as /D= had it take it at the install.
+    const CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
+                                                ScriptString(kSectionMain, kKeyTargetSubPath, ""));
+    if (!installed.strLocation.IsEmpty() && ComparablePath(installed.strLocation) != ComparablePath(strScriptFolder)) {
+        m_strScriptFolder = strScriptFolder;
+        m_strDestFolder = WithTrailingBackslash(installed.strLocation);
+    }
+}
+
+std::unordered_set<std::string> CInstaller::PathsDeletedByScript()
+{
+    std::unordered_set<std::string> paths;
+    const int nCount = GetEntryCount();
+    for (int nEntry = 1; nEntry <= nCount; ++nEntry) {
+        const CString strSection = GetEntrySection(nEntry);
+        CString strFolder;
+        if (ScriptInt(strSection, kKeyEntryKind, -1) == kEntryKindDelete && ReadEntryFolder(strSection, strFolder))
+            paths.insert(ComparablePath(strFolder + ScriptString(strSection, kKeyFileName, "")).str());
+    }
+    return paths;
 }

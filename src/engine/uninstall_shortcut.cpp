@@ -23,10 +23,10 @@ void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
     CString strFolder;
     CString strLinkPath = UninstallShortcutPath(&strFolder);
     CFolderCreator folderCreator;
-    folderCreator.CreateFolder(strFolder);
+    m_undo.MadeFolders(strFolder, strFolder.Left(folderCreator.CreateFolder(strFolder)));
     RecordInstalledItem(kLogKindFolder, strFolder);
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     // A shortcut that cannot be saved is simply missing; the run goes on.
-    if (CreateShortcut(strLinkPath, strUninstallProgram, strArguments))
+    if (m_undo.KeepAside(strLinkPath) && CreateShortcut(strLinkPath, strUninstallProgram, strArguments))
         Note("Shortcut: " + strLinkPath);
 }

@@ -6,6 +6,7 @@
 #include "archive/content_crc.h"
 #include "archive/sha256.h"
 #include "framework/file.h"
+#include "framework/folder_path.h"
 #include "install_log/log_format.h"
 
 namespace {
@@ -55,14 +56,17 @@ bool FileMatchesDigest(const CString& strPath, const CString& strDigest)
     return bSha256 ? sha256.Finish() == expectedDigest : nCrc == nExpectedCrc;
 }
 
-VerifyResult VerifyInstalledItems(const CInstallLog& log)
+VerifyResult VerifyInstalledItems(const CInstallLog& log, const std::unordered_set<std::string>& deleted)
 {
     VerifyResult result;
-    for (const CString& strFile : log.GetFiles()) {
+    for (size_t i = 0; i < log.GetFiles().size(); ++i) {
+        const CString& strFile = log.GetFiles()[i];
+        if (!deleted.empty() && deleted.count(ComparablePath(strFile).str()))
+            continue;
         ++result.nChecked;
         if (!IsPresentFile(strFile))
             result.findings.push_back({VerifyFinding::missing, strFile});
-        else if (!FileMatchesDigest(strFile, log.GetDigest(strFile)))
+        else if (!FileMatchesDigest(strFile, log.GetDigests()[i]))
             result.findings.push_back({VerifyFinding::differs, strFile});
     }
     for (const CString& strShortcut : log.GetShortcuts()) {

@@ -2,6 +2,8 @@
 // holds what the log says it held when installed.
 #pragma once
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 #include "framework/cstring.h"
 #include "install_log/install_log.h"
@@ -22,10 +24,11 @@ struct VerifyResult {
     std::vector<VerifyFinding> findings;
 };
 
-// Checks every file and shortcut of the log. A file's content is compared with its digest record
-// (SHA-256 or CRC-32); a file without one, or with one of a kind this program does not know, and
-// every shortcut, count as whole when present.
-VerifyResult VerifyInstalledItems(const CInstallLog& log);
+// Checks every file and shortcut of the log but those in deleted (comparable paths, which the
+// setup program deletes after it installed them). A file's content is compared with its digest
+// record (SHA-256 or CRC-32); a file without one, or with one of a kind this program does not
+// know, and every shortcut, count as whole when present.
+VerifyResult VerifyInstalledItems(const CInstallLog& log, const std::unordered_set<std::string>& deleted);
 
 // Whether the file at strPath holds the content strDigest records ("SHA256:<hex>", "CRC32:<hex>");
 // true for a record of any other form (nothing to compare with), false when the file cannot be read.

@@ -103,7 +103,22 @@ bool CReplacement::Write(const CString& strTarget, FillFile pfnFill, void* pCont
     }
     m_target = FileSystemPath(strTarget);
     m_renameInfo = RenameRequest(strTarget, m_target);
+    if (m_bKeepAside)
+        m_asideName = FileSystemPath(FolderOf(strTarget) + "~" + NewWorkFolderName() + ".old");
     return true;
+}
+
+bool CReplacement::MoveTargetAside()
+{
+    return MoveFileExW(m_target.c_str(), m_asideName.c_str(), 0) != FALSE;
+}
+
+void CReplacement::PutTargetBack()
+{
+    // The failure that ended the rename is the one told, not this move's.
+    DWORD dwError = GetLastError();
+    MoveFileExW(m_asideName.c_str(), m_target.c_str(), 0);
+    SetLastError(dwError);
 }
 
 bool CReplacement::Commit(WriteFailure* pFailure)
@@ -120,17 +135,45 @@ bool CReplacement::Commit(WriteFailure* pFailure)
     // Most targets are new: a rename that replaces nothing needs no look at the target first.
     bool bRenamed = rename(false);
     bool bReadOnly = false;
+    bool bFolder = false;
+    bool bAside = false;
     if (!bRenamed) {
+        const DWORD dwRenameError = GetLastError();
         // Windows refuses to replace a read-only file; Wine's rename would replace it all the same.
         DWORD dwAttributes = GetFileAttributesW(m_target.c_str());
         bReadOnly = dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY);
-        if (!bReadOnly)
+        // Only a file is kept aside: a folder in the target's place fails the rename as it is.
+        bFolder = dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (!bReadOnly && (m_asideName.empty() || bFolder)) {
             bRenamed = rename(true);
+        } else if (!bReadOnly && !m_renameInfo.empty()) {
+            bAside = MoveTargetAside();
+            bRenamed = bAside && rename(false);
+            if (bAside && !bRenamed) {
+                PutTargetBack();
+                bAside = false;
+            } else if (!bAside && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) {
+                // No target to keep aside: the rename's own failure is the reason.
+                SetLastError(dwRenameError);
+            }
+        }
     }
     m_file.Close();
     // Paths that are not drive-letter ones are renamed by name.
-    if (!bRenamed && !bReadOnly)
-        bRenamed = MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    if (!bRenamed && !bReadOnly && m_renameInfo.empty()) {
+        if (m_asideName.empty() || bFolder) {
+            bRenamed = MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        } else {
+            bAside = MoveTargetAside();
+            bRenamed = MoveFileExW(m_temporary.c_str(), m_target.c_str(), 0) != FALSE;
+            if (!bRenamed && bAside) {
+                PutTargetBack();
+                bAside = false;
+            }
+        }
+    }
+    if (bAside)
+        m_aside.swap(m_asideName);
     m_bRenamed = bRenamed;
     if (!bRenamed) {
         pFailure->dwError = bReadOnly ? ERROR_ACCESS_DENIED : GetLastError();
@@ -140,8 +183,15 @@ bool CReplacement::Commit(WriteFailure* pFailure)
     return bRenamed;
 }
 
-bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure)
+bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,
+                 std::wstring* pKeptAside)
 {
     CReplacement replacement;
-    return replacement.Write(strTarget, pfnFill, pContext, pFailure) && replacement.Commit(pFailure);
+    if (pKeptAside)
+        replacement.KeepReplacedAside();
+    if (!replacement.Write(strTarget, pfnFill, pContext, pFailure) || !replacement.Commit(pFailure))
+        return false;
+    if (pKeptAside)
+        *pKeptAside = replacement.KeptAside();
+    return true;
 }

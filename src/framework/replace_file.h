@@ -27,6 +27,13 @@ public:
     CReplacement(const CReplacement&) = delete;
     CReplacement& operator=(const CReplacement&) = delete;
 
+    // Before Write: a target that exists is not replaced but renamed to a private name beside it
+    // (KeptAside), so that it can be put back should the run be undone. New targets cost nothing more.
+    void KeepReplacedAside() { m_bKeepAside = true; }
+    // After Commit: the system's form of the name the replaced target was kept under; empty when the
+    // target was new or nothing was kept aside.
+    const std::wstring& KeptAside() const { return m_aside; }
+
     // Creates the temporary file and lets pfnFill fill it. False with *pFailure filled when
     // anything fails: the temporary file is gone then. When pfnFill fails without an error of
     // the temporary file, the content is taken as damaged; errors of its source are for the
@@ -46,10 +53,17 @@ public:
 
 private:
     static void DiscardAll(void*);
+    bool MoveTargetAside();
+    void PutTargetBack();
 
     CFile m_file;
     std::wstring m_temporary;  // the system's forms of the two names
     std::wstring m_target;
+    // With KeepReplacedAside: the private name made in Write, and once the target was renamed to it,
+    // the same name in m_aside (swapped: Commit allocates nothing).
+    std::wstring m_asideName;
+    std::wstring m_aside;
+    bool m_bKeepAside = false;
     // The rename's request, naming the target; empty when the target is no drive-letter path.
     std::vector<char> m_renameInfo;
     bool m_bRenamed = false;
@@ -58,5 +72,7 @@ private:
     CReplacement* m_pNext = nullptr;
 };
 
-// Writes strTarget as above, at once: Write, then Commit.
-bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure);
+// Writes strTarget as above, at once: Write, then Commit. With pKeptAside, a replaced target is
+// kept aside and *pKeptAside names it (empty for a new target).
+bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,
+                 std::wstring* pKeptAside = nullptr);

@@ -75,16 +75,23 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_files = KeyNames(text, kLogSectionFiles);
     m_shortcuts = KeyNames(text, kLogSectionShortcuts);
     m_registryKeys = KeyNames(text, kLogSectionRegistry);
-    if (const IniText::Section* pDigests = text.FindSection(kLogSectionDigests)) {
-        // Of repeated names the first counts, as for every lookup of the profile functions.
-        for (const IniText::Key& key : pDigests->keys)
-            m_digests.emplace(std::string(key.name), std::string(key.value));
-    }
+    ReadDigests(text.FindSection(kLogSectionDigests));
     return logRead;
 }
 
-CString CInstallLog::GetDigest(const CString& strFile) const
+void CInstallLog::ReadDigests(const IniText::Section* pDigests)
 {
-    auto found = m_digests.find(strFile.str());
-    return found == m_digests.end() ? CString() : CString(found->second);
+    m_digests.assign(m_files.size(), CString());
+    if (!pDigests)
+        return;
+    // The recorder writes the digests in the order of their files, which one walk pairs; a file
+    // whose digest is out of that order (not a log of ours) is checked by presence only.
+    size_t nNext = 0;
+    for (size_t i = 0; i < m_files.size() && nNext < pDigests->keys.size(); ++i) {
+        const IniText::Key& key = pDigests->keys[nNext];
+        if (IniNamesEqual(key.name, m_files[i].str())) {
+            m_digests[i] = CString(std::string(key.value));
+            ++nNext;
+        }
+    }
 }

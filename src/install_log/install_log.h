@@ -2,8 +2,6 @@
 // uninstaller and the update of an installed product read them.
 #pragma once
 
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/cstring.h"
@@ -27,15 +25,17 @@ public:
     // The Registry section's records, as written: whether each names a key a removal may remove
     // is the removal's to decide.
     const std::vector<CString>& GetRegistryKeys() const { return m_registryKeys; }
-    // What the file held when installed ("SHA256:<hex>" or "CRC32:<hex>", kLogDigest...), or
-    // empty when the log records nothing for it (logs of earlier versions record nothing).
-    CString GetDigest(const CString& strFile) const;
+    // What each file of GetFiles held when installed ("SHA256:<hex>" or "CRC32:<hex>",
+    // kLogDigest...), in the same order; empty where the log records nothing (logs of earlier
+    // versions record nothing).
+    const std::vector<CString>& GetDigests() const { return m_digests; }
 
 private:
+    void ReadDigests(const IniText::Section* pDigests);
     CString m_strPath;
     std::vector<CString> m_folders;
     std::vector<CString> m_files;
     std::vector<CString> m_shortcuts;
     std::vector<CString> m_registryKeys;
-    std::unordered_map<std::string, std::string, IniNameHash, IniNameEqual> m_digests;
+    std::vector<CString> m_digests;
 };

@@ -57,6 +57,8 @@
 #define IDS_VERIFY_NOT_INSTALLED 8162
 #define IDS_REPAIRED 8163
 #define IDS_NOT_REPAIRED 8164
+// A failed run undone.
+#define IDS_ROLLED_BACK 8165
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,

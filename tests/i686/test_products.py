@@ -162,6 +162,10 @@ Args=--from-menu
         [self.log_path] = self.installed.new_logs()
         log_name = "C:\\windows\\" + os.path.basename(self.log_path)
         log = read_log(self.log_path)
+        # What the files whose entries carry a sum held when installed, for setup /VERIFY.
+        digests = log.pop("Digests", {})
+        self.assertEqual(list(digests), [dest + "acme.exe", dest + "docs\\readme.txt"])
+        self.assertTrue(all(d.startswith(("SHA256:", "CRC32:")) for d in digests.values()), digests)
         self.assertEqual(log, {
             "Folders": {dest: "1", programs: "1"},
             "Files": {dest + "acme.exe": "1", dest + "docs\\readme.txt": "1", dest + "big.bin": "1",

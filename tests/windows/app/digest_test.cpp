@@ -144,17 +144,18 @@ TEST(Digests, AFileOrVolumeThatDiffersFromItsDigestIsNotInstalled)
         if (c.nExitCode == kExitInstalled) {
             EXPECT_TRUE(ReadFileBytes(dest + "\\a.bin") == c.content);
         }
-        // The files before it are in place, it and those after it are not, and nothing
-        // half-written (a temporary file) stays beside them.
-        std::vector<std::string> expected = before;
+        // Installed: every file in place. Refused: the run rolled back, the files before it gone
+        // again, and nothing half-written (a temporary file) stays behind.
+        std::vector<std::string> expected;
         if (c.nExitCode == kExitInstalled) {
+            expected = before;
             expected.push_back("a.bin");
             expected.insert(expected.end(), after.begin(), after.end());
+            for (const std::string& name : before)
+                EXPECT_EQ(ReadFileBytes(dest + "\\" + name), other);
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(FolderContent(dest), expected);
-        for (const std::string& name : before)
-            EXPECT_EQ(ReadFileBytes(dest + "\\" + name), other);
     }
 }
 

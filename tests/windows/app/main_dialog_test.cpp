@@ -89,7 +89,7 @@ TEST(MainDialog, EveryWayOutOfTheRunRemovesItsWorkFolder)
         {"success", "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=%D\r\nFile=a.txt\r\nOffset=0\r\n", 1, false,
          IDS_INSTALL_FINISHED},
         {"failed entry", "[Entry0]\r\nKind=1\r\nFolder=-1\r\nFile=a.txt\r\nOffset=0\r\n", 1, false,
-         IDS_INSTALL_INCOMPLETE},
+         IDS_ROLLED_BACK},
         {"cancel at the volume prompt", "", 0, true, IDS_INSTALL_INCOMPLETE},
         {"exception", "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=%D\r\nFile=a.txt\r\nOffset=-8\r\n", 1, false, 0},
     };
@@ -147,7 +147,7 @@ TEST(MainDialog, AnUnreadableScriptEntryIsReportedWithTheFileAndTheDialogNeverOp
     EXPECT_EQ(run.nStepsLeft, 0u);
 }
 
-TEST(MainDialog, AFailedRunKeepsWhatEarlierEntriesInstalledAndSaysItIsIncomplete)
+TEST(MainDialog, AFailedRunRollsBackWhatEarlierEntriesInstalledAndSaysSo)
 {
     struct Case {
         const char* name;
@@ -160,7 +160,7 @@ TEST(MainDialog, AFailedRunKeepsWhatEarlierEntriesInstalledAndSaysItIsIncomplete
                           "[Entry1]\r\nKind=2\r\nFolder=0\r\nPath=" + dest + "\r\nTarget=no such file\r\n" +
                           "[Entry2]\r\nKind=1\r\nFolder=0\r\nPath=" + dest + "\r\nFile=never.txt\r\nOffset=0\r\n";
     const Case cases[] = {
-        {"a shortcut to no installed file", Script(scratch, "Half", entries, 3), {IDS_INSTALL_INCOMPLETE}},
+        {"a shortcut to no installed file", Script(scratch, "Half", entries, 3), {IDS_ROLLED_BACK}},
         {"a destination that cannot be made",
          "[Setup]\r\nTitle=Nowhere\r\nTargetFolder=0\r\nTargetPath=Q:\\no drive\\here\r\nEntries=0\r\n",
          {IDS_CANNOT_CREATE_FOLDER, IDS_INSTALL_INCOMPLETE}},
@@ -178,8 +178,10 @@ TEST(MainDialog, AFailedRunKeepsWhatEarlierEntriesInstalledAndSaysItIsIncomplete
         for (size_t i = 0; i < c.messages.size(); ++i)
             EXPECT_TRUE(ShowsText(run.seen[1 + i], ResourceString(c.messages[i]))) << i;
     }
-    EXPECT_EQ(ReadFileBytes(dest + "\\first.txt"), "first file");
+    EXPECT_FALSE(FileExists(dest + "\\first.txt"));
     EXPECT_FALSE(FileExists(dest + "\\never.txt"));
+    EXPECT_FALSE(FolderExists(dest)) << "made by the run, so taken away again";
+    EXPECT_FALSE(FileExists(scratch / "menu\\Uninstall.lnk"));
 }
 
 TEST(MainDialog, TheSetupProgramIsHeldFromTheDialogsOpeningToItsEnd)
@@ -200,7 +202,7 @@ TEST(MainDialog, TheSetupProgramIsHeldFromTheDialogsOpeningToItsEnd)
     EXPECT_TRUE(MoveFileA(setup.c_str(), moved.c_str())) << "released when the dialog is gone";
 }
 
-TEST(MainDialog, ARunEndedByAFileErrorSaysSoAndLogsNoFileItNeverWrote)
+TEST(MainDialog, ARunEndedByAFileErrorSaysSoAndRollsBackWhatItWrote)
 {
     ScratchFolder scratch;
     WindowsFolderGuard windows;
@@ -217,11 +219,9 @@ TEST(MainDialog, ARunEndedByAFileErrorSaysSoAndLogsNoFileItNeverWrote)
     ASSERT_FALSE(run.seen[1].texts.empty());
     const std::string& shown = run.seen[1].texts.back();
     EXPECT_NE(shown.find("A seek failed in " + setup), std::string::npos) << shown;
-    ASSERT_EQ(windows.NewLogs().size(), 1u);
-    std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
-    EXPECT_NE(log.find(dest + "\\a.txt=1"), std::string::npos) << log;
-    EXPECT_EQ(log.find("broken.txt"), std::string::npos) << "never written, so taken back";
-    EXPECT_EQ(log.find("never.txt"), std::string::npos) << "written ahead, then taken back";
+    EXPECT_NE(shown.find(ResourceString(IDS_ROLLED_BACK)), std::string::npos) << shown;
+    EXPECT_EQ(windows.NewLogs().size(), 0u);
+    EXPECT_FALSE(FileExists(dest + "\\a.txt"));
     EXPECT_FALSE(FileExists(dest + "\\never.txt"));
 }
 

@@ -1,6 +1,6 @@
 // A run of many files whose renames overlap the writing of the next ones: a file that cannot be
-// renamed is told in its turn, and Retry or Cancel leaves exactly what a run that wrote and
-// renamed each file before the next would leave.
+// renamed is told in its turn; Retry goes on as a run that wrote and renamed each file before the
+// next would, and Cancel rolls back everything the run had written.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -73,26 +73,26 @@ TEST(RenameOrder, AFileThatCannotBeRenamedIsToldInItsTurnAndRetryOrCancelActsAsI
             before.push_back(FileName(n));
         EXPECT_EQ(installedWhenTold, before)
             << "the files before it are in place when it is told, and none after it";
-        EXPECT_TRUE(ShowsText(run.seen[2], ResourceString(bRetry ? IDS_INSTALL_FINISHED : IDS_INSTALL_INCOMPLETE)));
+        EXPECT_TRUE(ShowsText(run.seen[2], ResourceString(bRetry ? IDS_INSTALL_FINISHED : IDS_ROLLED_BACK)));
 
-        ASSERT_EQ(windows.NewLogs().size(), 1u);
-        std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
-        int nInstalled = bRetry ? kFiles : kBlocked;
+        // Cancelled: no log, and of the files only the one that was there before, as it was.
+        ASSERT_EQ(windows.NewLogs().size(), bRetry ? 1u : 0u);
+        std::string log =
+            bRetry ? ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]) : std::string();
         for (int n = 0; n < kFiles; ++n) {
             SCOPED_TRACE(FileName(n));
             std::string path = folderOf(n) + "\\" + FileName(n);
-            bool bInstalled = n < nInstalled;
-            EXPECT_EQ(log.find(path + "=1") != std::string::npos, bInstalled) << log;
+            EXPECT_EQ(log.find(path + "=1") != std::string::npos, bRetry) << log;
             if (n == kBlocked && !bRetry) {
                 SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_NORMAL);
                 EXPECT_EQ(ReadFileBytes(blocked), "old");
             } else {
-                EXPECT_EQ(FileExists(path), bInstalled);
-                if (bInstalled)
+                EXPECT_EQ(FileExists(path), bRetry);
+                if (bRetry)
                     EXPECT_EQ(ReadFileBytes(path), "new");
             }
         }
-        EXPECT_EQ(FolderExists(dest + "\\later"), bRetry) << "made only for files after the one told";
+        EXPECT_EQ(FolderExists(dest + "\\later"), bRetry) << "made only by the run";
         for (const std::string& folder : {dest, dest + "\\later", dest + "\\later\\deeper"})
             EXPECT_EQ(NamesMatching(folder + "\\~*"), std::vector<std::string>{}) << "no temporary file is left";
     }

@@ -325,10 +325,13 @@ TEST(SilentRun, TheRunLogTellsEachStepFileAndFailureWithTheSystemsReason)
     std::string reason = SystemErrorText(GetLastError()).str();
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
         reason.pop_back();
-    std::string failure = lines[lines.size() - 3];
+    std::string failure = lines[lines.size() - 4];
     EXPECT_EQ(failure.rfind("Failed: ", 0), 0u) << failure;
     EXPECT_NE(failure.find(dest + "\\taken " + reason), std::string::npos) << failure << " / " << reason;
-    EXPECT_EQ(lines[lines.size() - 2], "Failed: Entry1: the entry failed");
+    EXPECT_EQ(lines[lines.size() - 3], "Failed: Entry1: the entry failed");
+    // What the run had written is gone again.
+    EXPECT_EQ(lines[lines.size() - 2], "Rolled back");
+    EXPECT_FALSE(FileExists(dest + "\\a.txt"));
     EXPECT_EQ(lines.back(), "Exit code: 6");
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("never.txt"), std::string::npos) << line;

@@ -51,6 +51,11 @@ std::string WriteProduct(const ScratchFolder& programFolder, const ScratchFolder
             entries += "SHA256=" + DigestText(file.content) + "\r\n";
         data += StoredEntry(file.content);
     }
+    // A file the product drops again: listed, deleted, and no finding.
+    entries += "[Entry" + std::to_string(n++) + "]\r\nKind=1\r\nFolder=0\r\nPath=" + scratch / "dest" +
+               "\r\nFile=obsolete.txt\r\nOffset=0\r\nCRC=" + CrcText(kFiles[0].content) + "\r\n";
+    entries += "[Entry" + std::to_string(n++) + "]\r\nKind=4\r\nFolder=0\r\nPath=" + scratch / "dest" +
+               "\r\nFile=obsolete.txt\r\n";
     entries += "[Entry" + std::to_string(n++) + "]\r\nKind=2\r\nFolder=0\r\nPath=" + scratch / "menu" +
                "\r\nShortcut=Acme\r\nTarget=digest.txt\r\n";
     const std::string script = "[Setup]\r\nTitle=Acme Verified\r\nTargetFolder=0\r\nTargetPath=" + scratch / "dest" +

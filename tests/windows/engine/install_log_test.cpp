@@ -178,10 +178,8 @@ TEST(LogRecorder, ADigestFollowsItsFileIsReplacedByALaterOneAndLeavesWithIt)
 
     CInstallLog log;
     ASSERT_EQ(log.Read(byRecorder.c_str()), CInstallLog::logRead);
-    EXPECT_EQ(log.GetFiles().size(), 2u);
-    EXPECT_EQ(log.GetDigest("C:\\ACME\\a.exe"), "SHA256:aa");
-    EXPECT_EQ(log.GetDigest(b.c_str()), "");
-    EXPECT_EQ(log.GetDigest(c.c_str()), "");
+    ASSERT_EQ(log.GetFiles().size(), 2u);
+    EXPECT_EQ(log.GetDigests(), (std::vector<CString>{"SHA256:aa", ""}));
 }
 
 TEST(RecordsAhead, TheComingFileEntriesAreOnDiskBeforeTheirFilesAndTakenBackWhenNeverReached)

@@ -1,0 +1,58 @@
+// CRunUndo: what an install run needs to put the machine back as it was when the run fails or is
+// cancelled: the files it replaced, kept aside under private names until the run is done, and the
+// files and folders it made that no log record names.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+#include "framework/cstring.h"
+
+class CRunUndo {
+public:
+    CRunUndo() = default;
+    ~CRunUndo() = default;
+    CRunUndo(const CRunUndo&) = delete;
+    CRunUndo& operator=(const CRunUndo&) = delete;
+
+    // Only an install run keeps what it replaces; a repair does not.
+    void Enable(bool bEnabled) { m_bEnabled = bEnabled; }
+    bool IsEnabled() const { return m_bEnabled; }
+
+    // strTarget was written; the file it replaced is at aside (the system's form), empty when
+    // the target was new. bReplacedOwn: the run had written the target before, so what it
+    // replaced is the run's own, not to be put back.
+    void Wrote(const CString& strTarget, const std::wstring& aside, bool bReplacedOwn = false);
+    // A file the log does not list was made (the shared uninstaller where there was none).
+    void Made(const CString& strFile);
+    // Folders were made: strFolder and each one above it up to and including strOutermost.
+    void MadeFolders(const CString& strFolder, const CString& strOutermost);
+    // Keeps an existing file at strPath aside before something is saved over it without a
+    // temporary file (a shortcut), unless the run saved it there itself; false when it exists and
+    // cannot be moved.
+    bool KeepAside(const CString& strPath);
+
+    // Nothing is kept aside or made (so far).
+    bool IsEmpty() const { return m_aside.empty() && m_made.empty() && m_madeFolders.empty(); }
+    // The run succeeded: the files kept aside are deleted.
+    void Finish();
+    // The run failed: each file of strFiles (what the log lists) is deleted or, where it replaced
+    // one, the replaced file is put back; the files made are deleted, then the folders made,
+    // deepest first, each when empty. Returns the items that could not be put back.
+    std::vector<CString> RollBack(const std::vector<std::string>& strFiles);
+
+private:
+    bool m_bEnabled = false;
+    struct KeptFile {
+        CString strTarget;
+        std::wstring aside;
+    };
+    // The files kept aside, and their targets' comparable paths (ComparablePath).
+    std::vector<KeptFile> m_aside;
+    std::unordered_set<std::string> m_asideTargets;
+    std::vector<CString> m_made;
+    // The comparable paths KeepAside was asked for: saved by the run once asked.
+    std::unordered_set<std::string> m_savedInPlace;
+    std::vector<std::pair<CString, CString>> m_madeFolders;
+};
