@@ -1,5 +1,5 @@
-// CInstaller::ExtractEntry and WriteFileEntry, the messages of a file that cannot be written, and
-// the check of the free space on the destination drives.
+// CInstaller::ExtractEntry and WriteFileEntry, the messages of a file that cannot be written and of
+// a folder refused, and the check of the free space on the destination drives.
 #include "installer.h"
 
 #include <unordered_map>
@@ -90,6 +90,14 @@ bool CInstaller::AskRetryWrite(const CString& strDest, const WriteFailure& failu
                       (failure.bDamaged ? Text(IDS_FILE_DAMAGED) : SystemErrorText(failure.dwError)) + "\n\n" +
                       Text(IDS_RETRY_OR_CANCEL);
     return AskRetry(strText, RunFailure::fileNotWritten);
+}
+
+bool CInstaller::AskRetryFolder(const FolderRefusal& refusal)
+{
+    CString strText = Text(IDS_FOLDER_REFUSED) + "\n\n" + refusal.strFolder + "\n\n" +
+                      (refusal.bLink ? Text(IDS_FOLDER_IS_LINK) : SystemErrorText(refusal.dwError)) + "\n\n" +
+                      Text(IDS_RETRY_OR_CANCEL);
+    return AskRetry(strText, RunFailure::folderNotMade);
 }
 
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,

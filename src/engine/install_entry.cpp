@@ -57,7 +57,8 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     if (!ReadEntryFolder(strSection, strFolder))
         return false;
     auto pFile = std::make_unique<PendingFile>();
-    pFile->strMadeFolder = MakeFolder(strFolder);
+    if (!MakeFolder(strFolder, &pFile->strMadeFolder))
+        return false;
 
     CString strName = ScriptString(strSection, kKeyFileName, "");
     CString strDest = strFolder + strName;
@@ -93,7 +94,8 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     if (!ReadEntryFolder(strSection, strFolder))
         return false;
     // The folder is made before the target is checked, so it stays even when the entry fails.
-    MakeFolder(strFolder);
+    if (!MakeFolder(strFolder))
+        return false;
 
     CString strShortcutName = ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
     CString strTargetName = ScriptString(strSection, kKeyShortcutTarget, "");

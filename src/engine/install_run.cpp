@@ -96,6 +96,18 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         Note("Updating the installation of " + earlier.log.GetPath());
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
+    // An elevated run writes only into folders it holds: none a user could make a link meanwhile.
+    CHeldFolders heldFolders;
+    heldFolders.SetProtection(ScriptBool(kSectionMain, kKeyProtectFolders, false));
+    struct RunFolders {
+        CInstaller& installer;
+        ~RunFolders() { installer.m_pHeldFolders = nullptr; }
+    } runFolders{*this};
+    if (m_bElevated) {
+        m_pHeldFolders = &heldFolders;
+        if (!MakeFolder(strDestFolder))
+            return false;
+    }
     CFolderCreator folders;
     folders.CreateFolder(strDestFolder);
     if (!folders.FolderExists(strDestFolder)) {

@@ -46,12 +46,36 @@ bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool 
     return ScriptInt(strSection, pszKey, bDefault ? 1 : 0) > 0;
 }
 
-CString CInstaller::MakeFolder(const CString& strFolder)
+bool CInstaller::TryMakeFolder(const CString& strFolder, CString* pstrMade, FolderRefusal* pRefusal)
 {
-    if (!m_madeFolders.insert(IniNameKey(strFolder.str())).second)
-        return CString();
+    if (m_pHeldFolders) {
+        if (!m_pHeldFolders->Hold(strFolder, pstrMade, pRefusal))
+            return false;
+        if (!pstrMade->IsEmpty() && m_pHeldFolders->Protects(*pstrMade))
+            Note("Folder made for administrators to change: " + *pstrMade);
+        return true;
+    }
     CFolderCreator folderCreator;
-    return strFolder.Left(folderCreator.CreateFolder(strFolder));
+    *pstrMade = strFolder.Left(folderCreator.CreateFolder(strFolder));
+    return true;
+}
+
+bool CInstaller::MakeFolder(const CString& strFolder, CString* pstrMade)
+{
+    CString strMade;
+    if (pstrMade)
+        pstrMade->Empty();
+    if (m_madeFolders.count(IniNameKey(strFolder.str())))
+        return true;
+    FolderRefusal refusal;
+    while (!TryMakeFolder(strFolder, &strMade, &refusal)) {
+        if (!AskRetryFolder(refusal))
+            return false;
+    }
+    m_madeFolders.insert(IniNameKey(strFolder.str()));
+    if (pstrMade)
+        *pstrMade = strMade;
+    return true;
 }
 
 // A script the setup program reads cannot hold more entry sections than the bound allows.

@@ -2,7 +2,6 @@
 #include "installer.h"
 
 #include "engine_literals.h"
-#include "folder_creator.h"
 #include "shortcut.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
@@ -13,8 +12,13 @@ void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
     // The folder code is not checked: any value resolves to some folder.
     int nFolderCode = ScriptInt(kSectionMain, kKeyUninstallFolderCode, kFolderProgramsToo);
     CString strFolder = ResolvePath(nFolderCode, ScriptString(kSectionMain, kKeyUninstallSubPath, ""));
-    CFolderCreator folderCreator;
-    folderCreator.CreateFolder(strFolder);
+    // Like the shortcut, its folder is not worth a question: a refused one means no shortcut.
+    CString strMade;
+    FolderRefusal refusal;
+    if (!TryMakeFolder(strFolder, &strMade, &refusal)) {
+        Note("No uninstall shortcut: " + refusal.strFolder + (refusal.bLink ? ": a link" : ": it cannot be made"));
+        return;
+    }
     RecordInstalledItem(kLogKindFolder, strFolder);
 
     // Only the file title of the configured name counts: folders and extension are dropped.

@@ -51,6 +51,8 @@
 #define IDS_UPDATE 8140
 #define IDS_RUN_LOG_LINKED 8141
 #define IDS_FOLDER_NOT_LOGGABLE 8142
+#define IDS_FOLDER_REFUSED 8143
+#define IDS_FOLDER_IS_LINK 8144
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
