@@ -41,12 +41,14 @@ struct EntryContent {
 
 // Removes the folders an entry made for its file strDest, from the file's own up to strMadeFolder,
 // deepest first, each only if empty: the run ended before that entry, which it would never have
-// reached without the queue.
-void RemoveMadeFolders(const CString& strDest, const CString& strMadeFolder)
+// reached without the queue. Held folders (pHeld, when given) are let go first.
+void RemoveMadeFolders(const CString& strDest, const CString& strMadeFolder, CHeldFolders* pHeld)
 {
     CString strFolder = strDest;
     for (int n; !strMadeFolder.IsEmpty() && (n = strFolder.ReverseFind('\\')) >= strMadeFolder.GetLength();) {
         strFolder = strFolder.Left(n);
+        if (pHeld)
+            pHeld->Release(strFolder);
         RemoveDirectoryW(FileSystemPath(strFolder).c_str());
     }
 }
@@ -129,7 +131,7 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
         }
         // Told, and written again, once the files before it are in place.
         if (!CollectRenamed(true)) {
-            RemoveMadeFolders(pFile->strDest, pFile->strMadeFolder);
+            RemoveMadeFolders(pFile->strDest, pFile->strMadeFolder, m_pHeldFolders);
             return false;
         }
         if (FailedOnFile(*pFile->archive.pFile) || !AskRetryWrite(pFile->strDest, failure))
@@ -159,7 +161,7 @@ bool CInstaller::CollectRenamed(bool bAll)
                 // files after it go, once their temporary files are gone.
                 pLater->replacement.Discard();
                 if (pLater.get() != pFile)
-                    RemoveMadeFolders(pLater->strDest, pLater->strMadeFolder);
+                    RemoveMadeFolders(pLater->strDest, pLater->strMadeFolder, m_pHeldFolders);
             }
             if (bChanged)
                 m_log.Write(m_strLogPath);

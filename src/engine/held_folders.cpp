@@ -76,7 +76,7 @@ bool CHeldFolders::Hold(const CString& strFolder, CString* pstrMade, FolderRefus
 bool CHeldFolders::HoldPart(const CString& strPart, bool* pbMade, FolderRefusal* pRefusal)
 {
     CString strComparable = ComparablePath(strPart);
-    if (m_heldPaths.count(strComparable.str()))
+    if (m_held.count(strComparable.str()))
         return true;
     CHeldItem folder;
     if (!folder.Open(strPart, kHoldAccess, kHoldSharing)) {
@@ -110,7 +110,11 @@ bool CHeldFolders::HoldPart(const CString& strPart, bool* pbMade, FolderRefusal*
         *pRefusal = {strPart, false, ERROR_DIRECTORY};
         return false;
     }
-    m_held.push_back(std::move(folder));
-    m_heldPaths.insert(strComparable.str());
+    m_held.emplace(strComparable.str(), std::move(folder));
     return true;
+}
+
+void CHeldFolders::Release(const CString& strFolder)
+{
+    m_held.erase(ComparablePath(strFolder).str());
 }

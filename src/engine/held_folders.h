@@ -3,8 +3,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_set>
-#include <vector>
+#include <unordered_map>
 #include <windows.h>
 
 #include "framework/cstring.h"
@@ -45,12 +44,14 @@ public:
     bool Hold(const CString& strFolder, CString* pstrMade, FolderRefusal* pRefusal);
     // Whether a folder made at strFolder gets the protected folder's rules.
     bool Protects(const CString& strFolder) const { return m_bProtect && NeedsProtection(strFolder); }
+    // Lets go of strFolder, a folder the run made and now removes because nothing of it stays.
+    void Release(const CString& strFolder);
 
 private:
     // Holds the existing folder strPart, or makes it first; false with *pRefusal filled.
     bool HoldPart(const CString& strPart, bool* pbMade, FolderRefusal* pRefusal);
 
     bool m_bProtect = false;
-    std::vector<CHeldItem> m_held;
-    std::unordered_set<std::string> m_heldPaths;  // in the form ComparablePath gives
+    // By path, in the form ComparablePath gives.
+    std::unordered_map<std::string, CHeldItem> m_held;
 };

@@ -49,14 +49,18 @@ bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool 
 bool CInstaller::TryMakeFolder(const CString& strFolder, CString* pstrMade, FolderRefusal* pRefusal)
 {
     if (m_pHeldFolders) {
-        if (!m_pHeldFolders->Hold(strFolder, pstrMade, pRefusal))
-            return false;
+        bool bHeld = m_pHeldFolders->Hold(strFolder, pstrMade, pRefusal);
         if (!pstrMade->IsEmpty() && m_pHeldFolders->Protects(*pstrMade))
             Note("Folder made for administrators to change: " + *pstrMade);
-        return true;
+        // A folder that cannot be made or opened fails where it is written to, as in any run.
+        if (bHeld || pRefusal->bLink)
+            return bHeld;
     }
+    CString strHeldMade = *pstrMade;
     CFolderCreator folderCreator;
     *pstrMade = strFolder.Left(folderCreator.CreateFolder(strFolder));
+    if (pstrMade->IsEmpty())
+        *pstrMade = strHeldMade;
     return true;
 }
 
