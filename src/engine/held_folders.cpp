@@ -75,8 +75,7 @@ bool CHeldFolders::Hold(const CString& strFolder, CString* pstrMade, FolderRefus
 
 bool CHeldFolders::HoldPart(const CString& strPart, bool* pbMade, FolderRefusal* pRefusal)
 {
-    CString strComparable = ComparablePath(strPart);
-    if (m_held.count(strComparable.str()))
+    if (Find(strPart) != m_held.end())
         return true;
     CHeldItem folder;
     if (!folder.Open(strPart, kHoldAccess, kHoldSharing)) {
@@ -110,11 +109,22 @@ bool CHeldFolders::HoldPart(const CString& strPart, bool* pbMade, FolderRefusal*
         *pRefusal = {strPart, false, ERROR_DIRECTORY};
         return false;
     }
-    m_held.emplace(strComparable.str(), std::move(folder));
+    m_held.push_back({ComparablePath(strPart), std::move(folder)});
     return true;
+}
+
+std::vector<CHeldFolders::HeldFolder>::iterator CHeldFolders::Find(const CString& strFolder)
+{
+    CString strComparable = ComparablePath(strFolder);
+    auto held = m_held.begin();
+    while (held != m_held.end() && held->strComparable != strComparable)
+        ++held;
+    return held;
 }
 
 void CHeldFolders::Release(const CString& strFolder)
 {
-    m_held.erase(ComparablePath(strFolder).str());
+    auto held = Find(strFolder);
+    if (held != m_held.end())
+        m_held.erase(held);
 }

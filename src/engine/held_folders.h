@@ -2,8 +2,7 @@
 // that no folder a user controls can be made a link to another place while the run writes there.
 #pragma once
 
-#include <string>
-#include <unordered_map>
+#include <vector>
 #include <windows.h>
 
 #include "framework/cstring.h"
@@ -51,7 +50,13 @@ private:
     // Holds the existing folder strPart, or makes it first; false with *pRefusal filled.
     bool HoldPart(const CString& strPart, bool* pbMade, FolderRefusal* pRefusal);
 
+    struct HeldFolder {
+        CString strComparable;  // its path as ComparablePath gives it
+        CHeldItem folder;
+    };
+    // The folders of a run's few destinations: a list, not a table.
+    std::vector<HeldFolder>::iterator Find(const CString& strFolder);
+
     bool m_bProtect = false;
-    // By path, in the form ComparablePath gives.
-    std::unordered_map<std::string, CHeldItem> m_held;
+    std::vector<HeldFolder> m_held;
 };

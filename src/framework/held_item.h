@@ -2,6 +2,7 @@
 // checked about it (a link? where does it lie?) and what is done to it concern one item.
 #pragma once
 
+#include <utility>
 #include <windows.h>
 
 #include "cstring.h"
@@ -17,6 +18,11 @@ public:
     CHeldItem(const CHeldItem&) = delete;
     CHeldItem& operator=(const CHeldItem&) = delete;
     CHeldItem(CHeldItem&& other) noexcept : m_h(other.m_h) { other.m_h = INVALID_HANDLE_VALUE; }
+    CHeldItem& operator=(CHeldItem&& other) noexcept
+    {
+        std::swap(m_h, other.m_h);
+        return *this;
+    }
 
     // Opens the file or folder strPath itself (a link at its end is opened as the link) with
     // dwAccess, sharing dwShare with other openers; false with the system's error otherwise.
