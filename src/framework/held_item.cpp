@@ -45,7 +45,19 @@ bool CHeldItem::IsFolder() const
 bool CHeldItem::IsAt(const CString& strPath) const
 {
     CString strFinal = FinalPathOf(m_h);
-    return !strFinal.IsEmpty() && ComparablePath(strFinal) == ComparablePath(LongPathOf(strPath));
+    if (!strFinal.IsEmpty())
+        return ComparablePath(strFinal) == ComparablePath(LongPathOf(strPath));
+    // Wine tells no final path longer than MAX_PATH. Then the name, looked at while the item is
+    // held, must be no link and lead to the held item itself.
+    DWORD dwAttributes = GetFileAttributesW(FileSystemPath(strPath).c_str());
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    CHeldItem named;
+    BY_HANDLE_FILE_INFORMATION held, found;
+    return named.Open(strPath, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) &&
+           GetFileInformationByHandle(m_h, &held) && GetFileInformationByHandle(named.m_h, &found) &&
+           held.dwVolumeSerialNumber == found.dwVolumeSerialNumber && held.nFileIndexHigh == found.nFileIndexHigh &&
+           held.nFileIndexLow == found.nFileIndexLow;
 }
 
 bool MarkForDeletion(HANDLE h)

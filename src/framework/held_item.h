@@ -38,7 +38,9 @@ public:
     // Whether the system reaches the held item at strPath (in its long form, compared as
     // folder_path.h compares): false when the item or a folder on its way is a link that led
     // elsewhere. Wine reports a linked folder's handle as the folder it points at, not as a link:
-    // this is the check that finds it there.
+    // this is the check that finds it there. Where the system tells no final path (Wine, beyond
+    // MAX_PATH), the item at strPath, looked at by name now, must be no link and the held item;
+    // the folders on its way are then the caller's to check.
     bool IsAt(const CString& strPath) const;
     // Marks the held item for deletion through its handle (opened with DELETE access); it goes when
     // the handle closes. A folder must be empty. False with the system's error otherwise.

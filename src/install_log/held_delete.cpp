@@ -2,6 +2,7 @@
 #include "held_delete.h"
 
 #include "framework/held_item.h"
+#include "reparse_points.h"
 
 HeldDelete DeleteHeldItem(const CString& strPath, bool bFolder, DWORD* pdwError)
 {
@@ -12,7 +13,9 @@ HeldDelete DeleteHeldItem(const CString& strPath, bool bFolder, DWORD* pdwError)
         *pdwError = GetLastError();
         return HeldDelete::refused;
     }
-    if (item.IsLink() || !item.IsAt(strPath))
+    // The look by name again, once the item is held: where the system tells no final path, IsAt
+    // leaves the folders on the way to it.
+    if (item.IsLink() || !item.IsAt(strPath) || !ReparsePointOnPath(strPath).IsEmpty())
         return HeldDelete::link;
     if (item.IsFolder() != bFolder) {
         *pdwError = bFolder ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED;

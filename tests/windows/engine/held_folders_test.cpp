@@ -28,8 +28,13 @@ TEST(HeldFolders, MakesAndHoldsFoldersAndRefusesLinks)
         std::string made;     // the outermost folder made
         std::string refused;  // the folder named by the refusal
     };
+    // Beyond MAX_PATH, where Wine tells no final path of a handle.
+    std::string deep = scratch / "plain\\deep";
+    for (char letter = 'a'; letter < 'k'; ++letter)
+        deep += "\\" + std::string(30, letter);
     const Case cases[] = {
         {"new folders below an existing one", scratch / "plain\\a\\b\\", true, scratch / "plain\\a", ""},
+        {"folders beyond MAX_PATH", deep, true, scratch / "plain\\deep", ""},
         {"an existing folder, held again", scratch / "plain", true, "", ""},
         {"the link itself", scratch / "link", false, "", scratch / "link"},
         {"the link with a final backslash", scratch / "link\\", false, "", scratch / "link"},
