@@ -1,6 +1,7 @@
 // CHeldFolders: folders made and held one level at a time, from the root down.
 #include "held_folders.h"
 
+#include <string>
 #include <sddl.h>
 
 #include "framework/file_system_path.h"

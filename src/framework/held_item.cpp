@@ -30,10 +30,16 @@ DWORD AttributesOf(HANDLE h)
 
 }  // namespace
 
+bool IsLinkTag(DWORD dwAttributes, DWORD dwReparseTag)
+{
+    return (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(dwReparseTag);
+}
+
 bool CHeldItem::IsLink() const
 {
-    DWORD dwAttributes = AttributesOf(m_h);
-    return dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    FILE_ATTRIBUTE_TAG_INFO info;
+    return !GetFileInformationByHandleEx(m_h, FileAttributeTagInfo, &info, sizeof(info)) ||
+           IsLinkTag(info.FileAttributes, info.ReparseTag);
 }
 
 bool CHeldItem::IsFolder() const

@@ -7,6 +7,12 @@
 
 #include "cstring.h"
 
+// Whether an item with these attributes and reparse tag is a link: a reparse point whose tag
+// names another place (IsReparseTagNameSurrogate: a symbolic link, a junction, a mount point).
+// Other reparse points (cloud files' placeholders, deduplicated or compressed files) are the item
+// itself and lead nowhere else.
+bool IsLinkTag(DWORD dwAttributes, DWORD dwReparseTag);
+
 // Marks the file or folder h (opened with DELETE access) for deletion: it goes when its last handle
 // closes, whatever its name leads to by then. False with the system's error.
 bool MarkForDeletion(HANDLE h);
@@ -31,8 +37,8 @@ public:
     bool IsOpen() const { return m_h != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return m_h; }
 
-    // Whether the held item is a reparse point (a symbolic link, a junction, a mount point); true
-    // also when the system cannot tell, so that doubt never counts as safe.
+    // Whether the held item is a link (IsLinkTag); true also when the system cannot tell, so that
+    // doubt never counts as safe.
     bool IsLink() const;
     bool IsFolder() const;
     // Whether the system reaches the held item at strPath (in its long form, compared as
