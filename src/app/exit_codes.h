@@ -15,7 +15,8 @@ constexpr int kExitVolume = 4;
 constexpr int kExitDiskSpace = 5;
 // A file could not be written (or its copy in the setup program is damaged).
 constexpr int kExitFileNotWritten = 6;
-// The destination folder could not be made.
+// The destination folder could not be made, or (an elevated run) it or a folder an entry writes
+// into is, or lies behind, a link.
 constexpr int kExitFolderNotMade = 7;
 // Any other failure: a failed entry, no work folder, the run log not made, an exception.
 constexpr int kExitFailure = 8;

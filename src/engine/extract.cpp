@@ -1,5 +1,5 @@
-// CInstaller::ExtractEntry and WriteFileEntry, the messages of a file that cannot be written, and
-// the check of the free space on the destination drives.
+// CInstaller::ExtractEntry and WriteFileEntry, the messages of a file that cannot be written and of
+// a folder refused, and the check of the free space on the destination drives.
 #include "installer.h"
 
 #include <unordered_map>
@@ -41,12 +41,14 @@ struct EntryContent {
 
 // Removes the folders an entry made for its file strDest, from the file's own up to strMadeFolder,
 // deepest first, each only if empty: the run ended before that entry, which it would never have
-// reached without the queue.
-void RemoveMadeFolders(const CString& strDest, const CString& strMadeFolder)
+// reached without the queue. Held folders (pHeld, when given) are let go first.
+void RemoveMadeFolders(const CString& strDest, const CString& strMadeFolder, CHeldFolders* pHeld)
 {
     CString strFolder = strDest;
     for (int n; !strMadeFolder.IsEmpty() && (n = strFolder.ReverseFind('\\')) >= strMadeFolder.GetLength();) {
         strFolder = strFolder.Left(n);
+        if (pHeld)
+            pHeld->Release(strFolder);
         RemoveDirectoryW(FileSystemPath(strFolder).c_str());
     }
 }
@@ -92,6 +94,14 @@ bool CInstaller::AskRetryWrite(const CString& strDest, const WriteFailure& failu
     return AskRetry(strText, RunFailure::fileNotWritten);
 }
 
+bool CInstaller::AskRetryFolder(const FolderRefusal& refusal)
+{
+    CString strText = Text(IDS_FOLDER_REFUSED) + "\n\n" + refusal.strFolder + "\n\n" +
+                      (refusal.bLink ? Text(IDS_FOLDER_IS_LINK) : SystemErrorText(refusal.dwError)) + "\n\n" +
+                      Text(IDS_RETRY_OR_CANCEL);
+    return AskRetry(strText, RunFailure::folderNotMade);
+}
+
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
                               const ContentCheck* pCheck, uint64_t* pnSize, bool bReplacesOwn)
 {
@@ -127,7 +137,7 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
         }
         // Told, and written again, once the files before it are in place.
         if (!CollectRenamed(true)) {
-            RemoveMadeFolders(pFile->strDest, pFile->strMadeFolder);
+            RemoveMadeFolders(pFile->strDest, pFile->strMadeFolder, m_pHeldFolders);
             return false;
         }
         if (FailedOnFile(*pFile->archive.pFile) || !AskRetryWrite(pFile->strDest, failure))
@@ -158,7 +168,7 @@ bool CInstaller::CollectRenamed(bool bAll)
                 // files after it go, once their temporary files are gone.
                 pLater->replacement.Discard();
                 if (pLater.get() != pFile)
-                    RemoveMadeFolders(pLater->strDest, pLater->strMadeFolder);
+                    RemoveMadeFolders(pLater->strDest, pLater->strMadeFolder, m_pHeldFolders);
             }
             if (bChanged)
                 m_log.Write(m_strLogPath);

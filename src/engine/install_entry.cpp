@@ -5,6 +5,7 @@
 #include "folder_creator.h"
 #include "shortcut.h"
 #include "framework/file_system_path.h"
+#include "install_log/held_delete.h"
 #include "script/script_layout.h"
 
 bool CInstaller::ReadEntryFolder(const CString& strSection, CString& strFolder)
@@ -34,10 +35,14 @@ bool CInstaller::InstallEntry(const CString& strSection, const ArchiveView& data
         CString strFolder;
         if (!ReadEntryFolder(strSection, strFolder))
             return false;
-        CString strName = ScriptString(strSection, kKeyFileName, "");
-        // A file that is missing or cannot be deleted does not stop the run.
-        if (DeleteFileW(FileSystemPath(strFolder + strName).c_str()))
-            Note("Deleted: " + strFolder + strName);
+        CString strPath = strFolder + ScriptString(strSection, kKeyFileName, "");
+        // A file that is missing or cannot be deleted does not stop the run. An elevated run
+        // deletes nothing through a link, as the uninstaller does not.
+        DWORD dwError;
+        bool bDeleted = m_bElevated ? DeleteHeldItem(strPath, false, &dwError) == HeldDelete::deleted
+                                    : DeleteFileW(FileSystemPath(strPath).c_str()) != FALSE;
+        if (bDeleted)
+            Note("Deleted: " + strPath);
         return true;
     }
     // Any other kind is no action.
@@ -57,7 +62,8 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     if (!ReadEntryFolder(strSection, strFolder))
         return false;
     auto pFile = std::make_unique<PendingFile>();
-    pFile->strMadeFolder = MakeFolder(strFolder);
+    if (!MakeFolder(strFolder, &pFile->strMadeFolder))
+        return false;
 
     CString strName = ScriptString(strSection, kKeyFileName, "");
     CString strDest = strFolder + strName;
@@ -93,7 +99,8 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     if (!ReadEntryFolder(strSection, strFolder))
         return false;
     // The folder is made before the target is checked, so it stays even when the entry fails.
-    MakeFolder(strFolder);
+    if (!MakeFolder(strFolder))
+        return false;
 
     CString strShortcutName = ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
     CString strTargetName = ScriptString(strSection, kKeyShortcutTarget, "");

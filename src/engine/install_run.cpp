@@ -110,8 +110,16 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         Note("Updating the installation of " + earlier.log.GetPath());
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
+    // An elevated run writes only into folders it holds: none a user could make a link meanwhile.
+    CHeldFolders heldFolders;
+    heldFolders.SetProtection(ScriptBool(kSectionMain, kKeyProtectFolders, false));
+    struct RunFolders {
+        CInstaller& installer;
+        ~RunFolders() { installer.m_pHeldFolders = nullptr; }
+    } runFolders{*this};
     // From here on the run changes the machine: a failure puts back what it changed. Made before
-    // the queue, digests and records ahead, it goes after them: every file is in place or gone.
+    // the queue, digests and records ahead, it goes after them: every file is in place or gone;
+    // made after the held folders, it goes before them: what it deletes lies in folders still held.
     m_undo.Enable(true);
     m_bRolledBack = false;
     struct RollBackOnFailure {
@@ -123,6 +131,11 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
                 installer.RollBack();
         }
     } rollBack{*this};
+    if (m_bElevated) {
+        m_pHeldFolders = &heldFolders;
+        if (!MakeFolder(strDestFolder))
+            return false;
+    }
     CFolderCreator folders;
     m_undo.MadeFolders(strDestFolder, strDestFolder.Left(folders.CreateFolder(strDestFolder)));
     if (!folders.FolderExists(strDestFolder)) {

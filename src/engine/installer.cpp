@@ -46,14 +46,44 @@ bool CInstaller::ScriptBool(const CString& strSection, const char* pszKey, bool 
     return ScriptInt(strSection, pszKey, bDefault ? 1 : 0) > 0;
 }
 
-CString CInstaller::MakeFolder(const CString& strFolder)
+bool CInstaller::TryMakeFolder(const CString& strFolder, CString* pstrMade, FolderRefusal* pRefusal)
 {
-    if (!m_madeFolders.insert(IniNameKey(strFolder.str())).second)
-        return CString();
+    if (m_pHeldFolders) {
+        bool bHeld = m_pHeldFolders->Hold(strFolder, pstrMade, pRefusal);
+        if (!pstrMade->IsEmpty() && m_pHeldFolders->Protects(*pstrMade))
+            Note("Folder made for administrators to change: " + *pstrMade);
+        // A folder that cannot be made or opened fails where it is written to, as in any run.
+        if (bHeld || pRefusal->bLink) {
+            if (bHeld)
+                m_undo.MadeFolders(strFolder, *pstrMade);
+            return bHeld;
+        }
+    }
+    CString strHeldMade = *pstrMade;
     CFolderCreator folderCreator;
-    CString strOutermost = strFolder.Left(folderCreator.CreateFolder(strFolder));
-    m_undo.MadeFolders(strFolder, strOutermost);
-    return strOutermost;
+    *pstrMade = strFolder.Left(folderCreator.CreateFolder(strFolder));
+    if (pstrMade->IsEmpty())
+        *pstrMade = strHeldMade;
+    m_undo.MadeFolders(strFolder, *pstrMade);
+    return true;
+}
+
+bool CInstaller::MakeFolder(const CString& strFolder, CString* pstrMade)
+{
+    CString strMade;
+    if (pstrMade)
+        pstrMade->Empty();
+    if (m_madeFolders.count(IniNameKey(strFolder.str())))
+        return true;
+    FolderRefusal refusal;
+    while (!TryMakeFolder(strFolder, &strMade, &refusal)) {
+        if (!AskRetryFolder(refusal))
+            return false;
+    }
+    m_madeFolders.insert(IniNameKey(strFolder.str()));
+    if (pstrMade)
+        *pstrMade = strMade;
+    return true;
 }
 
 // A script the setup program reads cannot hold more entry sections than the bound allows.

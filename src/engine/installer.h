@@ -15,6 +15,7 @@
 #include "framework/string_map.h"
 #include "commit_queue.h"
 #include "earlier_install.h"
+#include "held_folders.h"
 #include "install_log/log_recorder.h"
 #include "run_log.h"
 #include "run_report.h"
@@ -158,6 +159,9 @@ public:
     bool CollectRenamed(bool bAll);
     // The file, the reason, and Retry or Cancel; true for Retry.
     bool AskRetryWrite(const CString& strDest, const WriteFailure& failure);
+    // The folder, why it is refused, and Retry or Cancel; true for Retry. Cancel fails the run
+    // with RunFailure::folderNotMade.
+    bool AskRetryFolder(const FolderRefusal& refusal);
 
     // Compares the free space of each destination drive with what the file entries will write
     // there; too little is told (drive, needed, free) with Retry and Cancel. False on Cancel.
@@ -180,8 +184,14 @@ protected:
     // which fails the entry.
     bool ReadEntryFolder(const CString& strSection, CString& strFolder);
     // Makes the folder exist, once per object and folder: later calls for it cost nothing.
-    // Returns the outermost folder it created; empty when it created none.
-    CString MakeFolder(const CString& strFolder);
+    // *pstrMade, when given, receives the outermost folder it created (empty for none). In an
+    // elevated install run the folder and every folder on its way are held for the run
+    // (held_folders.h): one that is a link or cannot be made is told with Retry and Cancel, and
+    // Cancel fails the run (RunFailure::folderNotMade) and returns false.
+    bool MakeFolder(const CString& strFolder, CString* pstrMade = nullptr);
+    // MakeFolder's one attempt, without a question: false with *pRefusal filled when a held
+    // folder is refused. Outside an elevated install run the folder is made as far as it can be.
+    bool TryMakeFolder(const CString& strFolder, CString* pstrMade, FolderRefusal* pRefusal);
     // Whether entry nEntry is a file entry the run will come to install, and the path it
     // records (empty for Log=0).
     bool FileRecordAhead(int nEntry, CString* pstrDest, CString* pstrDigest = nullptr);
@@ -229,6 +239,8 @@ protected:
     CString m_strDestFolder;
     // The install run's queue of files waiting for their renames; nullptr outside the run.
     CCommitQueue* m_pCommits = nullptr;
+    // The folders an elevated install run holds; nullptr outside such a run.
+    CHeldFolders* m_pHeldFolders = nullptr;
     // The entry of a file whose rename failed and ended the run; empty when none did.
     CString m_strFailedSection;
 };

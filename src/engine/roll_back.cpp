@@ -16,7 +16,7 @@ void CInstaller::RollBack()
     std::vector<std::string> items = m_log.Items(kLogKindFile);
     for (std::string& shortcut : m_log.Items(kLogKindShortcut))
         items.push_back(std::move(shortcut));
-    const std::vector<CString> left = m_undo.RollBack(items);
+    const std::vector<CString> left = m_undo.RollBack(items, m_pHeldFolders);
     if (m_strLogPath != kDefaultLogPath && !m_bKeepLog)
         DeleteFileW(FileSystemPath(m_strLogPath).c_str());
     m_log.Clear();

@@ -13,7 +13,7 @@ enum class RunFailure {
     volume,          // a continuation volume is missing, wrong or incomplete
     diskSpace,       // too little free space on a destination drive
     fileNotWritten,  // a file could not be written, or its entry is damaged
-    folderNotMade,   // the destination folder could not be made
+    folderNotMade,   // the destination folder could not be made, or (elevated) a folder is a link
     other,           // anything else (a failed entry, no work folder, an exception)
 };
 

@@ -1,6 +1,8 @@
 // CRunUndo: the record of what a run replaced and made, and the two ways a run ends.
 #include "run_undo.h"
 
+#include "held_folders.h"
+
 #include <windows.h>
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
@@ -58,7 +60,7 @@ void CRunUndo::Finish()
     m_savedInPlace.clear();
 }
 
-std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles)
+std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles, CHeldFolders* pHeld)
 {
     std::vector<CString> left;
     for (const std::string& file : strFiles) {
@@ -82,6 +84,8 @@ std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles
     for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it) {
         CString strFolder = it->first;
         while (strFolder.GetLength() >= it->second.GetLength()) {
+            if (pHeld)
+                pHeld->Release(strFolder);
             RemoveDirectoryW(FileSystemPath(strFolder).c_str());
             const int n = strFolder.Left(strFolder.GetLength() - 1).ReverseFind('\\');
             if (n < 0)

@@ -9,6 +9,8 @@
 #include <vector>
 #include "framework/cstring.h"
 
+class CHeldFolders;
+
 class CRunUndo {
 public:
     CRunUndo() = default;
@@ -39,8 +41,9 @@ public:
     void Finish();
     // The run failed: each file of strFiles (what the log lists) is deleted or, where it replaced
     // one, the replaced file is put back; the files made are deleted, then the folders made,
-    // deepest first, each when empty. Returns the items that could not be put back.
-    std::vector<CString> RollBack(const std::vector<std::string>& strFiles);
+    // deepest first, each when empty (let go of first when pHeld holds it). Returns the items that
+    // could not be put back.
+    std::vector<CString> RollBack(const std::vector<std::string>& strFiles, CHeldFolders* pHeld);
 
 private:
     bool m_bEnabled = false;

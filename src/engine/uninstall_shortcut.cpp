@@ -2,7 +2,6 @@
 #include "installer.h"
 
 #include "engine_literals.h"
-#include "folder_creator.h"
 #include "shortcut.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
@@ -22,8 +21,13 @@ void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
     CString strArguments = m_strLogPath;
     CString strFolder;
     CString strLinkPath = UninstallShortcutPath(&strFolder);
-    CFolderCreator folderCreator;
-    m_undo.MadeFolders(strFolder, strFolder.Left(folderCreator.CreateFolder(strFolder)));
+    // Like the shortcut, its folder is not worth a question: a refused one means no shortcut.
+    CString strMade;
+    FolderRefusal refusal;
+    if (!TryMakeFolder(strFolder, &strMade, &refusal)) {
+        Note("No uninstall shortcut: " + refusal.strFolder + (refusal.bLink ? ": a link" : ": it cannot be made"));
+        return;
+    }
     RecordInstalledItem(kLogKindFolder, strFolder);
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     // A shortcut that cannot be saved is simply missing; the run goes on.

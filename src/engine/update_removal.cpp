@@ -9,6 +9,7 @@
 #include "framework/folder_path.h"
 #include "script/folders.h"
 #include "script/script_layout.h"
+#include "install_log/held_delete.h"
 #include "install_log/listed_removal.h"
 
 namespace {
@@ -82,11 +83,13 @@ void CInstaller::RemoveEarlierLog(const CInstallLog& earlier)
     // The same name is this run's log, written whole already.
     if (ComparablePath(earlier.GetPath()) == ComparablePath(m_strLogPath))
         return;
-    if (DeleteFileW(FileSystemPath(earlier.GetPath()).c_str())) {
-        Note("Removed: " + earlier.GetPath());
-        return;
+    DWORD dwError;
+    switch (DeleteHeldItem(earlier.GetPath(), false, &dwError)) {
+    case HeldDelete::deleted: Note("Removed: " + earlier.GetPath()); break;
+    case HeldDelete::link: Note("Kept: " + earlier.GetPath() + ": it is a link or lies behind one"); break;
+    case HeldDelete::refused:
+        if (!IsGone(dwError))
+            Note("Kept: " + earlier.GetPath() + ": " + SystemErrorText(dwError));
+        break;
     }
-    DWORD dwError = GetLastError();
-    if (!IsGone(dwError))
-        Note("Kept: " + earlier.GetPath() + ": " + SystemErrorText(dwError));
 }

@@ -9,3 +9,6 @@
 // The full path of the file or folder hFile, in its long form and without the \\?\ prefix; empty
 // when the system cannot tell.
 CString FinalPathOf(HANDLE hFile);
+// The long form of an existing path ("C:\PROGRA~1\" becomes "C:\Program Files\"), links on its
+// way not followed; strPath as it is when it does not exist.
+CString LongPathOf(const CString& strPath);

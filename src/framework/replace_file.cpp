@@ -5,6 +5,7 @@
 #include "fatal_error.h"
 #include "file_system_path.h"
 #include "folder_path.h"
+#include "held_item.h"
 #include "random_name.h"
 
 namespace {
@@ -62,10 +63,15 @@ CReplacement::~CReplacement()
 
 void CReplacement::Discard()
 {
-    // Closed first: the open file shares nothing, not even its deletion.
+    // Deleted through its own handle while it is open: its name may lead elsewhere by now. Only a
+    // file closed for a rename by name (Commit) is deleted by its name.
+    if (!m_bRenamed && !m_temporary.empty()) {
+        if (m_file.IsOpen())
+            MarkForDeletion(m_file.GetOsHandle());
+        else
+            DeleteFileW(m_temporary.c_str());
+    }
     m_file.Close();
-    if (!m_bRenamed && !m_temporary.empty())
-        DeleteFileW(m_temporary.c_str());
     m_temporary.clear();
 }
 
@@ -158,9 +164,11 @@ bool CReplacement::Commit(WriteFailure* pFailure)
             }
         }
     }
-    m_file.Close();
-    // Paths that are not drive-letter ones are renamed by name.
-    if (!bRenamed && !bReadOnly && m_renameInfo.empty()) {
+    DWORD dwError = bReadOnly ? ERROR_ACCESS_DENIED : GetLastError();
+    // Paths that are not drive-letter ones are renamed by name, closed first; a refused rename by
+    // the handle leaves the file open, so that Discard deletes it through its handle.
+    if (m_renameInfo.empty()) {
+        m_file.Close();
         if (m_asideName.empty() || bFolder) {
             bRenamed = MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
         } else {
@@ -171,14 +179,16 @@ bool CReplacement::Commit(WriteFailure* pFailure)
                 bAside = false;
             }
         }
+        dwError = GetLastError();
     }
     if (bAside)
         m_aside.swap(m_asideName);
     m_bRenamed = bRenamed;
     if (!bRenamed) {
-        pFailure->dwError = bReadOnly ? ERROR_ACCESS_DENIED : GetLastError();
+        pFailure->dwError = dwError;
         Discard();
     }
+    m_file.Close();
     ReleaseSRWLockExclusive(&g_renameLock);
     return bRenamed;
 }

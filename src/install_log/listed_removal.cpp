@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "framework/file_system_path.h"
 #include "framework/wide_text.h"
+#include "held_delete.h"
 #include "listed_folders.h"
 #include "log_format.h"
 #include "product_key.h"
@@ -40,36 +40,18 @@ public:
             m_events.OnLeft(item, LeftBecause::self, 0, CString());
             return;
         }
-        CString strLink = ReparsePointOnPath(item.strPath);
-        if (!strLink.IsEmpty()) {
-            m_events.OnLeft(item, LeftBecause::link, 0, strLink);
-            return;
-        }
-        if (DeleteFileW(FileSystemPath(item.strPath).c_str())) {
-            m_events.OnRemoved(item);
-            return;
-        }
-        Refused(item, GetLastError());
+        Delete(item, false);
     }
 
-    // Removes one folder if it is empty; RemoveDirectoryW removes no other, so whatever the user
-    // keeps there stays. A shared folder (the shortcut folder of a default install is the Programs
+    // Removes one folder if it is empty; no other is removed, so whatever the user keeps there
+    // stays. A shared folder (the shortcut folder of a default install is the Programs
     // folder itself) never belonged to the product: it stays without an event.
     void RemoveFolder(const ListedFolder& folder, const CProtectedFolders& protectedFolders)
     {
         ListedItem item = {kLogKindFolder, folder.strPath, folder.bListed};
         if (IsKept(folder.strComparable) || protectedFolders.IsProtected(folder.strPath))
             return;
-        CString strLink = ReparsePointOnPath(folder.strPath);
-        if (!strLink.IsEmpty()) {
-            m_events.OnLeft(item, LeftBecause::link, 0, strLink);
-            return;
-        }
-        if (RemoveDirectoryW(FileSystemPath(folder.strPath).c_str())) {
-            m_events.OnRemoved(item);
-            return;
-        }
-        Refused(item, GetLastError());
+        Delete(item, true);
     }
 
     // Removes a product key the log lists: RegDeleteKeyW removes only a key without sub-keys,
@@ -90,6 +72,29 @@ public:
     }
 
 private:
+    // Deletes the item through a handle that reaches it and no link (held_delete.h). The first
+    // link on its way, looked up by name, is what the events name; the handle decides.
+    void Delete(const ListedItem& item, bool bFolder)
+    {
+        CString strLink = ReparsePointOnPath(item.strPath);
+        if (!strLink.IsEmpty()) {
+            m_events.OnLeft(item, LeftBecause::link, 0, strLink);
+            return;
+        }
+        if (m_options.pfnBeforeDelete)
+            m_options.pfnBeforeDelete(item.strPath, m_options.pSeamContext);
+        DWORD dwError;
+        switch (DeleteHeldItem(item.strPath, bFolder, &dwError)) {
+        case HeldDelete::deleted: m_events.OnRemoved(item); break;
+        case HeldDelete::link: {
+            CString strFound = ReparsePointOnPath(item.strPath);
+            m_events.OnLeft(item, LeftBecause::link, 0, strFound.IsEmpty() ? item.strPath : strFound);
+            break;
+        }
+        case HeldDelete::refused: Refused(item, dwError); break;
+        }
+    }
+
     void Refused(const ListedItem& item, DWORD dwError)
     {
         if (IsGone(dwError))

@@ -51,9 +51,15 @@ struct RemovalOptions {
     bool bRemoveKeys = true;
     // Steps the caller takes after the sequence, counted in the totals OnStep reports.
     int nLaterSteps = 0;
+    // For tests: called for each file, shortcut and folder after the look for links by name and
+    // before the item is opened, checked and deleted through its handle, with pSeamContext.
+    void (*pfnBeforeDelete)(const CString& strPath, void* pContext) = nullptr;
+    void* pSeamContext = nullptr;
 };
 
 // Deletes the log's files, then its shortcuts, then each listed folder that is now empty,
 // deepest first (never a protected folder), then (with bRemoveKeys) each listed product key.
-// Nothing that is, or lies behind, a reparse point is deleted. Returns the number of steps taken.
+// Nothing that is, or lies behind, a reparse point is deleted: each item is opened without
+// following links, and deleted through that handle only when it is no link and the handle's final
+// path is the listed path. Returns the number of steps taken.
 int RemoveListedItems(const CInstallLog& log, const RemovalOptions& options, CRemovalEvents& events);

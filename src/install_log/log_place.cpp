@@ -1,7 +1,6 @@
 // Checking that an installation log lies directly in the Windows folder.
 #include "log_place.h"
 
-#include <vector>
 #include <windows.h>
 
 #include "log_owner.h"
@@ -16,26 +15,10 @@
 
 namespace {
 
-// The long form of an existing path ("C:\PROGRA~1\" becomes "C:\Program Files\"); strPath as it
-// is when it does not exist.
-CString LongPath(const CString& strPath)
-{
-    const std::wstring path = FileSystemPath(strPath);
-    std::vector<wchar_t> buffer(path.size() + MAX_PATH);
-    for (;;) {
-        DWORD nLength = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (nLength == 0)
-            return strPath;
-        if (nLength < buffer.size())
-            return PathFromSystem(buffer.data());
-        buffer.resize(nLength + 1);
-    }
-}
-
 bool InWindowsFolder(const CString& strPath)
 {
     CString strFolder = ParentFolder(ComparablePath(strPath));
-    return !strFolder.IsEmpty() && ComparablePath(LongPath(strFolder)) == ComparablePath(LongPath(GetWindowsFolder()));
+    return !strFolder.IsEmpty() && ComparablePath(LongPathOf(strFolder)) == ComparablePath(LongPathOf(GetWindowsFolder()));
 }
 
 CString NameOf(const CString& strPath)

@@ -5,11 +5,7 @@
 #include "framework/file_system_path.h"
 #include "framework/wide_text.h"
 
-namespace {
-
-// The length of strFull's root with its backslash: "C:\" or "\\server\share\"; 0 for anything
-// else, so that every part is looked at.
-int RootLength(const CString& strFull)
+int PathRootLength(const CString& strFull)
 {
     if (strFull.GetLength() >= 3 && strFull.GetAt(1) == ':' && strFull.GetAt(2) == '\\')
         return 3;
@@ -20,12 +16,10 @@ int RootLength(const CString& strFull)
     return nShareEnd < 0 ? strFull.GetLength() : nShareEnd + 1;
 }
 
-}  // namespace
-
 CString ReparsePointOnPath(const CString& strPath)
 {
     CString strFull = FullPathName(strPath);
-    int nRoot = RootLength(strFull);
+    int nRoot = PathRootLength(strFull);
     int nEnd = strFull.GetLength();
     while (nEnd > nRoot && strFull.GetAt(nEnd - 1) == '\\')
         --nEnd;

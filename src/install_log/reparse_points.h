@@ -5,6 +5,10 @@
 
 #include "framework/cstring.h"
 
+// The length of a full path's root with its backslash: 3 for "C:\", that of "\\server\share\";
+// 0 for anything else, so that every part of such a path is looked at.
+int PathRootLength(const CString& strFull);
+
 // The first reparse point on strPath, made full: a folder on the way below its root (a drive's
 // "C:\" or a share's "\\server\share\"), or the item itself; without a final backslash. Empty
 // when there is none. A part that does not exist ends the search: nothing below it exists either.

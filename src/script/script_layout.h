@@ -3,6 +3,7 @@
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
 //             UninstallFolder, UninstallPath, UninstallName, ChooseFolder, ProductId, Publisher, Version,
+//             ProtectFolders,
 //             BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
 //             UninstallSHA256 (written by the builder)
 //   [Entry0]  Kind, Folder, Path, File, Offset, CRC, SHA256, Log, Shortcut, Target, Args
@@ -62,6 +63,11 @@ constexpr const char kKeyChooseFolder[] = "ChooseFolder";
 // Publisher and Version, and its Uninstall button starts the uninstaller on the run's log.
 constexpr const char kKeyProductId[] = "ProductId";
 constexpr const char kKeyPublisher[] = "Publisher";
+// 1: the folders an elevated run makes outside the Windows and the program files folders get the
+// program files folder's access rules (administrators and the system change, users read and run);
+// 0 or missing: they inherit what their parent gives (a new folder below C:\ lets every user
+// change what is made in it), as before the key existed.
+constexpr const char kKeyProtectFolders[] = "ProtectFolders";
 constexpr const char kKeyVersion[] = "Version";
 
 constexpr const char kEntrySectionFormat[] = "%s%d";

@@ -6,6 +6,7 @@
 
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
+#include "install_log/held_delete.h"
 #include "install_log/listed_removal.h"
 #include "install_log/log_format.h"
 #include "install_log/log_recorder.h"
@@ -121,11 +122,11 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
     // finish the removal; without, it goes.
     if (KeepLogOfWhatRemains(log, report, strSelf))
         return report;
-    if (DeleteFileW(FileSystemPath(log.GetPath()).c_str())) {
-        report.bLogRemoved = true;
-    } else {
-        DWORD dwError = GetLastError();
-        report.left.push_back({log.GetPath(), ReasonFor(dwError), dwError});
+    DWORD dwError;
+    switch (DeleteHeldItem(log.GetPath(), false, &dwError)) {
+    case HeldDelete::deleted: report.bLogRemoved = true; break;
+    case HeldDelete::link: report.left.push_back({log.GetPath(), IDS_REASON_LINK, 0}); break;
+    case HeldDelete::refused: report.left.push_back({log.GetPath(), ReasonFor(dwError), dwError}); break;
     }
     return report;
 }

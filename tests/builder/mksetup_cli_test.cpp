@@ -226,7 +226,8 @@ TEST(Mksetup, InitWritesAProjectThatBuilds)
     ASSERT_EQ(init.exitCode, 0) << init.err;
     std::string project = ReadFileBytes(pub.dir / "acme.ini");
     for (const char* text : {"TargetFolder=3\n", "TargetPath=Acme\n", "SourceDir=app\n", "Kind=2\nFolder=7\n",
-                             "Target=Acme.exe\n", "ProductId=Acme\n", "Publisher=Acme\n", "Version=1.0\n"})
+                             "Target=Acme.exe\n", "ProductId=Acme\n", "Publisher=Acme\n", "Version=1.0\n",
+                             "ProtectFolders=1\n"})
         EXPECT_NE(project.find(text), std::string::npos) << text << " missing in\n" << project;
 
     ToolRun build = RunMksetup({"build", "acme.ini", "-o", "out/setup.exe", "--stub", "stub.exe",

@@ -70,6 +70,23 @@ class CommandLineTest(unittest.TestCase):
         self.assertFalse(os.path.exists(log_path))
         self.assertFalse(os.path.exists(wine_path_of(dest)))
 
+    def test_an_elevated_run_into_a_linked_destination_writes_nothing_there(self):
+        # Wine's processes run elevated; a Linux symbolic link is a link to them.
+        data = DataArchive()
+        setup = self.build(self.scratch, data.bytes, data.add(b"tool", compress=False))
+        elsewhere = os.path.join(self.scratch, "elsewhere")
+        os.makedirs(elsewhere)
+        link = os.path.join(self.scratch, "linked")
+        os.symlink(elsewhere, link)
+        run_log = os.path.join(self.scratch, "run.txt")
+
+        code, out = run_program([setup, "/S", f"/LOG={to_windows(run_log)}", f"/D={to_windows(link)}"])
+        self.assertEqual(code, 7, out)
+        self.assertEqual(os.listdir(elsewhere), [])
+        lines = read(run_log).decode("latin-1").split("\r\n")
+        self.assertIn(to_windows(link), "\n".join(lines))
+        self.assertEqual(lines[-2:], ["Exit code: 7", ""])
+
     def test_a_destination_beyond_max_path_installed_and_removed(self):
         # A destination of about 230 characters: files and folders of the nested folder go past
         # 260, the file at the destination's top stays below it.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include "res/resource.h"
 #include "script/folders.h"
 #include "support/archive_entries.h"
@@ -12,6 +13,9 @@
 #include "run_leftovers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/win32/control_access.h"
+#include "support/win32/folder_listing.h"
+#include "support/win32/linux_link.h"
 #include "support/win32/modal_driver.h"
 
 namespace {
@@ -182,6 +186,35 @@ TEST(MainDialog, AFailedRunRollsBackWhatEarlierEntriesInstalledAndSaysSo)
     EXPECT_FALSE(FileExists(dest + "\\never.txt"));
     EXPECT_FALSE(FolderExists(dest)) << "made by the run, so taken away again";
     EXPECT_FALSE(FileExists(scratch / "menu\\Uninstall.lnk"));
+}
+
+// An elevated run's destination that is a link: told with the folder and why, with Retry and
+// Cancel. Cancel installs nothing where it points; Retry, once the link is gone, installs.
+TEST(MainDialog, ALinkedDestinationIsToldWithRetryAndCancel)
+{
+    for (bool bRetry : {false, true}) {
+        SCOPED_TRACE(bRetry ? "Retry" : "Cancel");
+        ScratchFolder scratch;
+        WindowsFolderGuard windows;
+        const std::string dest = scratch.Path() + "dest", elsewhere = scratch / "elsewhere";
+        ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+        auto link = std::make_unique<LinuxLink>(dest, elsewhere);
+        std::string entries = "[Entry0]\r\nKind=1\r\nFolder=0\r\nPath=" + dest + "\r\nFile=first.txt\r\nOffset=0\r\n";
+        std::string setup = WriteSetupProgram(scratch, Script(scratch, "Linked", entries, 1), "Hi", {StoredEntry("first")});
+        auto answer = [&](HWND hDlg) {
+            if (bRetry)
+                link.reset();
+            PressButton(hDlg, bRetry ? IDRETRY : IDCANCEL);
+        };
+        DialogRun run = RunMainDialog(setup, {Press(IDOK), ModalStep{answer}, Press(IDOK)});
+        ASSERT_EQ(run.seen.size(), 3u);
+        EXPECT_TRUE(ShowsPart(run.seen[1], ResourceString(IDS_FOLDER_REFUSED)));
+        EXPECT_TRUE(ShowsPart(run.seen[1], dest));
+        EXPECT_TRUE(ShowsPart(run.seen[1], ResourceString(IDS_FOLDER_IS_LINK)));
+        EXPECT_TRUE(ShowsText(run.seen[2], ResourceString(bRetry ? IDS_INSTALL_FINISHED : IDS_INSTALL_INCOMPLETE)));
+        EXPECT_EQ(NamesMatching(elsewhere + "\\*").size(), 2u) << "nothing where the link points";
+        EXPECT_EQ(FileExists(dest + "\\first.txt"), bRetry);
+    }
 }
 
 TEST(MainDialog, TheSetupProgramIsHeldFromTheDialogsOpeningToItsEnd)

@@ -8,12 +8,14 @@
 #include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "app/setup_run.h"
+#include "framework/process_token.h"
 #include "framework/system_error_text.h"
 #include "script/folders.h"
 #include "res/resource.h"
 #include "run_leftovers.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/win32/folder_listing.h"
 #include "support/win32/linux_link.h"
 #include "support/win32/modal_driver.h"
 
@@ -195,6 +197,88 @@ TEST(SilentRun, ARunLogThatIsALinkOrASecondNameIsRefusedAndLeftAlone)
     ProgramRun run = RunProgram(setup, "/S \"/LOG=" + scratch.Path() + "linked folder\\run.txt\"");
     EXPECT_EQ(run.nExitCode, kExitInstalled);
     EXPECT_EQ(ReadFileBytes(scratch / "folder\\run.txt").rfind("Silent installation\r\n", 0), 0u);
+}
+
+// An elevated run (every Wine process is one) writes nothing through a link: a destination that
+// is one or lies behind one, the script's own folder, and an entry's folder elsewhere are refused
+// with the destination's exit code, and the folder linked to stays empty.
+TEST(SilentRun, AnElevatedRunRefusesFoldersThatAreLinks)
+{
+    ASSERT_TRUE(IsProcessElevated());
+    ScratchFolder scratch;
+    const std::string elsewhere = scratch / "elsewhere", link = scratch / "link";
+    ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+    LinuxLink linked(link, elsewhere);
+    const std::string dest = scratch.Path() + "dest";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string commandLine;
+    };
+    const Case cases[] = {
+        {"/D= names the link", Script(scratch, Entry(0, dest, "a.txt", 0), 1), "/S /D=" + link},
+        {"/D= names a folder behind the link", Script(scratch, Entry(0, dest, "a.txt", 0), 1),
+         "/S /D=" + link + "\\Acme"},
+        {"the script's folder is the link",
+         "[Setup]\r\nTitle=Linked\r\nTargetFolder=0\r\nTargetPath=" + link + "\r\nUninstallFolder=0\r\nUninstallPath=" +
+             scratch.Path() + "menu\r\nEntries=1\r\n" + Entry(0, link, "a.txt", 0),
+         "/S"},
+        {"an entry's folder outside the destination",
+         Script(scratch, Entry(0, dest, "a.txt", 0) + Entry(1, link + "\\data", "b.txt", 0), 2), "/S"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowsFolderGuard windows;
+        std::string setup = WriteSetupProgram(scratch, c.script, "Hi", {StoredEntry("a")});
+        ProgramRun run = RunProgram(setup, c.commandLine);
+        EXPECT_EQ(run.nExitCode, kExitFolderNotMade);
+        EXPECT_EQ(run.nWindows, 0);
+        EXPECT_EQ(NamesMatching(elsewhere + "\\*"), std::vector<std::string>({".", ".."}));
+    }
+}
+
+// ProtectFolders=1: the folders an elevated run makes outside the Windows and the program files
+// folders are made with the program files folder's rules, and the run log names them; without the
+// key (as in every script before it) and inside the program files folder, none is. Wine keeps no
+// access rules on its files, so the run log tells; the rules themselves and the choice of folders
+// are checked in held_folders_test.cpp.
+TEST(SilentRun, ProtectFoldersMakesTheFoldersWithTheProgramFilesRules)
+{
+    ScratchFolder scratch;
+    const std::string programFiles = GetFixedFolder().str() + "onesetup test " + std::to_string(GetCurrentProcessId());
+    struct Case {
+        const char* what;
+        bool bProtect;
+        std::string dest;
+        bool bNoted;
+    };
+    const Case cases[] = {
+        {"ProtectFolders=1", true, scratch.Path() + "dest", true},
+        {"without the key", false, scratch.Path() + "dest", false},
+        {"ProtectFolders=1 in the program files folder", true, programFiles, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowsFolderGuard windows;
+        std::string script = Script(scratch, Entry(0, c.dest + "\\bin", "a.txt", 0), 1);
+        if (c.bProtect)
+            script.insert(script.find("Entries="), "ProtectFolders=1\r\n");
+        script.replace(script.find("TargetPath=") + 11, scratch.Path().size() + 4, c.dest);
+        std::string setup = WriteSetupProgram(scratch, script, "Hi", {StoredEntry("a")});
+        const std::string runLog = scratch / "run.txt";
+        ASSERT_EQ(RunProgram(setup, "/S \"/LOG=" + runLog + "\"").nExitCode, kExitInstalled);
+        std::vector<std::string> lines = Lines(ReadFileBytes(runLog));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Folder made for administrators to change: " + c.dest),
+                  c.bNoted ? 1 : 0);
+        if (!c.bProtect) {
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.rfind("Folder made for", 0) == 0; }),
+                      0);
+        }
+        ASSERT_TRUE(DeleteFileA((c.dest + "\\bin\\a.txt").c_str()));
+        ASSERT_TRUE(RemoveDirectoryA((c.dest + "\\bin").c_str()));
+        ASSERT_TRUE(RemoveDirectoryA(c.dest.c_str()));
+    }
 }
 
 TEST(SilentRun, InstallsWhereDSaysWithSpacesAndShowsNoWindow)

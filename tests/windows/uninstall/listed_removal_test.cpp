@@ -3,6 +3,7 @@
 // row a fault the sequence guards against, on real files, run once for each caller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/installer.h"
 #include "install_log/install_log.h"
+#include "install_log/listed_removal.h"
 #include "installed_product.h"
 #include "support/win32/linux_link.h"
 #include "support/file_bytes.h"
@@ -168,5 +170,100 @@ TEST(ListedRemovalTest, BothCallersKeepToTheRules)
             EXPECT_EQ(taken.files, Below(scratch, row.taken[caller].files));
             EXPECT_EQ(taken.folders, Below(scratch, row.taken[caller].folders));
         }
+    }
+}
+
+namespace {
+
+// Records which items stayed because of a link.
+class LinkRecorder : public CRemovalEvents {
+public:
+    void OnStep(const CString&, int, int) override {}
+    void OnRemoved(const ListedItem&) override {}
+    void OnAlreadyGone(const ListedItem&) override {}
+    void OnLeft(const ListedItem& item, LeftBecause why, DWORD, const CString&) override
+    {
+        if (why == LeftBecause::link)
+            leftForLinks.push_back(item.strPath.str());
+    }
+    std::vector<std::string> leftForLinks;
+};
+
+// What the seam does when the removal comes to `item`: `folder` moves aside and a link to
+// `target` takes its name, as another user could do between a look and a delete.
+struct Swap {
+    std::string item;
+    std::string folder;
+    std::string target;
+    std::unique_ptr<LinuxLink> link;
+
+    static void BeforeDelete(const CString& strPath, void* pContext)
+    {
+        auto* pSwap = static_cast<Swap*>(pContext);
+        if (strPath.str() != pSwap->item || pSwap->link)
+            return;
+        EXPECT_TRUE(MoveFileA(pSwap->folder.c_str(), (pSwap->folder + " before").c_str())) << pSwap->folder;
+        pSwap->link = std::make_unique<LinuxLink>(pSwap->folder, pSwap->target);
+    }
+};
+
+}  // namespace
+
+// The race the handles close: a folder on a listed item's way, or the listed folder itself, is made
+// a link after the look by name; the removal deletes nothing behind it.
+TEST(ListedRemovalTest, AFolderSwappedForALinkBeforeTheDeleteKeepsWhatItPointsAt)
+{
+    struct Row {
+        const char* what;
+        LogLists (*prepare)(const ScratchFolder& s);
+        const char* item;    // below the scratch folder: the item the swap waits for
+        const char* folder;  // the folder swapped for a link
+        const char* target;  // where the link points
+        std::vector<std::string> staying;
+    };
+    const Row rows[] = {
+        {"the folder of a listed file",
+         [](const ScratchFolder& s) {
+             s.Write("outside\\tool.dll", "not the product's");
+             return LogLists{{s / "app\\"}, {s.Write("app\\tool.dll", "the product's")}, {}};
+         },
+         "app\\tool.dll", "app", "outside", {"outside\\tool.dll", "app before\\tool.dll"}},
+        {"the folder of a listed shortcut",
+         [](const ScratchFolder& s) {
+             s.Write("outside\\Acme.lnk", "not the product's");
+             return LogLists{{}, {}, {s.Write("menu\\Acme.lnk", "the product's")}};
+         },
+         "menu\\Acme.lnk", "menu", "outside", {"outside\\Acme.lnk", "menu before\\Acme.lnk"}},
+        {"a listed folder itself",
+         [](const ScratchFolder& s) {
+             CreateDirectoryA((s / "outside").c_str(), nullptr);
+             CreateDirectoryA((s / "outside\\empty").c_str(), nullptr);
+             CreateDirectoryA((s / "app").c_str(), nullptr);
+             CreateDirectoryA((s / "app\\sub").c_str(), nullptr);
+             return LogLists{{s / "app\\sub\\", s / "app\\"}, {}, {}};
+         },
+         "app\\sub\\", "app\\sub", "outside\\empty", {"outside\\empty\\", "app\\sub before\\"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder scratch;
+        LinkRecorder events;
+        {
+            const std::string logPath = scratch / "setup.log";
+            WriteInstallLog(logPath, row.prepare(scratch));
+            CInstallLog log;
+            ASSERT_EQ(log.Read(logPath.c_str()), CInstallLog::logRead);
+            Swap swap{scratch / row.item, scratch / row.folder, scratch / row.target, nullptr};
+            RemovalOptions options;
+            options.pfnBeforeDelete = Swap::BeforeDelete;
+            options.pSeamContext = &swap;
+            RemoveListedItems(log, options, events);
+            EXPECT_TRUE(swap.link) << "the swap never happened";
+            DeleteFileA(logPath.c_str());
+        }
+        for (const std::string& path : Below(scratch, row.staying))
+            EXPECT_TRUE(Exists(path)) << path;
+        EXPECT_NE(std::find(events.leftForLinks.begin(), events.leftForLinks.end(), scratch / row.item),
+                  events.leftForLinks.end());
     }
 }

@@ -179,6 +179,8 @@ int RunInitCommand(const std::vector<std::string>& args)
         "ProductId=" + ProductIdOf(title) + "\n"
         "Publisher=" + publisher + "\n"
         "Version=1.0\n"
+        "; Folders an administrator's run makes outside Program Files: users may read and run, not change.\n"
+        "ProtectFolders=1\n"
         "\n"
         "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (sub-folders kept).\n"
         "[Entry0]\n"

@@ -24,7 +24,7 @@ namespace {
 // The names the setup program knows, so that projects may write them in any letter case.
 const char* const kMainTextKeys[] = {kKeyTitle, kKeyTargetSubPath, kKeyRunProgram, kKeyRunArguments,
                                      kKeyUninstallSubPath, kKeyUninstallName, kKeyLogPath, kKeyChooseFolder,
-                                     kKeyProductId, kKeyPublisher, kKeyVersion};
+                                     kKeyProductId, kKeyPublisher, kKeyVersion, kKeyProtectFolders};
 const char* const kMainFolderKeys[] = {kKeyTargetFolderCode, kKeyUninstallFolderCode};
 const char* const kEntryTextKeys[] = {kKeySubPath, kKeyFileName, kKeyShortcutName, kKeyShortcutTarget,
                                       kKeyShortcutArgs};
