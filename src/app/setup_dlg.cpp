@@ -3,14 +3,19 @@
 
 #include <vector>
 #include <shlobj.h>
+#include <commctrl.h>
 #include "app_literals.h"
+#include "elevated_run.h"
 #include "exit_codes.h"
 #include "run_exit_code.h"
+#include "setup_run.h"
 #include "engine/installer.h"
 #include "install_log/log_format.h"
 #include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
+#include "framework/process_token.h"
+#include "framework/system_error_text.h"
 #include "framework/wide_text.h"
 #include "framework/window_dpi.h"
 #include "res/resource.h"
@@ -22,7 +27,7 @@ CSetupDlg::CSetupDlg(const CString& strArchive, CWnd* pParent)
 
 CSetupDlg::~CSetupDlg()
 {
-    for (HICON hIcon : {m_hBigIcon, m_hSmallIcon})
+    for (HICON hIcon : {m_hBigIcon, m_hSmallIcon, m_hShield})
         if (hIcon)
             DestroyIcon(hIcon);
 }
@@ -71,6 +76,11 @@ BOOL CSetupDlg::LoadAndShowScript()
         PostQuitMessage(0);
         return FALSE;
     }
+    if (!TakeScope(summary)) {
+        m_nExitCode = kExitBadCommandLine;
+        PostQuitMessage(0);
+        return FALSE;
+    }
     summary.strIntro.Replace(kIntroSearch, kIntroReplacement);
     if (summary.bUpdate) {
         // Below the introduction, a blank line apart.
@@ -87,7 +97,78 @@ BOOL CSetupDlg::LoadAndShowScript()
     m_bChooseFolder = summary.bChooseFolder;
     if (m_bChooseFolder)
         ShowFolderChoice(m_strDestFolder.IsEmpty() ? summary.strTargetFolder : m_strDestFolder);
+    if (m_bScopeChoice)
+        ShowScopeChoice();
+    OnScopeChanged();
     return TRUE;
+}
+
+bool CSetupDlg::TakeScope(SetupSummary& summary)
+{
+    ScopeDecision decision =
+        DecideScope(summary.allowedScopes, m_options.scopeRequest, summary.installedScope, IsProcessElevated());
+    if (!decision.bAllowed) {
+        AfxMessageBox(ScopeNotAllowedText(m_options.scopeRequest), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_scope = decision.scope;
+    m_installer.SetScope(m_scope);
+    // Where the product is installed for this scope, and what the run would update.
+    EarlierInstall earlier;
+    summary.bUpdate = m_installer.FindInstalledProduct(&earlier);
+    summary.strInstalledVersion = earlier.strVersion;
+    summary.strTargetFolder = m_installer.DefaultDestination(m_scope);
+    m_strShownDefault = summary.strTargetFolder;
+    m_bScopeChoice = summary.allowedScopes == AllowedScopes::either && m_options.scopeRequest == ScopeRequest::none;
+    return true;
+}
+
+void CSetupDlg::ShowScopeChoice()
+{
+    // The introduction ends a few pixels (at 100% scale) above the choice, which lies above the
+    // folder's controls when they are shown.
+    RECT shield, intro;
+    ::GetWindowRect(GetDlgItem(IDC_SCOPE_SHIELD), &shield);
+    ::GetWindowRect(GetDlgItem(IDC_INTRO_TEXT), &intro);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&shield), 2);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&intro), 2);
+    ::MoveWindow(GetDlgItem(IDC_INTRO_TEXT), intro.left, intro.top, intro.right - intro.left,
+                 shield.top - AfxScaleToDpi(6, GetDpi()) - intro.top, TRUE);
+    // The system's shield, at the small icon size of the dialog's DPI.
+    int nSize = AfxGetSystemMetricForDpi(SM_CXSMICON, GetDpi());
+    m_hShield = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32518), IMAGE_ICON, nSize, nSize, LR_SHARED));
+    if (m_hShield)
+        ::SendMessageW(GetDlgItem(IDC_SCOPE_SHIELD), STM_SETICON, reinterpret_cast<WPARAM>(m_hShield), 0);
+    m_hShield = nullptr;  // shared: the system owns it
+    ::CheckRadioButton(m_hWnd, IDC_SCOPE_ALL_USERS, IDC_SCOPE_ONE_USER,
+                       m_scope == InstallScope::machine ? IDC_SCOPE_ALL_USERS : IDC_SCOPE_ONE_USER);
+    for (int nID : {IDC_SCOPE_SHIELD, IDC_SCOPE_ALL_USERS, IDC_SCOPE_ONE_USER})
+        ::ShowWindow(GetDlgItem(nID), SW_SHOW);
+}
+
+InstallScope CSetupDlg::ChosenScope() const
+{
+    if (!m_bScopeChoice)
+        return m_scope;
+    return ::IsDlgButtonChecked(m_hWnd, IDC_SCOPE_ALL_USERS) == BST_CHECKED ? InstallScope::machine
+                                                                            : InstallScope::user;
+}
+
+void CSetupDlg::OnScopeChanged()
+{
+    InstallScope scope = ChosenScope();
+    m_installer.SetScope(scope);
+    // The button that leads to the consent carries the shield.
+    ::SendMessageW(GetDlgItem(IDOK), BCM_SETSHIELD, 0, NeedsElevatedRun(scope, IsProcessElevated(), false));
+    if (!m_bChooseFolder || !m_strDestFolder.IsEmpty())
+        return;
+    // A folder the user typed or picked stays; the default follows the scope.
+    CString strShown;
+    GetDlgItemText(IDC_DEST_FOLDER, strShown);
+    if (strShown == m_strShownDefault) {
+        m_strShownDefault = m_installer.DefaultDestination(scope);
+        SetDlgItemText(IDC_DEST_FOLDER, m_strShownDefault);
+    }
 }
 
 void CSetupDlg::ShowFolderChoice(const CString& strFolder)
@@ -109,6 +190,11 @@ BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_DEST_BROWSE && HIWORD(wParam) == BN_CLICKED) {
         BrowseForFolder();
+        return TRUE;
+    }
+    if ((LOWORD(wParam) == IDC_SCOPE_ALL_USERS || LOWORD(wParam) == IDC_SCOPE_ONE_USER) &&
+        HIWORD(wParam) == BN_CLICKED) {
+        OnScopeChanged();
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -179,6 +265,12 @@ void CSetupDlg::OnOK()
     // A folder typed in stays in the dialog to be changed.
     if (!IsLoggableFolder(strDestFolder))
         return;
+    m_installer.SetScope(ChosenScope());
+    if (NeedsElevatedRun(ChosenScope(), IsProcessElevated(), m_options.bRelaunched)) {
+        InstallElevated(strDestFolder);
+        CDialog::OnOK();
+        return;
+    }
     if (m_installer.Install(m_strArchive, strDestFolder)) {
         m_nExitCode = kExitInstalled;
     } else {
@@ -187,10 +279,31 @@ void CSetupDlg::OnOK()
         // progress dialog on the way out; tell the user why.
         if (!m_installer.GetFileError().IsEmpty())
             AfxMessageBox(m_installer.GetFileError(), MB_OK | MB_ICONERROR);
-        else
+        else if (m_installer.GetFailure() != RunFailure::wrongScope)  // told as it was found
             AfxMessageBox(IDS_INSTALL_INCOMPLETE);
     }
     CDialog::OnOK();
+}
+
+void CSetupDlg::InstallElevated(const CString& strDestFolder)
+{
+    // The elevated process shows the progress and the messages; this one keeps the backdrop.
+    ShowWindow(SW_HIDE);
+    CWnd* pOwner = GetParent();
+    DWORD dwStartError = ERROR_SUCCESS;
+    m_nExitCode = RunSetupElevated(m_strArchive, m_options, strDestFolder,
+                                   pOwner ? pOwner->GetSafeHwnd() : m_hWnd, m_pRunLog, &dwStartError);
+    if (m_nExitCode == kExitInstalled) {
+        // The product's first run has the user's own rights, not the administrator's.
+        if (m_installer.StartProgramAfterRun(strDestFolder))
+            m_installer.Note("Started the program with the user's own rights");
+    } else if (dwStartError != ERROR_SUCCESS && dwStartError != ERROR_CANCELLED) {
+        // The elevated process tells its own failures; one that never ran is told here.
+        CString strFormat, strText;
+        strFormat.LoadString(IDS_NOT_ELEVATED);
+        strText.Format(strFormat, SystemErrorText(dwStartError).c_str());
+        AfxMessageBox(strText, MB_OK | MB_ICONERROR);
+    }
 }
 
 void CSetupDlg::OnCancel()

@@ -41,6 +41,10 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     if (FailedOnFile(m_setup.File()))
         return false;
     SetScript(strScript);
+    // Before a window opens, a volume is asked for or anything is written.
+    strDestFolder = TakeDestination(strDestFolder);
+    if (!CheckScope())
+        return false;
 
     // A silent run never creates the window; the dialog's calls then change nothing.
     CInstallProgressDlg progress(0);
@@ -73,17 +77,6 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         dataArchive = WholeArchive(assembled);
     }
 
-    // Another destination takes the script's folder's place for every entry inside it.
-    CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
-                                          ScriptString(kSectionMain, kKeyTargetSubPath, ""));
-    if (strDestFolder.IsEmpty()) {
-        strDestFolder = strScriptFolder;
-    } else {
-        // The log lists full paths: a relative folder counts from the current one.
-        strDestFolder = WithTrailingBackslash(FullPathName(strDestFolder));
-        m_strScriptFolder = strScriptFolder;
-        m_strDestFolder = strDestFolder;
-    }
     Note("Destination folder: " + strDestFolder);
     if (!CheckFreeSpace(dataArchive))
         return false;
@@ -94,9 +87,12 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     bool bUpdate = FindInstalledProduct(&earlier);
     if (bUpdate)
         Note("Updating the installation of " + earlier.log.GetPath());
+    // A per-user run keeps its log and its uninstaller in the user's setup folder.
+    CFolderCreator folders;
+    const CString strSetupFolder = GetSetupFolder();
+    folders.CreateFolder(strSetupFolder);
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
-    CFolderCreator folders;
     folders.CreateFolder(strDestFolder);
     if (!folders.FolderExists(strDestFolder)) {
         DWORD dwError = GetLastError();
@@ -106,7 +102,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     }
     RecordInstalledItem(kLogKindFolder, strDestFolder);
 
-    CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
+    CString strUninstaller = strSetupFolder + kUninstallFileName;
     if (!PlaceUninstaller(m_setup.Entries(), trailer.nUninstallOffset, strUninstaller))
         return false;
     CreateUninstallShortcut(strUninstaller);
@@ -174,7 +170,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 
     // An unattended installation starts nothing: whoever runs it decides what comes next.
     CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
-    if (!strProgram.IsEmpty() && !m_report.IsSilent()) {
+    if (!strProgram.IsEmpty() && !m_report.IsSilent() && m_bStartsProgram) {
         CString strInstalledPath;
         bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
         StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,

@@ -10,6 +10,11 @@
 #define IDC_DEST_LABEL 1003
 #define IDC_DEST_FOLDER 1004
 #define IDC_DEST_BROWSE 1005
+// Shown only when the script lets the product be installed for all users or for one (InstallFor=either)
+// and the command line chose neither; the shield marks the choice that needs administrator rights.
+#define IDC_SCOPE_SHIELD 1006
+#define IDC_SCOPE_ALL_USERS 1007
+#define IDC_SCOPE_ONE_USER 1008
 
 // Progress dialog.
 #define IDD_INSTALL_PROGRESS 8103
@@ -51,6 +56,12 @@
 #define IDS_UPDATE 8140
 #define IDS_RUN_LOG_LINKED 8141
 #define IDS_FOLDER_NOT_LOGGABLE 8142
+// For whom the product is installed (InstallFor=, /ALLUSERS, /CURRENTUSER).
+#define IDS_SCOPE_NOT_ALLOWED 8143
+#define IDS_INSTALLED_FOR_ALL_USERS 8144
+#define IDS_INSTALLED_FOR_ONE_USER 8145
+#define IDS_MACHINE_FOLDER_FOR_ONE_USER 8146
+#define IDS_NOT_ELEVATED 8147
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
@@ -76,6 +87,10 @@
 #define IDS_LOG_REPARSE_POINT 9016
 #define IDS_LOG_NOT_SETUP_NAME 9017
 #define IDS_LOG_UNTRUSTED_OWNER 9018
+// Without administrator rights: a per-user product's log lies in the user's setup folder; a
+// per-machine one's needs the rights, which could not be had.
+#define IDS_LOG_OUTSIDE_USER_FOLDER 9019
+#define IDS_NOT_ELEVATED_REMOVAL 9023
 
 // Confirmation.
 #define IDS_CONFIRM_FOLDER 9020

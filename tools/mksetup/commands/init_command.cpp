@@ -179,6 +179,8 @@ int RunInitCommand(const std::vector<std::string>& args)
         "ProductId=" + ProductIdOf(title) + "\n"
         "Publisher=" + publisher + "\n"
         "Version=1.0\n"
+        "; For all users (Program Files) or for one (their own Programs folder): the user chooses.\n"
+        "InstallFor=either\n"
         "\n"
         "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (sub-folders kept).\n"
         "[Entry0]\n"
