@@ -93,7 +93,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     folders.CreateFolder(strSetupFolder);
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
-    folders.CreateFolder(strDestFolder);
+    const CString strOutermost = strDestFolder.Left(folders.CreateFolder(strDestFolder));
     if (!folders.FolderExists(strDestFolder)) {
         DWORD dwError = GetLastError();
         if (!m_report.IsSilent())
@@ -101,6 +101,10 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         return Fail(RunFailure::folderNotMade, strDestFolder + ": the folder cannot be made: " + SystemErrorText(dwError));
     }
     RecordInstalledItem(kLogKindFolder, strDestFolder);
+    // The user's Programs folder, made by a first per-user installation, goes with it when empty:
+    // the profile is left as it was. Recorded after the destination, which the uninstaller names.
+    if (GetScope() == InstallScope::user && !strOutermost.IsEmpty())
+        RecordInstalledItem(kLogKindFolder, strOutermost);
 
     CString strUninstaller = strSetupFolder + kUninstallFileName;
     if (!PlaceUninstaller(m_setup.Entries(), trailer.nUninstallOffset, strUninstaller))

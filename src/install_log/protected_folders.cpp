@@ -28,13 +28,12 @@ CProtectedFolders::CProtectedFolders()
         GetUserFolder(kUserFolderValue4),
         GetUserFolder(kUserFolderValue5),
         GetUserFolder(kUserFolderValue6),
-        // Where per-machine products put their shortcuts, and per-user ones their files, logs
-        // and uninstaller.
+        // Where per-machine products put their shortcuts, and per-user ones their logs and
+        // uninstaller (the user's Programs folder goes when empty, as Program Files' folders do).
         GetShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY),
         GetShellFolder(CSIDL_COMMON_STARTMENU),
         GetShellFolder(CSIDL_COMMON_PROGRAMS),
         GetLocalAppDataFolder(),
-        GetUserProgramsFolder(),
         GetUserSetupFolder(),
     };
     for (const CString& strFolder : folders)
