@@ -27,7 +27,7 @@ CSetupDlg::CSetupDlg(const CString& strArchive, CWnd* pParent)
 
 CSetupDlg::~CSetupDlg()
 {
-    for (HICON hIcon : {m_hBigIcon, m_hSmallIcon, m_hShield})
+    for (HICON hIcon : {m_hBigIcon, m_hSmallIcon})
         if (hIcon)
             DestroyIcon(hIcon);
 }
@@ -125,21 +125,14 @@ bool CSetupDlg::TakeScope(SetupSummary& summary)
 
 void CSetupDlg::ShowScopeChoice()
 {
-    // The introduction ends a few pixels (at 100% scale) above the choice, which lies above the
-    // folder's controls when they are shown.
-    RECT shield, intro;
-    ::GetWindowRect(GetDlgItem(IDC_SCOPE_SHIELD), &shield);
-    ::GetWindowRect(GetDlgItem(IDC_INTRO_TEXT), &intro);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&shield), 2);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&intro), 2);
-    ::MoveWindow(GetDlgItem(IDC_INTRO_TEXT), intro.left, intro.top, intro.right - intro.left,
-                 shield.top - AfxScaleToDpi(6, GetDpi()) - intro.top, TRUE);
-    // The system's shield, at the small icon size of the dialog's DPI.
+    // The choice lies above the folder's controls when they are shown.
+    EndIntroAbove(IDC_SCOPE_SHIELD);
+    // The system's shield (IDI_SHIELD), at the small icon size of the dialog's DPI; shared, so the
+    // system owns it.
     int nSize = AfxGetSystemMetricForDpi(SM_CXSMICON, GetDpi());
-    m_hShield = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32518), IMAGE_ICON, nSize, nSize, LR_SHARED));
-    if (m_hShield)
-        ::SendMessageW(GetDlgItem(IDC_SCOPE_SHIELD), STM_SETICON, reinterpret_cast<WPARAM>(m_hShield), 0);
-    m_hShield = nullptr;  // shared: the system owns it
+    HICON hShield = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32518), IMAGE_ICON, nSize, nSize, LR_SHARED));
+    if (hShield)
+        ::SendMessageW(GetDlgItem(IDC_SCOPE_SHIELD), STM_SETICON, reinterpret_cast<WPARAM>(hShield), 0);
     ::CheckRadioButton(m_hWnd, IDC_SCOPE_ALL_USERS, IDC_SCOPE_ONE_USER,
                        m_scope == InstallScope::machine ? IDC_SCOPE_ALL_USERS : IDC_SCOPE_ONE_USER);
     for (int nID : {IDC_SCOPE_SHIELD, IDC_SCOPE_ALL_USERS, IDC_SCOPE_ONE_USER})
@@ -171,16 +164,21 @@ void CSetupDlg::OnScopeChanged()
     }
 }
 
-void CSetupDlg::ShowFolderChoice(const CString& strFolder)
+void CSetupDlg::EndIntroAbove(int nControlId)
 {
-    // The introduction ends a few pixels (at 100% scale) above the folder's label.
-    RECT label, intro;
-    ::GetWindowRect(GetDlgItem(IDC_DEST_LABEL), &label);
+    // A few pixels (at 100% scale) between them.
+    RECT below, intro;
+    ::GetWindowRect(GetDlgItem(nControlId), &below);
     ::GetWindowRect(GetDlgItem(IDC_INTRO_TEXT), &intro);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&label), 2);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&below), 2);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&intro), 2);
     ::MoveWindow(GetDlgItem(IDC_INTRO_TEXT), intro.left, intro.top, intro.right - intro.left,
-                 label.top - AfxScaleToDpi(6, GetDpi()) - intro.top, TRUE);
+                 below.top - AfxScaleToDpi(6, GetDpi()) - intro.top, TRUE);
+}
+
+void CSetupDlg::ShowFolderChoice(const CString& strFolder)
+{
+    EndIntroAbove(IDC_DEST_LABEL);
     SetDlgItemText(IDC_DEST_FOLDER, strFolder);
     for (int nID : {IDC_DEST_LABEL, IDC_DEST_FOLDER, IDC_DEST_BROWSE})
         ::ShowWindow(GetDlgItem(nID), SW_SHOW);

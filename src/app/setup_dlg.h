@@ -44,6 +44,8 @@ protected:
 
 private:
     BOOL LoadAndShowScript();
+    // Makes the introduction end above the control nControlId, which is about to be shown.
+    void EndIntroAbove(int nControlId);
     // Shows the destination folder's controls, making room for them below the introduction.
     void ShowFolderChoice(const CString& strFolder);
     // The system's folder picker, starting at the folder shown; the choice replaces it.
@@ -75,7 +77,6 @@ private:
     bool m_bScopeChoice = false;
     // The destination the dialog shows by default for the scope chosen.
     CString m_strShownDefault;
-    HICON m_hShield = nullptr;
     int m_nExitCode;
     // One installer for the load and the install run: it holds the setup program's file from
     // the moment the dialog opens until it closes, so the file cannot be swapped in between.

@@ -105,29 +105,26 @@ bool CInstaller::CheckScope()
     if (scope != InstallScope::user)
         return true;
 
-    // Every folder the run would write to, by the section and key that name it.
-    struct Named {
-        CString strSection;
-        const char* pszCodeKey;
-        const char* pszPathKey;
-    };
-    std::vector<Named> named = {{kSectionMain, kKeyTargetFolderCode, kKeyTargetSubPath},
-                                {kSectionMain, kKeyUninstallFolderCode, kKeyUninstallSubPath}};
-    for (int nEntry = 1, nCount = GetEntryCount(); nEntry <= nCount; ++nEntry)
-        named.push_back({GetEntrySection(nEntry), kKeyFolderCode, kKeySubPath});
-    for (const Named& folder : named) {
-        int nFolderCode = ScriptInt(folder.strSection, folder.pszCodeKey, -1);
-        CString strFolder = ResolvePath(nFolderCode, ScriptString(folder.strSection, folder.pszPathKey, ""));
+    // Each folder the run would write to, by the section and keys that name it: false after the
+    // refusal of one of the machine's.
+    auto userMayWrite = [this](const CString& strSection, const char* pszCodeKey, const char* pszPathKey) {
+        int nFolderCode = ScriptInt(strSection, pszCodeKey, -1);
+        CString strFolder = ResolvePath(nFolderCode, ScriptString(strSection, pszPathKey, ""));
         // The destination itself moves to the user's Programs folder, and so does all inside it.
-        bool bInDestination = folder.pszCodeKey == kKeyTargetFolderCode ||
-                              StartsWithFolder(strFolder, m_strScriptFolder);
+        bool bInDestination = pszCodeKey == kKeyTargetFolderCode || StartsWithFolder(strFolder, m_strScriptFolder);
         if (IsUserWritableFolderCode(nFolderCode, bInDestination))
-            continue;
-        CString strText = FormatText(IDS_MACHINE_FOLDER_FOR_ONE_USER,
-                                     folder.strSection + "/" + folder.pszCodeKey, strFolder);
+            return true;
+        CString strText = FormatText(IDS_MACHINE_FOLDER_FOR_ONE_USER, strSection + "/" + pszCodeKey, strFolder);
         if (!m_report.IsSilent())
             AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
         return Fail(RunFailure::wrongScope, strText);
+    };
+    if (!userMayWrite(kSectionMain, kKeyTargetFolderCode, kKeyTargetSubPath) ||
+        !userMayWrite(kSectionMain, kKeyUninstallFolderCode, kKeyUninstallSubPath))
+        return false;
+    for (int nEntry = 1, nCount = GetEntryCount(); nEntry <= nCount; ++nEntry) {
+        if (!userMayWrite(GetEntrySection(nEntry), kKeyFolderCode, kKeySubPath))
+            return false;
     }
     return true;
 }
