@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "app/backdrop_wnd.h"
 #include "app/command_line.h"
 #include "app/elevated_run.h"
 #include "app/exit_codes.h"
+#include "app/setup_dlg.h"
 #include "app/setup_run.h"
 #include "engine/install_scope.h"
 #include "install_log/log_place.h"
+#include "res/resource.h"
 #include "run_leftovers.h"
 #include "script/folders.h"
 #include "support/file_bytes.h"
@@ -230,4 +233,69 @@ TEST(InstallScope, APerUserRunRefusesTheMachinesFoldersNamingTheEntry)
     EXPECT_EQ(RunSilent(machine, "/CURRENTUSER"), kExitBadCommandLine);
     std::string user = WriteSetupProgram(scratch, Script("InstallFor=user\r\n", "Acme User"), "Hi", {StoredEntry("x")});
     EXPECT_EQ(RunSilent(user, "/ALLUSERS"), kExitBadCommandLine);
+}
+
+// InstallFor=either without a switch: the two buttons above the folder, the shield beside "for all
+// users", the one this elevated process starts at checked, and the folder shown following the
+// choice until the user types one; with a switch, or for one scope only, no choice is shown.
+TEST(InstallScope, TheMainDialogOffersTheChoiceAndTheFolderFollowsIt)
+{
+    ScratchFolder scratch;
+    const std::string sub = "Acme Chosen";
+    struct Case {
+        const char* keys;
+        const char* switches;
+        bool bChoice;
+        bool bForUser;  // the folder shown is the user's
+    };
+    const Case cases[] = {
+        {"InstallFor=either\r\nChooseFolder=1\r\n", "", true, false},
+        {"InstallFor=either\r\nChooseFolder=1\r\n", "/CURRENTUSER", false, true},
+        {"InstallFor=user\r\nChooseFolder=1\r\n", "", false, true},
+        {"ChooseFolder=1\r\n", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + c.switches);
+        std::string setup = WriteSetupProgram(scratch, Script(c.keys, sub), "Hi", {StoredEntry("x")});
+        std::vector<bool> shown;
+        std::vector<std::string> folders;
+        bool bAllUsersChecked = false, bShieldSet = false;
+        RECT intro = {}, shield = {}, label = {};
+        CBackdropWnd backdrop("Setup");
+        ModalDriver driver({ModalStep{[&](HWND hDlg) {
+            for (int nID : {IDC_SCOPE_SHIELD, IDC_SCOPE_ALL_USERS, IDC_SCOPE_ONE_USER})
+                shown.push_back((GetWindowLongPtrA(GetDlgItem(hDlg, nID), GWL_STYLE) & WS_VISIBLE) != 0);
+            bAllUsersChecked = IsDlgButtonChecked(hDlg, IDC_SCOPE_ALL_USERS) == BST_CHECKED;
+            bShieldSet = SendDlgItemMessageA(hDlg, IDC_SCOPE_SHIELD, STM_GETICON, 0, 0) != 0;
+            GetWindowRect(GetDlgItem(hDlg, IDC_INTRO_TEXT), &intro);
+            GetWindowRect(GetDlgItem(hDlg, IDC_SCOPE_SHIELD), &shield);
+            GetWindowRect(GetDlgItem(hDlg, IDC_DEST_LABEL), &label);
+            folders.push_back(WindowText(GetDlgItem(hDlg, IDC_DEST_FOLDER)));
+            if (shown[1]) {
+                // As the user clicks: the button is checked and tells the dialog at once.
+                SendMessageA(GetDlgItem(hDlg, IDC_SCOPE_ONE_USER), BM_CLICK, 0, 0);
+                folders.push_back(WindowText(GetDlgItem(hDlg, IDC_DEST_FOLDER)));
+                SetWindowTextA(GetDlgItem(hDlg, IDC_DEST_FOLDER), "C:\\Typed");
+                SendMessageA(GetDlgItem(hDlg, IDC_SCOPE_ALL_USERS), BM_CLICK, 0, 0);
+                folders.push_back(WindowText(GetDlgItem(hDlg, IDC_DEST_FOLDER)));
+            }
+            PressButton(hDlg, IDCANCEL);
+        }}});
+        CSetupDlg dlg(setup.c_str(), &backdrop);
+        dlg.SetOptions(ParseCommandLine(c.switches));
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(driver.Unexpected(), 0);
+        EXPECT_EQ(shown, std::vector<bool>(3, c.bChoice));
+        const std::string machine = "C:\\Program Files\\" + sub + "\\";
+        const std::string user = GetUserProgramsFolder().str() + sub + "\\";
+        if (!c.bChoice) {
+            EXPECT_EQ(folders, std::vector<std::string>{c.bForUser ? user : machine});
+            continue;
+        }
+        EXPECT_TRUE(bAllUsersChecked);
+        EXPECT_TRUE(bShieldSet);
+        EXPECT_LT(intro.bottom, shield.top);
+        EXPECT_LT(shield.bottom, label.top);
+        EXPECT_EQ(folders, (std::vector<std::string>{machine, user, "C:\\Typed"}));
+    }
 }
