@@ -75,7 +75,7 @@ class InstallScopeTest(unittest.TestCase):
         data = DataArchive()
         at = data.add(self.marker, compress=True)
         script = (f"[Setup]\nTitle={self.product}\nTargetFolder=3\nTargetPath={self.product}\nEntries=2\n"
-                  f"ProductId={self.id}\nVersion=1.0\nRun=acme.exe\nUninstallFolder=6\n"
+                  f"ProductId={self.id}\nVersion=1.0\nRun=acme.exe\nRunArgs=--token\nUninstallFolder=6\n"
                   f"UninstallPath={self.product}\n{setup_keys}"
                   f"[Entry0]\nKind=1\nFolder=3\nPath={self.product}\nFile=acme.exe\nOffset={at}\n"
                   f"[Entry1]\nKind=2\nFolder=6\nPath={self.product}\nShortcut={self.product}\nTarget=acme.exe\n")
@@ -174,7 +174,7 @@ class InstallScopeTest(unittest.TestCase):
 
         # The product's first run has the user's own token, not an administrator's.
         marker = wait_for_lines(wine_path_of(dest + "marker.txt"), 3)
-        self.assertEqual(marker[0], f'"{dest}acme.exe" ')
+        self.assertEqual(marker[0], f'"{dest}acme.exe" --token')
         self.assertEqual(read(wine_path_of(dest + "token.txt")), b"elevated 0")
         os.remove(wine_path_of(dest + "marker.txt"))
         os.remove(wine_path_of(dest + "token.txt"))
@@ -199,7 +199,7 @@ class InstallScopeTest(unittest.TestCase):
         self.assertTrue(key_exists(f"HKCU\\{UNINSTALL_KEY}{self.id}"))
         self.assertFalse(os.path.exists(wine_path_of(PROGRAM_FILES + self.product)))
         marker = wait_for_lines(wine_path_of(self.user_dest + "marker.txt"), 3)
-        self.assertEqual(marker[0], f'"{self.user_dest}acme.exe" ')
+        self.assertEqual(marker[0], f'"{self.user_dest}acme.exe" --token')
         self.assertEqual(read(wine_path_of(self.user_dest + "token.txt")), b"elevated 0")
         for name in ("marker.txt", "token.txt"):  # not the product's: the uninstaller would leave them
             os.remove(wine_path_of(self.user_dest + name))

@@ -1,6 +1,6 @@
 // A program for the tests to start: writes its command line, its arguments and its current
-// folder into marker.txt beside itself, and whether its token is elevated ("elevated 1" or
-// "elevated 0") into token.txt beside it.
+// folder into marker.txt beside itself; with --token among its arguments also whether its token is
+// elevated ("elevated 1" or "elevated 0") into token.txt beside it.
 #include <windows.h>
 
 #include <cstdio>
@@ -24,6 +24,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR pszCmdLine, int)
     fputs(folder, f);
     fclose(f);
 
+    if (!strstr(pszCmdLine, "--token"))
+        return 0;
     HANDLE hToken = nullptr;
     TOKEN_ELEVATION elevation = {};
     DWORD dwSize = 0;
