@@ -112,9 +112,11 @@ int CUninstallApp::Uninstall(const CString& strArguments)
     if (strLogPath.IsEmpty())
         return Refuse(IDS_NO_LOG_GIVEN, CString(), 0);
     strLogPath = FullPath(strLogPath);
-    const bool bElevated = IsProcessElevated();
-    // A per-machine product is removed with administrator rights, asked for once.
-    if (!bElevated && !m_bRelaunched && CheckLogPlace(strLogPath, true) == logInWindowsFolder)
+    // A per-machine product is removed with administrator rights, asked for once. The process
+    // started for it keeps the rules of an elevated removal even where the system gave it no more
+    // rights than its user's (Wine): stricter rules, and no more rights than the user has.
+    const bool bElevated = IsProcessElevated() || m_bRelaunched;
+    if (!bElevated && CheckLogPlace(strLogPath, true) == logInWindowsFolder)
         return UninstallElevated(strLogPath);
     switch (CheckLogPlace(strLogPath, bElevated)) {
     case logOutsideWindowsFolder:

@@ -179,6 +179,22 @@ class InstallScopeTest(unittest.TestCase):
         os.remove(wine_path_of(dest + "marker.txt"))
         os.remove(wine_path_of(dest + "token.txt"))
 
+    def test_the_uninstaller_without_rights_removes_a_product_for_all_users_through_the_consent(self):
+        setup = self.build("")
+        code, out = run([to_windows(setup), "/S"])  # elevated, as Wine runs it
+        self.assertEqual(code, 0, out)
+        uninstall = shell_folder("UninstallString", f"HKLM\\{UNINSTALL_KEY}{self.id}")
+        log = uninstall.split('" ', 1)[1]
+        self.assertTrue(log.lower().startswith("c:\\windows\\setup"), log)
+
+        # Without rights it takes no log from the Windows folder itself, but starts itself again
+        # through the consent, whose process removes the product.
+        code, out = run([self.limited, "C:\\windows\\uninst.exe", "/S", log])
+        self.assertEqual(code, 0, out)
+        self.assertFalse(key_exists(f"HKLM\\{UNINSTALL_KEY}{self.id}"))
+        self.assertFalse(os.path.exists(wine_path_of(PROGRAM_FILES + self.product)))
+        self.assertFalse(os.path.exists(wine_path_of(log)))
+
     def test_the_main_dialog_offers_both_and_for_me_only_needs_no_rights(self):
         setup = self.build("InstallFor=either\n")
         code, out = Driven([
