@@ -158,7 +158,9 @@ target_link_libraries(e2e_driver PRIVATE e2e_window_helpers)
 add_executable(e2e_marker WIN32 ${CMAKE_SOURCE_DIR}/tests/e2e/programs/marker.cpp)
 add_executable(e2e_probe ${CMAKE_SOURCE_DIR}/tests/e2e/programs/probe.cpp)
 target_link_libraries(e2e_probe PRIVATE ole32 uuid shell32)
-set_target_properties(e2e_driver e2e_marker e2e_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+# Starts a program with the limited token linked to its own: a user without administrator rights.
+add_executable(e2e_limited ${CMAKE_SOURCE_DIR}/tests/e2e/programs/limited.cpp)
+set_target_properties(e2e_driver e2e_marker e2e_probe e2e_limited PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
 
 if(NOT ONESETUP_BUILD_TESTS)
   return()

@@ -78,6 +78,11 @@ int RunCheck(const CString& strArchive, const SetupOptions& options, CRunLog* pR
     }
     installer.Note("Product: " + summary.strTitle);
 
+    // The product is checked where it is installed: for all users or for this one.
+    if (summary.installedScope == InstalledScope::user)
+        installer.SetScope(InstallScope::user);
+    else if (summary.installedScope == InstalledScope::machine)
+        installer.SetScope(InstallScope::machine);
     CString strMessage;
     EarlierInstall installed;
     if (!installer.FindInstalledProduct(&installed)) {

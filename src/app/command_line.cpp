@@ -30,6 +30,12 @@ bool StartsWithSwitch(const std::string& word, const char* pszSwitch)
     return true;
 }
 
+// Whether word is the switch pszSwitch, in any letter case.
+bool IsSwitch(const std::string& word, const char* pszSwitch)
+{
+    return word.size() == std::char_traits<char>::length(pszSwitch) && StartsWithSwitch(word, pszSwitch);
+}
+
 // The rest of the line without blanks at its end.
 std::string TrimEnd(const char* p)
 {
@@ -74,10 +80,16 @@ SetupOptions ParseCommandLine(const char* pszCommandLine)
             options.bSilent = true;
         } else if (word == "/?") {
             options.bHelp = true;
-        } else if (StartsWithSwitch(word, "/VERIFY") && word.size() == 7) {
+        } else if (IsSwitch(word, "/VERIFY")) {
             options.bVerify = true;
-        } else if (StartsWithSwitch(word, "/REPAIR") && word.size() == 7) {
+        } else if (IsSwitch(word, "/REPAIR")) {
             options.bRepair = true;
+        } else if ((IsSwitch(word, "/ALLUSERS") || IsSwitch(word, "/CURRENTUSER")) &&
+                   options.scopeRequest == ScopeRequest::none) {
+            // One of the two, once: a second is a bad word.
+            options.scopeRequest = IsSwitch(word, "/ALLUSERS") ? ScopeRequest::allUsers : ScopeRequest::currentUser;
+        } else if (IsSwitch(word, "/ELEVATED")) {
+            options.bRelaunched = true;
         } else if (options.strBadArgument.IsEmpty()) {
             // Read on: a /S later on the line still keeps the run quiet.
             options.strBadArgument = word;

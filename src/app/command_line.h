@@ -1,6 +1,8 @@
-// The setup program's command line: /S, /D=folder, /LOG=file, /VERIFY, /REPAIR and /?.
+// The setup program's command line: /S, /D=folder, /LOG=file, /?, /VERIFY, /REPAIR, /ALLUSERS,
+// /CURRENTUSER and /ELEVATED.
 #pragma once
 
+#include "engine/install_scope.h"
 #include "framework/cstring.h"
 
 struct SetupOptions {
@@ -15,6 +17,12 @@ struct SetupOptions {
     // /D=: the destination folder; empty: the script's. One with "=" or a control character,
     // which the installation log cannot record, is a bad word.
     CString strDestFolder;
+    // /ALLUSERS or /CURRENTUSER: for whom to install; none: as the script and the main dialog say.
+    ScopeRequest scopeRequest = ScopeRequest::none;
+    // /ELEVATED: this process is the one a setup program started elevated for a per-machine
+    // installation. It shows no main dialog, starts no program at the end (its first process
+    // does, with the user's own rights), adds to the run log and never starts another.
+    bool bRelaunched = false;
     // /LOG=: the file that gets the run's account, a plain file path (IsPlainFilePath); empty: none.
     CString strRunLog;
     // The first word that is not a switch we know (or a switch without its value); empty when

@@ -20,5 +20,8 @@ constexpr int kExitFileNotWritten = 6;
 constexpr int kExitFolderNotMade = 7;
 // Any other failure: a failed entry, no work folder, the run log not made, an exception.
 constexpr int kExitFailure = 8;
+// Not installable for the users chosen: the product is installed for all users and this run is
+// for one (or the reverse), or a per-user run would write into a folder of the whole machine.
+constexpr int kExitWrongScope = 9;
 // /VERIFY: an installed file or shortcut is missing or changed, or the product is not installed.
 constexpr int kExitNotWhole = 10;

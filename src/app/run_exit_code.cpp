@@ -15,6 +15,7 @@ int ExitCodeFor(RunFailure failure)
     case RunFailure::diskSpace: return kExitDiskSpace;
     case RunFailure::fileNotWritten: return kExitFileNotWritten;
     case RunFailure::folderNotMade: return kExitFolderNotMade;
+    case RunFailure::wrongScope: return kExitWrongScope;
     case RunFailure::other: break;
     }
     return kExitFailure;

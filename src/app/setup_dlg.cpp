@@ -3,14 +3,19 @@
 
 #include <vector>
 #include <shlobj.h>
+#include <commctrl.h>
 #include "app_literals.h"
+#include "elevated_run.h"
 #include "exit_codes.h"
 #include "run_exit_code.h"
+#include "setup_run.h"
 #include "engine/installer.h"
 #include "install_log/log_format.h"
 #include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/paint_dc.h"
+#include "framework/process_token.h"
+#include "framework/system_error_text.h"
 #include "framework/wide_text.h"
 #include "framework/window_dpi.h"
 #include "res/resource.h"
@@ -78,6 +83,11 @@ BOOL CSetupDlg::LoadAndShowScript()
         PostQuitMessage(0);
         return FALSE;
     }
+    if (!TakeScope(summary)) {
+        m_nExitCode = kExitBadCommandLine;
+        PostQuitMessage(0);
+        return FALSE;
+    }
     summary.strIntro.Replace(kIntroSearch, kIntroReplacement);
     if (summary.bUpdate) {
         // Below the introduction, a blank line apart.
@@ -94,19 +104,88 @@ BOOL CSetupDlg::LoadAndShowScript()
     m_bChooseFolder = summary.bChooseFolder;
     if (m_bChooseFolder)
         ShowFolderChoice(m_strDestFolder.IsEmpty() ? summary.strTargetFolder : m_strDestFolder);
+    if (m_bScopeChoice)
+        ShowScopeChoice();
+    OnScopeChanged();
     return TRUE;
+}
+
+bool CSetupDlg::TakeScope(SetupSummary& summary)
+{
+    ScopeDecision decision =
+        DecideScope(summary.allowedScopes, m_options.scopeRequest, summary.installedScope, IsProcessElevated());
+    if (!decision.bAllowed) {
+        AfxMessageBox(ScopeNotAllowedText(m_options.scopeRequest), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_scope = decision.scope;
+    m_installer.SetScope(m_scope);
+    // Where the product is installed for this scope, and what the run would update.
+    EarlierInstall earlier;
+    summary.bUpdate = m_installer.FindInstalledProduct(&earlier);
+    summary.strInstalledVersion = earlier.strVersion;
+    summary.strTargetFolder = m_installer.DefaultDestination(m_scope);
+    m_strShownDefault = summary.strTargetFolder;
+    m_bScopeChoice = summary.allowedScopes == AllowedScopes::either && m_options.scopeRequest == ScopeRequest::none;
+    return true;
+}
+
+void CSetupDlg::ShowScopeChoice()
+{
+    // The choice lies above the folder's controls when they are shown.
+    EndIntroAbove(IDC_SCOPE_SHIELD);
+    // The system's shield (IDI_SHIELD), at the small icon size of the dialog's DPI; shared, so the
+    // system owns it.
+    int nSize = AfxGetSystemMetricForDpi(SM_CXSMICON, GetDpi());
+    HICON hShield = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32518), IMAGE_ICON, nSize, nSize, LR_SHARED));
+    if (hShield)
+        ::SendMessageW(GetDlgItem(IDC_SCOPE_SHIELD), STM_SETICON, reinterpret_cast<WPARAM>(hShield), 0);
+    ::CheckRadioButton(m_hWnd, IDC_SCOPE_ALL_USERS, IDC_SCOPE_ONE_USER,
+                       m_scope == InstallScope::machine ? IDC_SCOPE_ALL_USERS : IDC_SCOPE_ONE_USER);
+    for (int nID : {IDC_SCOPE_SHIELD, IDC_SCOPE_ALL_USERS, IDC_SCOPE_ONE_USER})
+        ::ShowWindow(GetDlgItem(nID), SW_SHOW);
+}
+
+InstallScope CSetupDlg::ChosenScope() const
+{
+    if (!m_bScopeChoice)
+        return m_scope;
+    return ::IsDlgButtonChecked(m_hWnd, IDC_SCOPE_ALL_USERS) == BST_CHECKED ? InstallScope::machine
+                                                                            : InstallScope::user;
+}
+
+void CSetupDlg::OnScopeChanged()
+{
+    InstallScope scope = ChosenScope();
+    m_installer.SetScope(scope);
+    // The button that leads to the consent carries the shield.
+    ::SendMessageW(GetDlgItem(IDOK), BCM_SETSHIELD, 0, NeedsElevatedRun(scope, IsProcessElevated(), false));
+    if (!m_bChooseFolder || !m_strDestFolder.IsEmpty())
+        return;
+    // A folder the user typed or picked stays; the default follows the scope.
+    CString strShown;
+    GetDlgItemText(IDC_DEST_FOLDER, strShown);
+    if (strShown == m_strShownDefault) {
+        m_strShownDefault = m_installer.DefaultDestination(scope);
+        SetDlgItemText(IDC_DEST_FOLDER, m_strShownDefault);
+    }
+}
+
+void CSetupDlg::EndIntroAbove(int nControlId)
+{
+    // A few pixels (at 100% scale) between them.
+    RECT below, intro;
+    ::GetWindowRect(GetDlgItem(nControlId), &below);
+    ::GetWindowRect(GetDlgItem(IDC_INTRO_TEXT), &intro);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&below), 2);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&intro), 2);
+    ::MoveWindow(GetDlgItem(IDC_INTRO_TEXT), intro.left, intro.top, intro.right - intro.left,
+                 below.top - AfxScaleToDpi(6, GetDpi()) - intro.top, TRUE);
 }
 
 void CSetupDlg::ShowFolderChoice(const CString& strFolder)
 {
-    // The introduction ends a few pixels (at 100% scale) above the folder's label.
-    RECT label, intro;
-    ::GetWindowRect(GetDlgItem(IDC_DEST_LABEL), &label);
-    ::GetWindowRect(GetDlgItem(IDC_INTRO_TEXT), &intro);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&label), 2);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&intro), 2);
-    ::MoveWindow(GetDlgItem(IDC_INTRO_TEXT), intro.left, intro.top, intro.right - intro.left,
-                 label.top - AfxScaleToDpi(6, GetDpi()) - intro.top, TRUE);
+    EndIntroAbove(IDC_DEST_LABEL);
     SetDlgItemText(IDC_DEST_FOLDER, strFolder);
     for (int nID : {IDC_DEST_LABEL, IDC_DEST_FOLDER, IDC_DEST_BROWSE})
         ::ShowWindow(GetDlgItem(nID), SW_SHOW);
@@ -116,6 +195,11 @@ BOOL CSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_DEST_BROWSE && HIWORD(wParam) == BN_CLICKED) {
         BrowseForFolder();
+        return TRUE;
+    }
+    if ((LOWORD(wParam) == IDC_SCOPE_ALL_USERS || LOWORD(wParam) == IDC_SCOPE_ONE_USER) &&
+        HIWORD(wParam) == BN_CLICKED) {
+        OnScopeChanged();
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -186,6 +270,12 @@ void CSetupDlg::OnOK()
     // A folder typed in stays in the dialog to be changed.
     if (!IsLoggableFolder(strDestFolder))
         return;
+    m_installer.SetScope(ChosenScope());
+    if (NeedsElevatedRun(ChosenScope(), IsProcessElevated(), m_options.bRelaunched)) {
+        InstallElevated(strDestFolder);
+        CDialog::OnOK();
+        return;
+    }
     if (m_installer.Install(m_strArchive, strDestFolder)) {
         m_nExitCode = kExitInstalled;
     } else {
@@ -197,10 +287,31 @@ void CSetupDlg::OnOK()
             strRolledBack = "\n\n" + Text(IDS_ROLLED_BACK);
         if (!m_installer.GetFileError().IsEmpty())
             AfxMessageBox(m_installer.GetFileError() + strRolledBack, MB_OK | MB_ICONERROR);
-        else
+        else if (m_installer.GetFailure() != RunFailure::wrongScope)  // told as it was found
             AfxMessageBox(m_installer.WasRolledBack() ? Text(IDS_ROLLED_BACK) : Text(IDS_INSTALL_INCOMPLETE));
     }
     CDialog::OnOK();
+}
+
+void CSetupDlg::InstallElevated(const CString& strDestFolder)
+{
+    // The elevated process shows the progress and the messages; this one keeps the backdrop.
+    ShowWindow(SW_HIDE);
+    CWnd* pOwner = GetParent();
+    DWORD dwStartError = ERROR_SUCCESS;
+    m_nExitCode = RunSetupElevated(m_strArchive, m_options, strDestFolder,
+                                   pOwner ? pOwner->GetSafeHwnd() : m_hWnd, m_pRunLog, &dwStartError);
+    if (m_nExitCode == kExitInstalled) {
+        // The product's first run has the user's own rights, not the administrator's.
+        if (m_installer.StartProgramAfterRun(strDestFolder))
+            m_installer.Note("Started the program with the user's own rights");
+    } else if (dwStartError != ERROR_SUCCESS && dwStartError != ERROR_CANCELLED) {
+        // The elevated process tells its own failures; one that never ran is told here.
+        CString strFormat, strText;
+        strFormat.LoadString(IDS_NOT_ELEVATED);
+        strText.Format(strFormat, SystemErrorText(dwStartError).c_str());
+        AfxMessageBox(strText, MB_OK | MB_ICONERROR);
+    }
 }
 
 void CSetupDlg::OnCancel()

@@ -3,6 +3,7 @@
 
 #include "app_literals.h"
 #include "backdrop_wnd.h"
+#include "elevated_run.h"
 #include "exit_codes.h"
 #include "run_exit_code.h"
 #include "setup_dlg.h"
@@ -10,6 +11,7 @@
 #include "engine/installer.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
+#include "framework/process_token.h"
 #include "framework/system_error_text.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
@@ -62,6 +64,10 @@ void ShowUsage(const SetupOptions& options)
 
 int RunInteractively(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
 {
+    // The process a setup program started elevated installs without a dialog of its own: its
+    // first process showed the main dialog and shows the backdrop while it waits.
+    if (options.bRelaunched)
+        return RunWithoutMainDialog(strArchive, options, pRunLog);
     CBackdropWnd backdrop(kAppName);
     CWinApp* pApp = AfxGetApp();
     if (pApp)
@@ -70,6 +76,7 @@ int RunInteractively(const CString& strArchive, const SetupOptions& options, CRu
     {
         CSetupDlg dlg(strArchive, &backdrop);
         dlg.SetDestFolder(options.strDestFolder);
+        dlg.SetOptions(options);
         dlg.SetRunLog(pRunLog);
         dlg.SetArchiveIsRunningImage(options.bArchiveIsRunningImage);
         dlg.DoModal();
@@ -83,10 +90,10 @@ int RunInteractively(const CString& strArchive, const SetupOptions& options, CRu
 
 }  // namespace
 
-int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
+int RunWithoutMainDialog(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
 {
     CInstaller installer;
-    installer.SetSilent(true);
+    installer.SetSilent(options.bSilent);
     installer.SetRunLog(pRunLog);
     installer.SetArchiveIsRunningImage(options.bArchiveIsRunningImage);
     SetupSummary summary;
@@ -98,9 +105,46 @@ int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog*
         return kExitDamagedSetup;
     }
     installer.Note("Product: " + summary.strTitle);
+    ScopeDecision decision = DecideScope(summary.allowedScopes, options.scopeRequest, summary.installedScope,
+                                         IsProcessElevated());
+    if (!decision.bAllowed) {
+        installer.Note("Failed: " + ScopeNotAllowedText(options.scopeRequest));
+        if (!options.bSilent)
+            AfxMessageBox(ScopeNotAllowedText(options.scopeRequest), MB_ICONEXCLAMATION);
+        return kExitBadCommandLine;
+    }
+    installer.SetScope(decision.scope);
+    installer.Note(decision.scope == InstallScope::machine ? "For all users" : "For the current user");
+    if (NeedsElevatedRun(decision.scope, IsProcessElevated(), options.bRelaunched)) {
+        DWORD dwStartError = ERROR_SUCCESS;
+        return RunSetupElevated(strArchive, options, options.strDestFolder, nullptr, pRunLog, &dwStartError);
+    }
+    // The first process starts the program, with the user's own rights.
+    installer.SetStartsProgram(!options.bRelaunched);
     if (installer.Install(strArchive, options.strDestFolder))
         return kExitInstalled;
+    // Without the main dialog, the elevated process tells the end as the dialog would.
+    if (!options.bSilent) {
+        if (!installer.GetFileError().IsEmpty())
+            AfxMessageBox(installer.GetFileError(), MB_OK | MB_ICONERROR);
+        else if (installer.GetFailure() != RunFailure::wrongScope)
+            AfxMessageBox(IDS_INSTALL_INCOMPLETE);
+    }
     return FailedInstallExitCode(installer);
+}
+
+int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
+{
+    SetupOptions silent = options;
+    silent.bSilent = true;
+    return RunWithoutMainDialog(strArchive, silent, pRunLog);
+}
+
+CString ScopeNotAllowedText(ScopeRequest request)
+{
+    CString strText;
+    strText.Format(Text(IDS_SCOPE_NOT_ALLOWED), request == ScopeRequest::allUsers ? "/ALLUSERS" : "/CURRENTUSER");
+    return strText;
 }
 
 int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
@@ -114,7 +158,7 @@ int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
         return kExitInstalled;
     }
     CRunLog runLog;
-    if (!options.strRunLog.IsEmpty() && !runLog.Open(options.strRunLog)) {
+    if (!options.strRunLog.IsEmpty() && !runLog.Open(options.strRunLog, options.bRelaunched)) {
         if (!options.bSilent) {
             CString strText;
             const CString strReason = runLog.IsLinked() ? Text(IDS_RUN_LOG_LINKED) : SystemErrorText(runLog.GetError());
@@ -123,16 +167,17 @@ int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
         }
         return kExitFailure;
     }
-    runLog.Write(options.bRepair   ? "Repair"
-                 : options.bVerify ? "Verification"
-                 : options.bSilent ? "Silent installation"
-                                   : "Installation");
+    runLog.Write(options.bRepair       ? "Repair"
+                 : options.bVerify     ? "Verification"
+                 : options.bRelaunched ? "Installation for all users, elevated"
+                 : options.bSilent     ? "Silent installation"
+                                       : "Installation");
     g_pFatalRunLog = &runLog;
     g_bFatalSilent = options.bSilent;
     AfxSetFatalErrorHandling(ReportFatalError, kExitFailure);
     int nExitCode = options.bVerify || options.bRepair ? RunCheck(strArchive, options, &runLog)
-                    : options.bSilent ? RunSilently(strArchive, options, &runLog)
-                                      : RunInteractively(strArchive, options, &runLog);
+                    : options.bSilent                  ? RunWithoutMainDialog(strArchive, options, &runLog)
+                                                       : RunInteractively(strArchive, options, &runLog);
     AfxSetFatalErrorHandling(nullptr, kExitFailure);
     g_pFatalRunLog = nullptr;
     WriteExitCode(runLog, nExitCode);

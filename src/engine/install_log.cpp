@@ -21,11 +21,11 @@ CString CInstaller::AssignLogFile()
 {
     // The first number whose name is free of files and folders; no file is created here,
     // the log comes into being with its first record.
-    CString strWindowsFolder = GetWindowsFolder();
+    CString strSetupFolder = GetSetupFolder();
     CString strLog;
     CFileStatus status;
     for (int i = 0;; ++i) {
-        strLog.Format(kLogFileFormat, strWindowsFolder.c_str(), i);
+        strLog.Format(kLogFileFormat, strSetupFolder.c_str(), i);
         if (!CFile::GetStatus(strLog, status))
             break;
     }

@@ -69,6 +69,10 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     ArchiveTrailer trailer;
     if (!ReadRunScript(strArchive, &trailer))
         return false;
+    // Before a window opens, a volume is asked for or anything is written.
+    strDestFolder = TakeDestination(strDestFolder);
+    if (!CheckScope())
+        return false;
 
     // A silent run never creates the window; the dialog's calls then change nothing.
     CInstallProgressDlg progress(0);
@@ -87,17 +91,6 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     if (!OpenRunData(trailer, workFolder, assembled, &dataArchive))
         return false;
 
-    // Another destination takes the script's folder's place for every entry inside it.
-    CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
-                                          ScriptString(kSectionMain, kKeyTargetSubPath, ""));
-    if (strDestFolder.IsEmpty()) {
-        strDestFolder = strScriptFolder;
-    } else {
-        // The log lists full paths: a relative folder counts from the current one.
-        strDestFolder = WithTrailingBackslash(FullPathName(strDestFolder));
-        m_strScriptFolder = strScriptFolder;
-        m_strDestFolder = strDestFolder;
-    }
     Note("Destination folder: " + strDestFolder);
     if (!CheckFreeSpace(dataArchive))
         return false;
@@ -108,6 +101,10 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     bool bUpdate = FindInstalledProduct(&earlier);
     if (bUpdate)
         Note("Updating the installation of " + earlier.log.GetPath());
+    // A per-user run keeps its log and its uninstaller in the user's setup folder.
+    CFolderCreator folders;
+    const CString strSetupFolder = GetSetupFolder();
+    folders.CreateFolder(strSetupFolder);
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
     // An elevated run writes only into folders it holds: none a user could make a link meanwhile.
@@ -136,8 +133,8 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         if (!MakeFolder(strDestFolder))
             return false;
     }
-    CFolderCreator folders;
-    m_undo.MadeFolders(strDestFolder, strDestFolder.Left(folders.CreateFolder(strDestFolder)));
+    const CString strOutermost = strDestFolder.Left(folders.CreateFolder(strDestFolder));
+    m_undo.MadeFolders(strDestFolder, strOutermost);
     if (!folders.FolderExists(strDestFolder)) {
         DWORD dwError = GetLastError();
         if (!m_report.IsSilent())
@@ -145,8 +142,12 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         return Fail(RunFailure::folderNotMade, strDestFolder + ": the folder cannot be made: " + SystemErrorText(dwError));
     }
     RecordInstalledItem(kLogKindFolder, strDestFolder);
+    // The user's Programs folder, made by a first per-user installation, goes with it when empty:
+    // the profile is left as it was. Recorded after the destination, which the uninstaller names.
+    if (GetScope() == InstallScope::user && !strOutermost.IsEmpty())
+        RecordInstalledItem(kLogKindFolder, strOutermost);
 
-    CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
+    CString strUninstaller = strSetupFolder + kUninstallFileName;
     if (!PlaceUninstaller(m_setup.Entries(), trailer.nUninstallOffset, strUninstaller))
         return false;
     CreateUninstallShortcut(strUninstaller);
@@ -217,7 +218,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 
     // An unattended installation starts nothing: whoever runs it decides what comes next.
     CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
-    if (!strProgram.IsEmpty() && !m_report.IsSilent()) {
+    if (!strProgram.IsEmpty() && !m_report.IsSilent() && m_bStartsProgram) {
         CString strInstalledPath;
         bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
         StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,

@@ -16,6 +16,7 @@
 #include "commit_queue.h"
 #include "earlier_install.h"
 #include "held_folders.h"
+#include "install_scope.h"
 #include "install_log/log_recorder.h"
 #include "run_log.h"
 #include "run_report.h"
@@ -37,6 +38,10 @@ struct SetupSummary {
     // The installed version, as its entry names it, and the script's (Version=); either may be empty.
     CString strInstalledVersion;
     CString strVersion;
+    // For whom the script lets the product be installed (InstallFor=), and where it is installed
+    // already: the key in HKLM, in HKCU or in neither.
+    AllowedScopes allowedScopes = AllowedScopes::machineOnly;
+    InstalledScope installedScope = InstalledScope::none;
 };
 
 class CInstaller {
@@ -88,6 +93,34 @@ public:
     // installation looked for, below HKLM instead of HKCU, and the work folder made in the
     // system's temporary folder. The process token's elevation, unless set otherwise.
     void SetElevated(bool bElevated) { m_bElevated = bElevated; }
+    // For whom the run installs (install_scope.h), which decides where the destination defaults
+    // to, where the log and the uninstaller go (the Windows folder, or the user's setup folder),
+    // the root the product is registered in, and whether shortcuts into the user folders go to
+    // the all-users ones. Unset: the root as the elevation says, everything else as for all users
+    // but with the user folders of the running account.
+    void SetScope(InstallScope scope)
+    {
+        m_scope = scope;
+        m_bScopeSet = true;
+    }
+    InstallScope GetScope() const;
+    // Where the run keeps the installation log and the uninstaller: the Windows folder, or for a
+    // per-user run the user's setup folder (script/folders.h).
+    CString GetSetupFolder() const;
+    // Whether the run starts the script's program (Run=) at the end; a setup program that started
+    // itself elevated for the installation starts it from its own first process instead, with
+    // the user's own rights. True unless set otherwise.
+    void SetStartsProgram(bool bStarts) { m_bStartsProgram = bStarts; }
+    // The destination folder a run of this scope takes when none is given: the script's, or for a
+    // per-user run the same sub-path below the user's own Programs folder (%LOCALAPPDATA%) in
+    // place of Program Files. Call after LoadScript.
+    CString DefaultDestination(InstallScope scope);
+    // Where the script's product is registered already (its key, whatever it names).
+    InstalledScope FindInstalledScope() const;
+    // Starts the program Run= names as an install run into strDestFolder (empty: the default
+    // destination) would have started it: the installed file's path, or a program outside the
+    // run. False when nothing was started. Call after LoadScript.
+    bool StartProgramAfterRun(const CString& strDestFolder);
     // Where the run tells its steps, files and failures; NULL (the default): nowhere. Not owned.
     void SetRunLog(CRunLog* pRunLog) { m_report.SetRunLog(pRunLog); }
     // One line in the run log, if there is one.
@@ -179,6 +212,13 @@ protected:
                      ArchiveView* pDataArchive);
     // The script's value (at most 511 characters, as a 512-byte profile read gives it), or strDefault.
     CString ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const;
+    // Sets the destination folder of the run (strDestFolder, else the default of its scope) and,
+    // when it is not the script's, the folder that entries inside the script's move to; returns it.
+    CString TakeDestination(CString strDestFolder);
+    // A per-user run refuses, before it writes anything, a script whose destination or entries
+    // name a folder of the whole machine (install_scope.h), and a product installed for the other
+    // scope; the refusal names the entry or the installation that is there. True when neither.
+    bool CheckScope();
     // The folder an entry works in, from its folder code and sub-path, moved into the chosen
     // destination when it lies in the script's; false when the folder code is missing or -1,
     // which fails the entry.
@@ -219,6 +259,9 @@ protected:
     // The script had a byte order mark: the intro beside it is UTF-8 too, else in the ANSI code page.
     bool m_bUnicodeScript = false;
     bool m_bElevated;
+    InstallScope m_scope = InstallScope::machine;
+    bool m_bScopeSet = false;
+    bool m_bStartsProgram = true;
     // The run's log; kDefaultLogPath (nothing is recorded) until one is assigned.
     CString m_strLogPath;
     // A repair: the log is the installation's, named by the uninstall shortcut and never written.

@@ -55,5 +55,7 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
     pSummary->bUpdate = FindInstalledProduct(&earlier);
     pSummary->strInstalledVersion = earlier.strVersion;
     pSummary->strVersion = ScriptString(kSectionMain, kKeyVersion, "");
+    pSummary->allowedScopes = ParseAllowedScopes(ScriptString(kSectionMain, kKeyInstallFor, ""));
+    pSummary->installedScope = FindInstalledScope();
     return true;
 }

@@ -57,8 +57,8 @@ bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& s
         Note(CString(kKeyProductId) + "=" + strId + ": not a usable key name; the product is not registered");
         return false;
     }
-    // Elevated, the product is the machine's; else it is installed for this user only.
-    bool bMachine = m_bElevated;
+    // Installed for all users, the product is the machine's; else this user's only.
+    bool bMachine = GetScope() == InstallScope::machine;
     CString strSubKey = ProductSubKey(strId);
     CString strRecord = ProductKeyRecord(bMachine, strId);
     // Recorded before the key is made: the log lists at least what exists.

@@ -42,8 +42,16 @@ CRunLog::~CRunLog()
         CloseHandle(m_hFile);
 }
 
-bool CRunLog::Open(const CString& strPath)
+void CRunLog::Close()
 {
+    if (m_hFile != INVALID_HANDLE_VALUE)
+        CloseHandle(m_hFile);
+    m_hFile = INVALID_HANDLE_VALUE;
+}
+
+bool CRunLog::Open(const CString& strPath, bool bAppend)
+{
+    Close();
     // An existing file is opened as it is, then a missing one made: a dangling link is no file
     // to create through. Others may read the account while the run goes on.
     const std::wstring path = FileSystemPath(strPath);
@@ -62,7 +70,8 @@ bool CRunLog::Open(const CString& strPath)
         m_bLinked = true;
         return false;
     }
-    if (!SetEndOfFile(hFile)) {
+    LARGE_INTEGER end = {};
+    if (bAppend ? !SetFilePointerEx(hFile, end, nullptr, FILE_END) : !SetEndOfFile(hFile)) {
         m_dwError = GetLastError();
         CloseHandle(hFile);
         return false;

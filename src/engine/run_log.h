@@ -14,6 +14,8 @@ enum class RunFailure {
     diskSpace,       // too little free space on a destination drive
     fileNotWritten,  // a file could not be written, or its entry is damaged
     folderNotMade,   // the destination folder could not be made, or (elevated) a folder is a link
+    wrongScope,      // not for the users chosen: the product is installed for the others, or a
+                     // per-user run would write into a folder of the whole machine
     other,           // anything else (a failed entry, no work folder, an exception)
 };
 
@@ -28,7 +30,11 @@ public:
     // when it cannot. The file is opened without following links, and one that is a link, a
     // folder or a file of more than one name (IsLinked) is refused and left as it is: a shared
     // log folder may hold a link to any file the run's account may write.
-    bool Open(const CString& strPath);
+    // With bAppend an existing file keeps what it holds and the lines follow it: the setup program
+    // that starts itself elevated hands the account to that process and takes it back after.
+    bool Open(const CString& strPath, bool bAppend = false);
+    // Closes the file; later lines are dropped until it is opened again.
+    void Close();
     DWORD GetError() const { return m_dwError; }
     bool IsLinked() const { return m_bLinked; }
     // Appends one line (line breaks inside become spaces) and hands it to the system at once,

@@ -56,7 +56,7 @@ private:
 bool CInstaller::FindInstalledProduct(EarlierInstall* pEarlier) const
 {
     CString strId = ScriptString(kSectionMain, kKeyProductId, "");
-    return !strId.IsEmpty() && FindEarlierInstall(strId, m_bElevated, pEarlier);
+    return !strId.IsEmpty() && FindEarlierInstall(strId, GetScope() == InstallScope::machine, pEarlier);
 }
 
 void CInstaller::RemoveEarlierItems(const CInstallLog& earlier)

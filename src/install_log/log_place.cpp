@@ -15,10 +15,11 @@
 
 namespace {
 
-bool InWindowsFolder(const CString& strPath)
+// Whether strPath lies directly in strPlace.
+bool InFolder(const CString& strPath, const CString& strPlace)
 {
     CString strFolder = ParentFolder(ComparablePath(strPath));
-    return !strFolder.IsEmpty() && ComparablePath(LongPathOf(strFolder)) == ComparablePath(LongPathOf(GetWindowsFolder()));
+    return !strFolder.IsEmpty() && ComparablePath(LongPathOf(strFolder)) == ComparablePath(LongPathOf(strPlace));
 }
 
 CString NameOf(const CString& strPath)
@@ -64,10 +65,16 @@ bool IsSetupLogName(const CString& strName)
     return true;
 }
 
+CString AcceptedLogFolder(bool bElevated)
+{
+    return bElevated ? GetWindowsFolder() : GetUserSetupFolder();
+}
+
 LogPlace CheckLogPlace(const CString& strPath, bool bElevated)
 {
+    const CString strPlace = AcceptedLogFolder(bElevated);
     const CString strPlain = PathFromSystem(FileSystemPath(strPath).c_str());
-    if (NamesStream(strPlain) || !InWindowsFolder(strPlain))
+    if (NamesStream(strPlain) || !InFolder(strPlain, strPlace))
         return logOutsideWindowsFolder;
     if (!ReparsePointOnPath(strPlain).IsEmpty())
         return logThroughReparsePoint;
@@ -80,7 +87,7 @@ LogPlace CheckLogPlace(const CString& strPath, bool bElevated)
     if (!GetFileInformationByHandle(log.h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return logThroughReparsePoint;
     const CString strFinal = FinalPathOf(log.h);
-    if (strFinal.IsEmpty() || !InWindowsFolder(strFinal))
+    if (strFinal.IsEmpty() || !InFolder(strFinal, strPlace))
         return logOutsideWindowsFolder;
     if (!IsSetupLogName(NameOf(strFinal)))
         return logNotSetupLogName;

@@ -2,6 +2,7 @@
 #include "protected_folders.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include "framework/folder_path.h"
 #include "script/folders.h"
@@ -27,6 +28,13 @@ CProtectedFolders::CProtectedFolders()
         GetUserFolder(kUserFolderValue4),
         GetUserFolder(kUserFolderValue5),
         GetUserFolder(kUserFolderValue6),
+        // Where per-machine products put their shortcuts, and per-user ones their logs and
+        // uninstaller (the user's Programs folder goes when empty, as Program Files' folders do).
+        GetShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY),
+        GetShellFolder(CSIDL_COMMON_STARTMENU),
+        GetShellFolder(CSIDL_COMMON_PROGRAMS),
+        GetLocalAppDataFolder(),
+        GetUserSetupFolder(),
     };
     for (const CString& strFolder : folders)
         m_folders.push_back(ComparablePath(strFolder));

@@ -10,6 +10,11 @@
 #define IDC_DEST_LABEL 1003
 #define IDC_DEST_FOLDER 1004
 #define IDC_DEST_BROWSE 1005
+// Shown only when the script lets the product be installed for all users or for one (InstallFor=either)
+// and the command line chose neither; the shield marks the choice that needs administrator rights.
+#define IDC_SCOPE_SHIELD 1006
+#define IDC_SCOPE_ALL_USERS 1007
+#define IDC_SCOPE_ONE_USER 1008
 
 // Progress dialog.
 #define IDD_INSTALL_PROGRESS 8103
@@ -61,6 +66,12 @@
 #define IDS_NOT_REPAIRED 8164
 // A failed run undone.
 #define IDS_ROLLED_BACK 8165
+// For whom the product is installed (InstallFor=, /ALLUSERS, /CURRENTUSER).
+#define IDS_SCOPE_NOT_ALLOWED 8150
+#define IDS_INSTALLED_FOR_ALL_USERS 8151
+#define IDS_INSTALLED_FOR_ONE_USER 8152
+#define IDS_MACHINE_FOLDER_FOR_ONE_USER 8153
+#define IDS_NOT_ELEVATED 8154
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
@@ -86,6 +97,10 @@
 #define IDS_LOG_REPARSE_POINT 9016
 #define IDS_LOG_NOT_SETUP_NAME 9017
 #define IDS_LOG_UNTRUSTED_OWNER 9018
+// Without administrator rights: a per-user product's log lies in the user's setup folder; a
+// per-machine one's needs the rights, which could not be had.
+#define IDS_LOG_OUTSIDE_USER_FOLDER 9019
+#define IDS_NOT_ELEVATED_REMOVAL 9023
 
 // Confirmation.
 #define IDS_CONFIRM_FOLDER 9020

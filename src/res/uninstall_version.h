@@ -7,7 +7,7 @@
 #pragma once
 
 #define UNINSTALL_VERSION_MAJOR 1
-#define UNINSTALL_VERSION_MINOR 0
+#define UNINSTALL_VERSION_MINOR 1
 #define UNINSTALL_VERSION_PATCH 1
 
 // "1.0.0", made from the numbers above.

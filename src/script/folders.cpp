@@ -1,6 +1,8 @@
 // The base folders behind the folder codes, and the program's own path.
 #include "folders.h"
 
+#include <shlobj.h>
+
 #include "framework/file_system_path.h"
 #include "framework/reg_key.h"
 #include "framework/wide_text.h"
@@ -46,6 +48,30 @@ CString GetUserFolder(const CString& strValueName)
     if (key.Open(HKEY_CURRENT_USER, kUserFoldersKey) == ERROR_SUCCESS)
         strFolder = key.GetString(strValueName);
     return strFolder + kUserFolderSuffix;
+}
+
+CString GetShellFolder(int nCsidl)
+{
+    // Not created here: the install run makes the folders it needs.
+    wchar_t buffer[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, nCsidl | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT, buffer)))
+        buffer[0] = L'\0';
+    return WithTrailingBackslash(Utf8FromWide(buffer));
+}
+
+CString GetLocalAppDataFolder()
+{
+    return GetShellFolder(CSIDL_LOCAL_APPDATA);
+}
+
+CString GetUserProgramsFolder()
+{
+    return GetLocalAppDataFolder() + kUserProgramsFolderName + "\\";
+}
+
+CString GetUserSetupFolder()
+{
+    return GetLocalAppDataFolder() + kUserSetupFolderName + "\\";
 }
 
 CString GetModulePath()

@@ -56,9 +56,15 @@ constexpr const char kKeyUninstallSha256[] = "UninstallSHA256";
 // 1: the main dialog shows the destination folder with a Browse button, and the user may choose
 // another; 0 or missing: the script's folder, not shown.
 constexpr const char kKeyChooseFolder[] = "ChooseFolder";
+// For whom the product may be installed: "machine" (all users; a script without the key),
+// "user" (the running user only, no administrator rights) or "either" (the main dialog asks).
+constexpr const char kKeyInstallFor[] = "InstallFor";
+constexpr const char kInstallForMachine[] = "machine";
+constexpr const char kInstallForUser[] = "user";
+constexpr const char kInstallForEither[] = "either";
 // The product's entry in the system's list of installed programs (Settings, Apps; Control Panel,
-// Programs and Features). ProductId names its key, below HKLM when the setup program runs
-// elevated, else HKCU: Software\Microsoft\Windows\CurrentVersion\Uninstall\ProductId (so no
+// Programs and Features). ProductId names its key, below HKLM when the product is installed for
+// all users, below HKCU when for one: Software\Microsoft\Windows\CurrentVersion\Uninstall\ProductId (so no
 // backslash in it); without it, or empty, nothing is registered. The entry shows the title,
 // Publisher and Version, and its Uninstall button starts the uninstaller on the run's log.
 constexpr const char kKeyProductId[] = "ProductId";

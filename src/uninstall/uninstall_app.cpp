@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "exit_codes.h"
+#include "framework/elevated_process.h"
 #include "framework/fatal_error.h"
+#include "framework/file_system_path.h"
 #include "framework/message_box.h"
 #include "framework/process_token.h"
 #include "install_log/install_log.h"
@@ -43,7 +45,31 @@ bool TakeSilentSwitch(CString& strArguments)
     return false;
 }
 
+// The switch the uninstaller puts first when it starts itself elevated.
+constexpr const char kRelaunchSwitch[] = "/ELEVATED ";
+
+// Takes kRelaunchSwitch off the start of the arguments; true when it was there.
+bool TakeRelaunchSwitch(CString& strArguments)
+{
+    const int nLength = static_cast<int>(sizeof kRelaunchSwitch - 1);
+    if (strArguments.Left(nLength).CompareNoCase(kRelaunchSwitch) != 0)
+        return false;
+    strArguments = strArguments.Mid(nLength);
+    return true;
+}
+
 }  // namespace
+
+int CUninstallApp::UninstallElevated(const CString& strLogPath)
+{
+    CString strArguments = CString(kRelaunchSwitch) + (m_bSilent ? "/S " : "") + strLogPath;
+    DWORD dwExitCode = kExitRefused;
+    if (RunElevatedAndWait(ProgramFilePath(), strArguments, nullptr, &dwExitCode))
+        return static_cast<int>(dwExitCode);
+    if (GetLastError() == ERROR_CANCELLED)
+        return m_bSilent ? kExitRefused : kExitDeclined;
+    return Refuse(IDS_NOT_ELEVATED_REMOVAL, strLogPath, 0);
+}
 
 // Every message comes to the front: the uninstaller is started from a shortcut and has no
 // window of its own before it. A silent removal shows none and answers Yes.
@@ -70,6 +96,7 @@ BOOL CUninstallApp::InitInstance()
     m_pszAppName = strdup(strName);
 
     CString strArguments = m_lpCmdLine ? m_lpCmdLine : "";
+    m_bRelaunched = TakeRelaunchSwitch(strArguments);
     m_bSilent = TakeSilentSwitch(strArguments);
     // A fatal error is told in a message box and ends with the exit code 1; a silent removal
     // tells nothing and ends as a refused one.
@@ -85,9 +112,15 @@ int CUninstallApp::Uninstall(const CString& strArguments)
     if (strLogPath.IsEmpty())
         return Refuse(IDS_NO_LOG_GIVEN, CString(), 0);
     strLogPath = FullPath(strLogPath);
-    switch (CheckLogPlace(strLogPath, IsProcessElevated())) {
+    // A per-machine product is removed with administrator rights, asked for once. The process
+    // started for it keeps the rules of an elevated removal even where the system gave it no more
+    // rights than its user's (Wine): stricter rules, and no more rights than the user has.
+    const bool bElevated = IsProcessElevated() || m_bRelaunched;
+    if (!bElevated && CheckLogPlace(strLogPath, true) == logInWindowsFolder)
+        return UninstallElevated(strLogPath);
+    switch (CheckLogPlace(strLogPath, bElevated)) {
     case logOutsideWindowsFolder:
-        return Refuse(IDS_LOG_OUTSIDE_WINDOWS, strLogPath, 0);
+        return Refuse(bElevated ? IDS_LOG_OUTSIDE_WINDOWS : IDS_LOG_OUTSIDE_USER_FOLDER, strLogPath, 0);
     case logThroughReparsePoint:
         return Refuse(IDS_LOG_REPARSE_POINT, strLogPath, 0);
     case logNotSetupLogName:

@@ -22,8 +22,15 @@ private:
     int ShowMessage(const CString& strText, UINT nType);
     // Tells why nothing is removed (nothing in a silent removal); the refusal's exit code.
     int Refuse(UINT nReasonId, const CString& strPath, UINT nHintId);
+    // A per-machine product's log (in the Windows folder) seen without administrator rights: the
+    // removal is handed to an elevated copy of the uninstaller, started through the consent, whose
+    // exit code it returns (a declined consent: declined, 2).
+    int UninstallElevated(const CString& strLogPath);
 
     int m_nExitCode = 0;
+    // /ELEVATED: started by the uninstaller itself, elevated, for a per-machine product; it
+    // never starts another.
+    bool m_bRelaunched = false;
     // /S: no confirmation, no progress dialog, no summary, no message at all.
     bool m_bSilent = false;
 };

@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectLoaderRejects, ::testing::Values(
     BadProject{"HeaderWithoutClose", "[Entry0\nKind=4\n", 3, "without closing ']'"},
     BadProject{"EmptySectionName", "\r\n[ ]\r\n", 4, "empty section name"},
     BadProject{"CarriageReturnEndsALine", "Title=a\rTitle=b\n", 4, "given twice"},
+    BadProject{"InstallForUnknown", "InstallFor=everyone\n", 3, "not one of machine, user, either"},
     BadProject{"IntroAndIntroFile", "Intro=a\nIntroFile=there.exe\n", 4, "either Intro or IntroFile"},
     BadProject{"MissingIntroFile", "IntroFile=nope.txt\n", 3, "nope.txt"},
     BadProject{"TextTooLong", "Title=" "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
@@ -211,4 +212,39 @@ TEST(ProjectLoader, ExtendSubPath)
     for (const Case& c : {Case{"", "bin", "bin"}, Case{"App", "bin", "App\\bin"}, Case{"App\\", "a/b", "App\\a\\b"},
                           Case{"A\\B", "c/d/e", "A\\B\\c\\d\\e"}})
         EXPECT_EQ(ExtendSubPath(c.base, c.rel), c.expected) << c.base << " + " << c.rel;
+}
+
+// A product that may be installed for one user: entries in the machine's folders are warned of
+// (the setup program refuses such a per-user run), Program Files inside the destination is not.
+TEST(ProjectLoader, WarnsOfMachineFoldersInAProjectForOneUser)
+{
+    ScratchFolder dir;
+    dir.Write("a.exe", "a");
+    const std::string entries = "[Entry0]\nKind=1\nFolder=3\nPath=Acme\\bin\nSource=a.exe\n"
+                                "[Entry1]\nKind=4\nFolder=2\nFile=old.dll\n"
+                                "[Entry2]\nKind=4\nFolder=3\nPath=Common Files\\Acme\nFile=old.dll\n"
+                                "[Entry3]\nKind=4\nFolder=3\nPath=Acme Two\nFile=old.dll\n"
+                                "[Entry4]\nKind=2\nFolder=4\nTarget=a.exe\n";
+    for (const char* installFor : {"either", "USER", "machine", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(installFor ? installFor : "no InstallFor");
+        std::string setup = "[Setup]\nTitle=Acme\nTargetFolder=3\nTargetPath=Acme\n";
+        if (installFor)
+            setup += std::string("InstallFor=") + installFor + "\n";
+        std::string project = dir.Write("p.ini", setup + entries);
+        std::vector<std::string> warnings;
+        LoadProject(project, &warnings);
+        if (installFor == nullptr || std::string(installFor) == "machine") {
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 3u);
+        // Line 13: Entry1's Folder=.
+        EXPECT_NE(warnings[0].find(project + ":13: Folder=2 names the system folder"),
+                  std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[1].find("Folder=3 names Program Files outside the destination"), std::string::npos)
+            << warnings[1];
+        EXPECT_NE(warnings[2].find("Folder=3 names Program Files outside the destination"), std::string::npos)
+            << warnings[2];
+        EXPECT_NE(warnings[0].find("refuses to start"), std::string::npos);
+    }
 }

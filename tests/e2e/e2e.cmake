@@ -33,3 +33,9 @@ add_test(NAME e2e_dpi_scaling
          COMMAND python3 -m unittest -v test_dpi_scaling
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_wine_test_properties(e2e_dpi_scaling 600)
+# For all users or for one: per-user installations and removals without administrator rights, and a
+# per-machine one started without them, which starts itself elevated and then the product unelevated.
+add_test(NAME e2e_install_scope
+         COMMAND python3 -m unittest -v test_install_scope
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+add_wine_test_properties(e2e_install_scope 600)

@@ -14,7 +14,7 @@ from setup_fixture import DataArchive
 from install_checks import InstallationCleanup, lnkinfo, read, read_log
 from resource_ids import IDCANCEL, IDOK, SETUP
 from scripted_user import Driven, screenshot
-from wine_prefix import E2E_PROGRAMS, PREFIX, PROGRAM_FILES, PROGRAMS, WINDOWS, built, shell_folder, to_windows, \
+from wine_prefix import E2E_PROGRAMS, PREFIX, PROGRAM_FILES, PROGRAMS, WINDOWS, built, common_folder, to_windows, \
     wine_path_of
 
 
@@ -122,8 +122,9 @@ Target=readme.txt
         self.assertEqual(code, 0, out)
 
         dest = PROGRAM_FILES + product + "\\"
-        programs = shell_folder("Programs") + "\\" + product + "\\"
-        desktop = shell_folder("Desktop") + "\\"
+        # Installed for all users: the shortcuts go where every user finds them.
+        programs = common_folder("Programs") + "\\" + product + "\\"
+        desktop = common_folder("Desktop") + "\\"
         self.assertEqual(read(wine_path_of(dest + "acme.exe")), self.marker)
         self.assertEqual(read(wine_path_of(dest + "docs\\readme.txt")), readme)
         self.assertEqual(read(wine_path_of(dest + "big.bin")), big)

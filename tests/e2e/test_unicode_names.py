@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 from install_checks import InstallationCleanup, read, write
-from wine_prefix import E2E_PROGRAMS, PROGRAM_FILES, PROGRAMS, RUN_WINE, WINDOWS, built, shell_folder, to_windows, \
+from wine_prefix import E2E_PROGRAMS, PROGRAM_FILES, PROGRAMS, RUN_WINE, WINDOWS, built, common_folder, to_windows, \
     wine_path_of
 
 MKSETUP = os.environ["MKSETUP"]
@@ -114,7 +114,7 @@ class UnicodeNamesTest(unittest.TestCase):
         log = read_unicode_log(log_path)
         self.assertEqual(sorted(log["Files"]), sorted(dest + name.replace("/", "\\") for name in NAMES))
         self.assertIn(dest, log["Folders"])
-        programs = shell_folder("Programs") + "\\" + self.product + "\\"
+        programs = common_folder("Programs") + "\\" + self.product + "\\"
         self.assertEqual(sorted(log["Shortcuts"]), sorted([programs + SHORTCUT + ".lnk",
                                                            programs + UNINSTALL_NAME + ".lnk"]))
 

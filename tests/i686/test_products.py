@@ -24,7 +24,7 @@ from setup_fixture import DataArchive
 from install_checks import InstallationCleanup, lnkinfo, read, read_log
 from resource_ids import IDOK, IDYES, MESSAGE_BOX_TEXT, SETUP
 from scripted_user import Driven
-from wine_prefix import E2E_PROGRAMS, PROGRAM_FILES, PROGRAMS, WINDOWS, built, shell_folder, to_windows, \
+from wine_prefix import E2E_PROGRAMS, PROGRAM_FILES, PROGRAMS, WINDOWS, built, common_folder, to_windows, \
     wine_path_of
 
 # Under emulation a 32-bit program takes about a minute to show its first window.
@@ -146,14 +146,14 @@ Args=--from-menu
         self.assertIn("exit code 0", out)
         for path in self.listed + [wine_path_of(PROGRAM_FILES + product), self.log_path]:
             self.assertFalse(os.path.exists(path), path)
-        self.assertTrue(os.path.isdir(wine_path_of(shell_folder("Programs"))))
+        self.assertTrue(os.path.isdir(wine_path_of(common_folder("Programs"))))
 
     def check_installation(self, big, readme, marker, uninstaller, uninstall_steps):
         """While the scripted user waits after the setup program ended: what the installation left, the
         program it started, and then the uninstall steps taken from the uninstall shortcut."""
         product = self.product
         dest = PROGRAM_FILES + product + "\\"
-        programs = shell_folder("Programs") + "\\" + product + "\\"
+        programs = common_folder("Programs") + "\\" + product + "\\"
         self.assertEqual(read(wine_path_of(dest + "acme.exe")), marker)
         self.assertEqual(read(wine_path_of(dest + "docs\\readme.txt")), readme)
         self.assertEqual(read(wine_path_of(dest + "big.bin")), big)

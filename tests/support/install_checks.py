@@ -7,7 +7,7 @@ import os
 import shutil
 import subprocess
 
-from wine_prefix import WINDOWS, shell_folder, wine_path_of
+from wine_prefix import WINDOWS, common_folder, shell_folder, wine_path_of
 
 
 def write(path, data):
@@ -68,8 +68,10 @@ class InstallationCleanup:
         self.trees.append(windows_folder)
 
     def clean(self):
-        # The user's shell folders are shared by every product: never removed, even when empty.
-        kept = {wine_path_of(shell_folder(v)) for v in ("Desktop", "Start Menu", "Programs")}
+        # The shell folders, the user's and all users', are shared by every product: never removed,
+        # even when empty.
+        kept = {wine_path_of(folder(v)) for v in ("Desktop", "Start Menu", "Programs")
+                for folder in (shell_folder, common_folder)}
         for log_path in self.new_logs():
             entries = read_log(log_path)
             for path in list(entries.get("Files", {})) + list(entries.get("Shortcuts", {})):

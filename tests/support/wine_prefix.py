@@ -75,9 +75,10 @@ WINDOWS = wine_path_of("C:\\windows")
 
 
 SHELL_FOLDERS_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"
+COMMON_SHELL_FOLDERS_KEY = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"
 
 
-def shell_folder(value: str) -> str:
+def shell_folder(value: str, key: str = SHELL_FOLDERS_KEY) -> str:
     """A value of the user's Shell Folders key (Desktop, Programs, ...) as the running Wine server
     has it (its registry file on disk may lag behind a test that changed the key a moment ago);
     a Windows path without a trailing backslash."""
@@ -86,7 +87,7 @@ def shell_folder(value: str) -> str:
     for attempt in range(3):
         if attempt:
             time.sleep(0.5)
-        out = subprocess.run([RUN_WINE, "reg", "query", SHELL_FOLDERS_KEY, "/v", value], stdin=subprocess.DEVNULL,
+        out = subprocess.run([RUN_WINE, "reg", "query", key, "/v", value], stdin=subprocess.DEVNULL,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace").stdout
         for line in out.splitlines():
             # "    Start Menu    REG_SZ    C:\\users\\...": name, type and data apart by four spaces.
@@ -96,3 +97,9 @@ def shell_folder(value: str) -> str:
         if out.strip() and "could not be started" not in out:
             break
     raise KeyError(f"{value}: not in the Shell Folders key of {PREFIX}: {out.strip()}")
+
+
+def common_folder(value: str) -> str:
+    """The all-users counterpart of a user folder (Desktop, Start Menu, Programs), where a product
+    installed for all users puts its shortcuts; a Windows path without a trailing backslash."""
+    return shell_folder("Common " + value, COMMON_SHELL_FOLDERS_KEY)

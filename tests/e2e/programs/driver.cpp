@@ -3,7 +3,10 @@
 // script file is one step; the first step that does not hold ends the run with exit code 1
 // and a line on standard error saying which step and why.
 //
-//   start PROGRAM [ARGS...]      start the program (the module whose strings "message" uses)
+//   start PROGRAM [ARGS...]      start the program (the module whose strings "message" uses);
+//                                its windows and those of the processes it starts are looked for
+//   limited                      the next start runs the program with the limited token linked
+//                                to the driver's own: as a user without administrator rights
 //   patience SECONDS             how long the waits below last (default 30 s; programs started
 //                                under an emulated processor take a minute to show a window)
 //   steps PATH                   run the steps of PATH here (a file the caller writes during
@@ -32,7 +35,9 @@
 // The scripted user is per-monitor DPI aware where the system knows it: sizes and places are
 // the screen's pixels, whatever the DPI and the driven program's DPI awareness.
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -49,6 +54,7 @@ struct Run {
     HWND hCurrent = nullptr;
     LARGE_INTEGER started = {};
     DWORD dwPatience = 30000;  // the longest wait for a window, a message box or an answer
+    bool bLimited = false;     // the next start is without administrator rights
 };
 
 bool RunScript(Run& run, const char* pszPath);
@@ -120,14 +126,36 @@ struct FindRequest {
     int nControlId;
     std::string strText;  // for message boxes: the text of the static control
     HWND hFound;
+    std::vector<DWORD> family;  // the process and the processes it started
 };
+
+// dwProcessId and the processes whose parent it is (a setup program that starts itself elevated).
+std::vector<DWORD> ProcessFamily(DWORD dwProcessId)
+{
+    std::vector<DWORD> family{dwProcessId};
+    HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnapshot == INVALID_HANDLE_VALUE)
+        return family;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL bMore = Process32First(hSnapshot, &entry); bMore; bMore = Process32Next(hSnapshot, &entry))
+        if (entry.th32ParentProcessID == dwProcessId)
+            family.push_back(entry.th32ProcessID);
+    CloseHandle(hSnapshot);
+    return family;
+}
+
+bool InFamily(const FindRequest& request, DWORD dwProcessId)
+{
+    return std::find(request.family.begin(), request.family.end(), dwProcessId) != request.family.end();
+}
 
 BOOL CALLBACK FindWindowOfProcess(HWND hWnd, LPARAM lParam)
 {
     auto* request = reinterpret_cast<FindRequest*>(lParam);
     DWORD dwProcessId = 0;
     GetWindowThreadProcessId(hWnd, &dwProcessId);
-    if (dwProcessId != request->dwProcessId || !IsWindowVisible(hWnd))
+    if (!InFamily(*request, dwProcessId) || !IsWindowVisible(hWnd))
         return TRUE;
     HWND hControl = GetDlgItem(hWnd, request->nControlId);
     if (!hControl)
@@ -142,7 +170,8 @@ HWND WaitForWindow(const Run& run, int nControlId, const std::string& strText, D
 {
     DWORD dwStart = GetTickCount();
     do {
-        FindRequest request = {run.process.dwProcessId, nControlId, strText, nullptr};
+        FindRequest request = {run.process.dwProcessId, nControlId, strText, nullptr,
+                               ProcessFamily(run.process.dwProcessId)};
         EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&request));
         if (request.hFound)
             return request.hFound;
@@ -156,7 +185,7 @@ BOOL CALLBACK AnyWindowOfProcess(HWND hWnd, LPARAM lParam)
     auto* request = reinterpret_cast<FindRequest*>(lParam);
     DWORD dwProcessId = 0;
     GetWindowThreadProcessId(hWnd, &dwProcessId);
-    if (dwProcessId == request->dwProcessId && IsWindowVisible(hWnd)) {
+    if (InFamily(*request, dwProcessId) && IsWindowVisible(hWnd)) {
         request->hFound = hWnd;
         return FALSE;
     }
@@ -207,11 +236,30 @@ bool Step(Run& run, int nLine, const std::string& line)
         std::string folder = program.substr(0, program.find_last_of('\\') + 1);
         STARTUPINFOA si = {};
         si.cb = sizeof si;
-        if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                            folder.empty() ? nullptr : folder.c_str(), &si, &run.process))
+        // Wine runs every process elevated; the token linked to it is the limited one.
+        HANDLE hToken = nullptr;
+        TOKEN_LINKED_TOKEN linked = {};
+        DWORD dwSize = 0;
+        if (run.bLimited && (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken) ||
+                             !GetTokenInformation(hToken, TokenLinkedToken, &linked, sizeof linked, &dwSize)))
+            return Fail(nLine, line, "no limited token: error " + std::to_string(GetLastError()));
+        if (hToken)
+            CloseHandle(hToken);
+        BOOL bStarted = run.bLimited ? CreateProcessAsUserA(linked.LinkedToken, program.c_str(), &commandLine[0], nullptr,
+                                                            nullptr, FALSE, 0, nullptr,
+                                                            folder.empty() ? nullptr : folder.c_str(), &si, &run.process)
+                                     : CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                                      folder.empty() ? nullptr : folder.c_str(), &si, &run.process);
+        if (linked.LinkedToken)
+            CloseHandle(linked.LinkedToken);
+        if (!bStarted)
             return Fail(nLine, line, "CreateProcess error " + std::to_string(GetLastError()));
         QueryPerformanceCounter(&run.started);
         run.hStrings = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        return true;
+    }
+    if (verb == "limited") {
+        run.bLimited = true;
         return true;
     }
     if (verb == "patience") {
@@ -253,7 +301,7 @@ bool Step(Run& run, int nLine, const std::string& line)
     if (verb == "nowindow") {
         DWORD dwStart = GetTickCount();
         do {
-            FindRequest request = {run.process.dwProcessId, 0, "", nullptr};
+            FindRequest request = {run.process.dwProcessId, 0, "", nullptr, ProcessFamily(run.process.dwProcessId)};
             EnumWindows(AnyWindowOfProcess, reinterpret_cast<LPARAM>(&request));
             if (request.hFound && WaitForSingleObject(run.process.hProcess, 0) != WAIT_OBJECT_0)
                 return Fail(nLine, line, "a window appeared: \"" + WindowText(request.hFound) + "\"");

@@ -1,5 +1,6 @@
 // A program for the tests to start: writes its command line, its arguments and its current
-// folder into marker.txt beside itself.
+// folder into marker.txt beside itself; with --token among its arguments also whether its token is
+// elevated ("elevated 1" or "elevated 0") into token.txt beside it.
 #include <windows.h>
 
 #include <cstdio>
@@ -22,5 +23,21 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR pszCmdLine, int)
     fputs("\n", f);
     fputs(folder, f);
     fclose(f);
+
+    if (!strstr(pszCmdLine, "--token"))
+        return 0;
+    HANDLE hToken = nullptr;
+    TOKEN_ELEVATION elevation = {};
+    DWORD dwSize = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken) ||
+        !GetTokenInformation(hToken, TokenElevation, &elevation, sizeof elevation, &dwSize))
+        return 1;
+    CloseHandle(hToken);
+    strcpy(strrchr(path, '\\') + 1, "token.txt");
+    FILE* token = fopen(path, "wb");
+    if (!token)
+        return 1;
+    fputs(elevation.TokenIsElevated ? "elevated 1" : "elevated 0", token);
+    fclose(token);
     return 0;
 }

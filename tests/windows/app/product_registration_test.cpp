@@ -158,15 +158,16 @@ TEST(ProductRegistration, WithoutAUsableProductIdNothingIsRegistered)
 }
 
 // The same setup program run elevated and not: the product goes to the machine's list or to the
-// user's, the log records that key, and a later run finds the installation to update only where it
-// registers products itself. Elevation is the run's (CInstaller::SetElevated), so both ways are
-// run whatever the test process's token is.
+// user's (with the log in the Windows folder or the user's setup folder), the log records that
+// key, and a later run finds the installation to update only where it registers products itself.
+// Elevation is the run's (CInstaller::SetElevated), so both ways are run whatever the test
+// process's token is.
 TEST(ProductRegistration, AnElevatedRunRegistersForTheMachineAndOneThatIsNotForTheUser)
 {
     for (bool bElevated : {true, false}) {
         SCOPED_TRACE(bElevated ? "elevated" : "not elevated");
         ScratchFolder scratch;
-        WindowsFolderGuard windows;
+        WindowsFolderGuard windows(bElevated ? GetWindowsFolder().str() : GetUserSetupFolder().str());
         const std::string id = "OneSetupTest.Elevation-" + std::to_string(GetCurrentProcessId());
         ProductKeyCleanup cleanup(id);
         std::string setup =
@@ -186,7 +187,7 @@ TEST(ProductRegistration, AnElevatedRunRegistersForTheMachineAndOneThatIsNotForT
         EXPECT_TRUE(KeyExists(hRoot, key));
         EXPECT_FALSE(KeyExists(hOtherRoot, key));
         ASSERT_EQ(windows.NewLogs().size(), 1u);
-        const std::string log = ReadFileBytes(std::string(GetWindowsFolder().c_str()) + windows.NewLogs()[0]);
+        const std::string log = ReadFileBytes(windows.Folder() + windows.NewLogs()[0]);
         EXPECT_TRUE(Contains(log, "\r\n[Registry]\r\n" + std::string(bElevated ? "HKLM\\" : "HKCU\\") + key + "=1\r\n"))
             << log;
 

@@ -10,22 +10,16 @@
 #include "support/file_bytes.h"
 #include "support/win32/folder_listing.h"
 
-namespace {
-
-std::string UninstallerPath()
-{
-    return std::string(GetWindowsFolder().c_str()) + kUninstallFileName;
-}
-
-}  // namespace
-
 std::vector<std::string> WorkFolders()
 {
     return NamesMatching(std::string(GetWorkFolderParent(IsProcessElevated()).c_str()) + kWorkFolderPrefix + "*");
 }
 
-WindowsFolderGuard::WindowsFolderGuard()
-    : m_logsBefore(NamesMatching(std::string(GetWindowsFolder().c_str()) + "setup*.log")),
+WindowsFolderGuard::WindowsFolderGuard() : WindowsFolderGuard(GetWindowsFolder().str()) {}
+
+WindowsFolderGuard::WindowsFolderGuard(const std::string& folder)
+    : m_folder(folder),
+      m_logsBefore(NamesMatching(folder + "setup*.log")),
       m_bHadUninstaller(FileExists(UninstallerPath()))
 {
     // Each test starts without one, as in a fresh prefix: a real (versioned) uninstaller that an
@@ -39,7 +33,7 @@ WindowsFolderGuard::WindowsFolderGuard()
 WindowsFolderGuard::~WindowsFolderGuard()
 {
     for (const std::string& log : NewLogs())
-        DeleteFileA((std::string(GetWindowsFolder().c_str()) + log).c_str());
+        DeleteFileA((m_folder + log).c_str());
     if (m_bHadUninstaller)
         WriteFileBytes(UninstallerPath(), m_uninstaller);
     else
@@ -48,7 +42,12 @@ WindowsFolderGuard::~WindowsFolderGuard()
 
 std::vector<std::string> WindowsFolderGuard::NewLogs() const
 {
-    std::vector<std::string> now = NamesMatching(std::string(GetWindowsFolder().c_str()) + "setup*.log"), added;
+    std::vector<std::string> now = NamesMatching(m_folder + "setup*.log"), added;
     std::set_difference(now.begin(), now.end(), m_logsBefore.begin(), m_logsBefore.end(), std::back_inserter(added));
     return added;
+}
+
+std::string WindowsFolderGuard::UninstallerPath() const
+{
+    return m_folder + kUninstallFileName;
 }

@@ -396,8 +396,9 @@ TEST(SilentRun, TheRunLogTellsEachStepFileAndFailureWithTheSystemsReason)
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines.front(), "Silent installation");
     EXPECT_EQ(lines[1], "Product: Quiet");
-    EXPECT_EQ(lines[2], "Setup program: " + setup);
-    EXPECT_EQ(lines[3], "Destination folder: " + dest + "\\");
+    EXPECT_EQ(lines[2], "For all users");
+    EXPECT_EQ(lines[3], "Setup program: " + setup);
+    EXPECT_EQ(lines[4], "Destination folder: " + dest + "\\");
     auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("File: " + std::string(GetWindowsFolder().c_str()) + "uninst.exe"));
     EXPECT_TRUE(has("File: " + dest + "\\a.txt"));

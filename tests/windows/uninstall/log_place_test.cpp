@@ -138,13 +138,54 @@ TEST(LogPlaceTest, OnlyDirectlyInTheWindowsFolderHoweverSpelt)
         {"a share's folder of that name", "\\\\server\\share\\" + windowsName + "\\setup0.log",
          logOutsideWindowsFolder},
     };
-    // The test's own files are trusted elevated or not (see TheOwnerOfARealLog).
+    // The test's own files are trusted elevated (see TheOwnerOfARealLog). Without administrator
+    // rights the Windows folder is no place for logs at all: only the user's setup folder is.
     for (bool bElevated : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ": " + c.path + (bElevated ? ", elevated" : ""));
-            EXPECT_EQ(CheckLogPlace(FullPath(c.path.c_str()), bElevated), c.place);
+            EXPECT_EQ(CheckLogPlace(FullPath(c.path.c_str()), bElevated), bElevated ? c.place : logOutsideWindowsFolder);
         }
     }
+}
+
+// A per-user product's log lies in the user's own setup folder: taken there by a removal without
+// administrator rights, however spelt, and nowhere below or beside it; never by an elevated one.
+TEST(LogPlaceTest, WithoutAdministratorRightsOnlyTheUsersSetupFolder)
+{
+    const std::string folder = GetUserSetupFolder().str();
+    CreateDirectoryA(GetLocalAppDataFolder().c_str(), nullptr);
+    const bool bMade = CreateDirectoryA(folder.c_str(), nullptr) != FALSE;
+    const std::string log = folder + "setup0.log";
+    const bool bHadLog = FileExists(log);
+    if (!bHadLog)
+        WriteInstallLog(log, {{}, {"C:\\nothing.txt"}, {}});
+    struct Case {
+        const char* what;
+        std::string path;
+        LogPlace placeUser;
+        LogPlace placeElevated;
+    };
+    const Case cases[] = {
+        {"as the setup program writes it", log, logInWindowsFolder, logOutsideWindowsFolder},
+        {"in capitals", Upper(log), logInWindowsFolder, logOutsideWindowsFolder},
+        {"by its short name", ShortPath(log), logInWindowsFolder, logOutsideWindowsFolder},
+        {"missing", folder + "setup77.log", logInWindowsFolder, logOutsideWindowsFolder},
+        {"under another name", folder + "uninst.log", logNotSetupLogName, logOutsideWindowsFolder},
+        {"in a sub-folder", folder + "sub\\setup0.log", logOutsideWindowsFolder, logOutsideWindowsFolder},
+        {"beside it", GetLocalAppDataFolder().str() + "setup0.log", logOutsideWindowsFolder, logOutsideWindowsFolder},
+        {"a stream of it", log + ":x", logOutsideWindowsFolder, logOutsideWindowsFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.path);
+        EXPECT_EQ(CheckLogPlace(FullPath(c.path.c_str()), false), c.placeUser);
+        EXPECT_EQ(CheckLogPlace(FullPath(c.path.c_str()), true), c.placeElevated);
+    }
+    EXPECT_EQ(AcceptedLogFolder(false).str(), folder);
+    EXPECT_EQ(AcceptedLogFolder(true).str(), GetWindowsFolder().str());
+    if (!bHadLog)
+        DeleteFileA(log.c_str());
+    if (bMade)
+        RemoveDirectoryA(folder.c_str());
 }
 
 TEST(LogPlaceTest, OnlyTheNamesTheSetupProgramGivesItsLogs)
@@ -225,7 +266,8 @@ TEST(LogPlaceTest, TheOwnerOfARealLog)
     ASSERT_NE(ProcessUserSid().str(), "");
     EXPECT_EQ(owner, ProcessUserSid().str());
     EXPECT_EQ(CheckLogPlace(log.c_str(), true), logInWindowsFolder);
-    EXPECT_EQ(CheckLogPlace(log.c_str(), false), logInWindowsFolder);
+    // Without administrator rights only the user's own setup folder holds logs.
+    EXPECT_EQ(CheckLogPlace(log.c_str(), false), logOutsideWindowsFolder);
     EXPECT_TRUE(IsTrustedLogOwner(owner.c_str(), true, ProcessUserSid()));
     EXPECT_FALSE(IsTrustedLogOwner(owner.c_str(), true, "S-1-5-21-1-2-3-1000"));
 }
@@ -239,12 +281,12 @@ TEST(LogPlaceTest, ALinkInTheWindowsFolderIsNoLog)
     std::string linkPath = items.LogPath();
     LinuxLink link(linkPath, target);
 
-    for (bool bElevated : {false, true}) {
-        EXPECT_EQ(CheckLogPlace(linkPath.c_str(), bElevated), logThroughReparsePoint);
-        EXPECT_EQ(CheckLogPlace((linkPath + "\\").c_str(), bElevated), logThroughReparsePoint);
-        // Below the link is a sub-folder of the Windows folder, whatever lies there.
-        EXPECT_EQ(CheckLogPlace((linkPath + "\\setup0.log").c_str(), bElevated), logOutsideWindowsFolder);
-    }
+    // Without administrator rights nothing in the Windows folder is a log to take.
+    EXPECT_EQ(CheckLogPlace(linkPath.c_str(), false), logOutsideWindowsFolder);
+    EXPECT_EQ(CheckLogPlace(linkPath.c_str(), true), logThroughReparsePoint);
+    EXPECT_EQ(CheckLogPlace((linkPath + "\\").c_str(), true), logThroughReparsePoint);
+    // Below the link is a sub-folder of the Windows folder, whatever lies there.
+    EXPECT_EQ(CheckLogPlace((linkPath + "\\setup0.log").c_str(), true), logOutsideWindowsFolder);
 }
 
 TEST(LogPlaceTest, TheUninstallerTakesNoLogFromElsewhere)

@@ -28,7 +28,9 @@ bool Contains(const std::string& text, const std::string& part)
 
 }  // namespace
 
-TEST(UninstallManifestTest, TheUninstallerAsksForAdministratorRights)
+// It asks for nothing: a per-user product is removed with the user's own rights, and for a
+// per-machine one it starts itself again through the consent.
+TEST(UninstallManifestTest, TheUninstallerRunsWithTheRightsItIsGiven)
 {
     HMODULE hModule = LoadLibraryExA(UninstallerPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(hModule, nullptr) << UninstallerPath();
@@ -37,7 +39,7 @@ TEST(UninstallManifestTest, TheUninstallerAsksForAdministratorRights)
 
     ASSERT_FALSE(manifest.empty()) << UninstallerPath() << " has no manifest";
     const char* const expected[] = {
-        "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>",
+        "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
         "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
         ">true/pm</dpiAware>",
         ">PerMonitorV2, PerMonitor</dpiAwareness>",

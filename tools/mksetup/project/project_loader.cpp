@@ -24,7 +24,8 @@ namespace {
 // The names the setup program knows, so that projects may write them in any letter case.
 const char* const kMainTextKeys[] = {kKeyTitle, kKeyTargetSubPath, kKeyRunProgram, kKeyRunArguments,
                                      kKeyUninstallSubPath, kKeyUninstallName, kKeyLogPath, kKeyChooseFolder,
-                                     kKeyProductId, kKeyPublisher, kKeyVersion, kKeyProtectFolders};
+                                     kKeyProductId, kKeyPublisher, kKeyVersion, kKeyProtectFolders,
+                                     kKeyInstallFor};
 const char* const kMainFolderKeys[] = {kKeyTargetFolderCode, kKeyUninstallFolderCode};
 const char* const kEntryTextKeys[] = {kKeySubPath, kKeyFileName, kKeyShortcutName, kKeyShortcutTarget,
                                       kKeyShortcutArgs};
@@ -148,6 +149,37 @@ private:
                              "HKLM\\...\\Uninstall\\<id>=1); the setup program would not register the product");
     }
 
+    // InstallFor= names one of three choices; any other the setup program takes as "machine".
+    void CheckInstallFor(const IniValue& v)
+    {
+        const std::string value = ValueAsRead(v.value);
+        if (!EqualsNoCase(value, kInstallForMachine) && !EqualsNoCase(value, kInstallForUser) &&
+            !EqualsNoCase(value, kInstallForEither))
+            Fail(v.line, std::string(kKeyInstallFor) + "=" + v.value + " is not one of " + kInstallForMachine + ", " +
+                             kInstallForUser + ", " + kInstallForEither);
+        m_bPerUserCapable = !EqualsNoCase(value, kInstallForMachine);
+    }
+
+    // A product that may be installed for one user cannot write into the machine's folders: the
+    // Windows and system folders, and Program Files outside its destination (which moves to the
+    // user's own Programs folder). The setup program refuses such a per-user run at its start.
+    void WarnOfMachineFolder(const IniValue& folder, int nFolder, const std::string& subPath) const
+    {
+        if (!m_bPerUserCapable)
+            return;
+        const bool bInTarget = m_nTargetFolder == kFolderFixed &&
+                               (EqualsNoCase(subPath, m_targetPath) ||
+                                EqualsNoCase(subPath.substr(0, m_targetPath.size() + 1), m_targetPath + "\\"));
+        const char* place = nFolder == kFolderWindows ? "the Windows folder"
+                            : nFolder == kFolderSystem ? "the system folder"
+                            : nFolder == kFolderFixed && !bInTarget ? "Program Files outside the destination"
+                                                                   : nullptr;
+        if (place)
+            Warn(folder.line, folder.key + "=" + folder.value + " names " + place +
+                                  ", a folder of the whole machine: a per-user installation (" + kKeyInstallFor +
+                                  "=" + kInstallForUser + " or " + kInstallForEither + ") refuses to start");
+    }
+
     std::vector<ScriptKey> CopyKeys(const IniSection& section) const
     {
         std::vector<ScriptKey> keys;
@@ -190,6 +222,8 @@ private:
                 WarnOfDroppedQuotes(v);
                 if (name == kKeyProductId)
                     CheckProductId(v);
+                if (name == kKeyInstallFor)
+                    CheckInstallFor(v);
                 m_project.mainKeys.push_back(ScriptKey{name, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + main.name + "] (the setup program ignores it)");
@@ -213,6 +247,10 @@ private:
     {
         const IniValue* targetFolder = main.Find(kKeyTargetFolderCode);
         const IniValue* targetPath = main.Find(kKeyTargetSubPath);
+        m_nTargetFolder = FolderCode(*targetFolder);
+        m_targetPath = targetPath ? ValueAsRead(targetPath->value) : "";
+        if (m_nTargetFolder != kFolderFixed)
+            WarnOfMachineFolder(*targetFolder, m_nTargetFolder, m_targetPath);
         m_names.AddFolder(InstallPlace{FolderCode(*targetFolder), targetPath ? ValueAsRead(targetPath->value) : "",
                                        Origin((targetPath ? targetPath : targetFolder)->line)});
 
@@ -222,6 +260,8 @@ private:
         const IniValue* last = name ? name : path ? path : folder;
         InstallPlace place{folder ? FolderCode(*folder) : kFolderProgramsToo, path ? ValueAsRead(path->value) : "",
                            Origin(last ? last->line : main.line)};
+        if (folder)
+            WarnOfMachineFolder(*folder, place.nFolderCode, place.subPath);
         // The setup program takes the name's file title: no folders, nothing from the last dot on.
         const std::string given = name ? ValueAsRead(name->value) : kDefaultUninstallName;
         std::string title = given.substr(given.rfind('\\') + 1);
@@ -348,6 +388,8 @@ private:
         if (!folder)
             Fail(s.line, "[" + s.name + "] needs Folder= (a folder code from 0 to 7)");
         const int nFolder = FolderCode(*folder);
+        const IniValue* subPath = s.Find(kKeySubPath);
+        WarnOfMachineFolder(*folder, nFolder, subPath ? ValueAsRead(subPath->value) : "");
 
         // Known keys in a fixed order, then the others as written.
         ScriptEntry entry;
@@ -549,6 +591,10 @@ private:
     fs::path m_baseDir;
     std::set<const IniSection*> m_entrySections;
     InstalledNames m_names;  // every name installed so far
+    // InstallFor= allows a per-user installation; the destination's folder code and sub-path.
+    bool m_bPerUserCapable = false;
+    int m_nTargetFolder = 0;
+    std::string m_targetPath;
 };
 
 }  // namespace
