@@ -42,10 +42,13 @@ void RunAndAwait(const std::string& commandLine, const std::string& path, bool b
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         throw std::runtime_error("cannot start " + commandLine);
-    if (process.hThread)
+    // Wine starts a Linux program without a process of its own: the process handle is null and
+    // the thread handle it gives back is no handle of it, and must not be closed (it may name any
+    // handle of this process, such as the one behind HKEY_CURRENT_USER).
+    if (process.hProcess) {
         CloseHandle(process.hThread);
-    if (process.hProcess)
         CloseHandle(process.hProcess);
+    }
     for (DWORD dwStart = GetTickCount(); Exists(path) != bExists; Sleep(10)) {
         if (GetTickCount() - dwStart > kHangGuardMs)
             throw std::runtime_error(commandLine + " did not " + (bExists ? "make " : "remove ") + path);
