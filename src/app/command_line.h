@@ -1,4 +1,4 @@
-// The setup program's command line: /S, /D=folder, /LOG=file and /?.
+// The setup program's command line: /S, /D=folder, /LOG=file, /LANG=tag and /?.
 #pragma once
 
 #include "framework/cstring.h"
@@ -13,6 +13,9 @@ struct SetupOptions {
     CString strDestFolder;
     // /LOG=: the file that gets the run's account, a plain file path (IsPlainFilePath); empty: none.
     CString strRunLog;
+    // /LANG=: the language of the program's texts, a tag such as de or pt-BR (letter case aside);
+    // empty: the user's UI language. A language the setup program does not carry is English.
+    CString strLanguage;
     // The first word that is not a switch we know (or a switch without its value); empty when
     // the command line is sound.
     CString strBadArgument;

@@ -6,6 +6,7 @@
 #include "exit_codes.h"
 #include "run_exit_code.h"
 #include "setup_dlg.h"
+#include "setup_language.h"
 #include "engine/installer.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
@@ -61,7 +62,7 @@ void ShowUsage(const SetupOptions& options)
 
 int RunInteractively(const CString& strArchive, const SetupOptions& options, CRunLog* pRunLog)
 {
-    CBackdropWnd backdrop(kAppName);
+    CBackdropWnd backdrop(Text(IDS_SETUP_NAME));
     CWinApp* pApp = AfxGetApp();
     if (pApp)
         pApp->m_pMainWnd = &backdrop;
@@ -104,6 +105,7 @@ int RunSilently(const CString& strArchive, const SetupOptions& options, CRunLog*
 
 int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
 {
+    ChooseSetupLanguage(strArchive, options.strLanguage);
     if (!options.strBadArgument.IsEmpty()) {
         ShowUsage(options);
         return kExitBadCommandLine;

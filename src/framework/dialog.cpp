@@ -1,9 +1,41 @@
 // CDialog: creation, data exchange, the standard commands and the dialog procedure.
 #include "dialog.h"
 
+#include <cstring>
+#include <string>
+
 #include "common_controls.h"
 #include "resources.h"
+#include "translation.h"
 #include "win_app.h"
+
+namespace {
+
+// Template nIDTemplate laid out right to left: a copy with WS_EX_LAYOUTRTL in its extended style,
+// which mirrors the dialog and its controls as they are created. Empty for a template that is no
+// DIALOGEX (or missing), which then stays as it is.
+std::string MirroredTemplate(UINT nIDTemplate)
+{
+    HINSTANCE hModule = AfxGetResourceHandle();
+    HRSRC hInfo = FindResourceW(hModule, MAKEINTRESOURCEW(nIDTemplate), MAKEINTRESOURCEW(5));  // RT_DIALOG
+    HGLOBAL hData = hInfo ? LoadResource(hModule, hInfo) : nullptr;
+    const char* pBytes = hData ? static_cast<const char*>(LockResource(hData)) : nullptr;
+    if (!pBytes || SizeofResource(hModule, hInfo) < 16)
+        return std::string();
+    std::string copy(pBytes, SizeofResource(hModule, hInfo));
+    WORD wVersion, wSignature;
+    memcpy(&wVersion, copy.data(), 2);
+    memcpy(&wSignature, copy.data() + 2, 2);
+    if (wVersion != 1 || wSignature != 0xFFFF)
+        return std::string();
+    DWORD dwExStyle;  // after dlgVer, signature and helpID
+    memcpy(&dwExStyle, copy.data() + 8, 4);
+    dwExStyle |= WS_EX_LAYOUTRTL;
+    memcpy(&copy[8], &dwExStyle, 4);
+    return copy;
+}
+
+}  // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
@@ -26,8 +58,13 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
             hWndParent = pApp->m_pMainWnd->m_hWnd;
     }
     AfxInitCommonControls();
-    HWND hDlg = CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDTemplate), hWndParent, AfxDlgProc,
-                                   reinterpret_cast<LPARAM>(this));
+    const std::string mirrored = IsRightToLeftLanguage() ? MirroredTemplate(nIDTemplate) : std::string();
+    HWND hDlg = mirrored.empty()
+                    ? CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDTemplate), hWndParent, AfxDlgProc,
+                                         reinterpret_cast<LPARAM>(this))
+                    : CreateDialogIndirectParamW(AfxGetResourceHandle(),
+                                                 reinterpret_cast<LPCDLGTEMPLATEW>(mirrored.data()), hWndParent,
+                                                 AfxDlgProc, reinterpret_cast<LPARAM>(this));
     return hDlg != nullptr;
 }
 
@@ -36,6 +73,10 @@ INT_PTR CDialog::DoModal()
     if (m_nIDTemplate == 0)
         return -1;
     AfxInitCommonControls();
+    const std::string mirrored = IsRightToLeftLanguage() ? MirroredTemplate(m_nIDTemplate) : std::string();
+    if (!mirrored.empty())
+        return DialogBoxIndirectParamW(AfxGetResourceHandle(), reinterpret_cast<LPCDLGTEMPLATEW>(mirrored.data()),
+                                       AfxGetSafeOwnerHandle(m_pParentWnd), AfxDlgProc, reinterpret_cast<LPARAM>(this));
     return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate),
                            AfxGetSafeOwnerHandle(m_pParentWnd), AfxDlgProc, reinterpret_cast<LPARAM>(this));
 }
@@ -100,6 +141,7 @@ void CDialog::OnDpiChanged(UINT nDpi, const RECT* pSuggested)
 LRESULT CDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_INITDIALOG) {
+        TranslateDialog(m_hWnd, m_nIDTemplate);
         m_scale.Start(m_hWnd, m_nIDTemplate);
         return OnInitDialog();
     }

@@ -2,6 +2,7 @@
 #include "resources.h"
 
 #include "cstring.h"
+#include "translation.h"
 #include "wide_text.h"
 
 namespace {
@@ -21,6 +22,8 @@ void AfxSetResourceHandle(HINSTANCE hResources)
 BOOL CString::LoadString(UINT nId)
 {
     m_str.clear();
+    if (FindTranslatedString(nId, this))
+        return TRUE;
     // With a zero buffer size LoadStringW hands out the resource text itself and its exact
     // length, so no string is cut at a guessed buffer size.
     const wchar_t* pText = nullptr;

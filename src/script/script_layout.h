@@ -3,7 +3,7 @@
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
 //             UninstallFolder, UninstallPath, UninstallName, ChooseFolder, ProductId, Publisher, Version,
-//             BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
+//             LanguagePack, BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
 //             UninstallSHA256 (written by the builder)
 //   [Entry0]  Kind, Folder, Path, File, Offset, CRC, SHA256, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
@@ -63,6 +63,9 @@ constexpr const char kKeyChooseFolder[] = "ChooseFolder";
 constexpr const char kKeyProductId[] = "ProductId";
 constexpr const char kKeyPublisher[] = "Publisher";
 constexpr const char kKeyVersion[] = "Version";
+// The entry of the language pack (framework/translation.h describes its text), written by the
+// builder: the other languages' texts of the setup program. Missing or 0: English only.
+constexpr const char kKeyLanguagePack[] = "LanguagePack";
 
 constexpr const char kEntrySectionFormat[] = "%s%d";
 constexpr const char kEntrySectionPrefix[] = "Entry";

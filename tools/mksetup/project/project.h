@@ -68,6 +68,9 @@ struct Project {
     std::string uninstallerPath;                 // empty: the one beside the builder
     uint64_t nVolumeSize = 0;                    // 0: everything in one file
     int nCompressionLevel = 9;
+    // The languages besides English whose texts the setup program carries (Languages=; all
+    // unless the project names some).
+    std::vector<std::string> languages;
 };
 
 // Reads and checks a project file; sources are found relative to its folder and SourceDir

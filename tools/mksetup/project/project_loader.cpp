@@ -9,6 +9,7 @@
 #include "builder_limits.h"
 #include "errors.h"
 #include "file_bytes.h"
+#include "image/language_texts.h"
 #include "ini_document.h"
 #include "installed_names.h"
 #include "number_text.h"
@@ -161,6 +162,7 @@ private:
         bool bHasTarget = false;
         const IniValue* intro = nullptr;
         const IniValue* introFile = nullptr;
+        const IniValue* languages = nullptr;
         for (const IniValue& v : main.values) {
             if (EqualsNoCase(v.key, kKeyIntro)) {
                 intro = &v;
@@ -177,9 +179,12 @@ private:
                 m_project.nVolumeSize = n;
             } else if (EqualsNoCase(v.key, kKeyCompression)) {
                 m_project.nCompressionLevel = Integer(v, 0, 9);
+            } else if (EqualsNoCase(v.key, kKeyLanguages)) {
+                languages = &v;
             } else if (EqualsNoCase(v.key, kKeyEntryCount)) {
                 Fail(v.line, "Entries is counted by mksetup from the [EntryN] sections; remove it");
-            } else if (EqualsNoCase(v.key, kKeyBuildId) || IsVolumeCrcKey(v.key)) {
+            } else if (EqualsNoCase(v.key, kKeyBuildId) || EqualsNoCase(v.key, kKeyLanguagePack) ||
+                       IsVolumeCrcKey(v.key)) {
                 Fail(v.line, v.key + " is computed by mksetup; remove it");
             } else if (const char* name = FindName(kMainFolderKeys, v.key)) {
                 FolderCode(v);
@@ -200,6 +205,7 @@ private:
             Fail(main.line, std::string(kKeyTargetFolderCode) + "= is required (the folder code of the destination)");
         if (intro && introFile)
             Fail(introFile->line, "give either Intro or IntroFile, not both");
+        m_project.languages = languages ? Languages(*languages) : KnownLanguages();
         if (intro)
             m_project.intro = intro->value;
         if (introFile)
@@ -287,6 +293,32 @@ private:
         for (const std::string& item : items)
             text += (text.empty() ? "" : ", ") + item;
         return text;
+    }
+
+    // Languages=de fr pt-BR (blanks or commas between them, letter case aside): the languages the
+    // setup program speaks besides English, which it always speaks (en may be named too).
+    std::vector<std::string> Languages(const IniValue& v) const
+    {
+        const std::vector<std::string> known = KnownLanguages();
+        std::vector<std::string> tags;
+        std::string word;
+        for (size_t i = 0; i <= v.value.size(); ++i) {
+            const char c = i < v.value.size() ? v.value[i] : ' ';
+            if (c != ' ' && c != '\t' && c != ',') {
+                word += c;
+                continue;
+            }
+            if (word.empty())
+                continue;
+            auto it = std::find_if(known.begin(), known.end(), [&](const std::string& tag) { return EqualsNoCase(tag, word); });
+            if (it != known.end() && std::find(tags.begin(), tags.end(), *it) == tags.end())
+                tags.push_back(*it);
+            else if (it == known.end() && !EqualsNoCase(word, "en"))
+                Fail(v.line, "Languages names '" + word + "', which the setup program does not speak; it speaks en, " +
+                                 Joined(known));
+            word.clear();
+        }
+        return tags;
     }
 
     // The lines of the file joined by the intro's line-break characters.
