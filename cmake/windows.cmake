@@ -188,8 +188,9 @@ target_link_libraries(uninstall_tests PRIVATE uninstall_core)
 target_sources(uninstall_tests PRIVATE ${UNINSTALL_RESOURCES})
 target_include_directories(uninstall_tests PRIVATE ${GENERATED_DIR})
 # The dialog tests lay the setup program's dialogs out in every language the builder packs.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/windows/ui/setup_languages.rc PROPERTIES
-                            OBJECT_DEPENDS ${GENERATED_DIR}/setup_languages.txt)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/windows/ui/setup_languages.rc
+                            DIRECTORY ${CMAKE_SOURCE_DIR}/tests/windows
+                            PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/setup_languages.txt)
 target_sources(ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/windows/ui/setup_languages.rc)
 target_include_directories(ui_tests PRIVATE ${GENERATED_DIR})
 
