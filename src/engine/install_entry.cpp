@@ -95,7 +95,7 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     // The folder is made before the target is checked, so it stays even when the entry fails.
     MakeFolder(strFolder);
 
-    CString strShortcutName = ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
+    CString strShortcutName = LocalScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
     CString strTargetName = ScriptString(strSection, kKeyShortcutTarget, "");
     if (strTargetName.IsEmpty())
         return false;

@@ -18,7 +18,7 @@ void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
     RecordInstalledItem(kLogKindFolder, strFolder);
 
     // Only the file title of the configured name counts: folders and extension are dropped.
-    CString strTitle = GetPathFileTitle(ScriptString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
+    CString strTitle = GetPathFileTitle(LocalScriptString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
     CString strLinkPath = strFolder + strTitle + kShortcutExtension;
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     // A shortcut that cannot be saved is simply missing; the run goes on.

@@ -16,13 +16,9 @@ namespace {
 // DIALOGEX (or missing), which then stays as it is.
 std::string MirroredTemplate(UINT nIDTemplate)
 {
-    HINSTANCE hModule = AfxGetResourceHandle();
-    HRSRC hInfo = FindResourceW(hModule, MAKEINTRESOURCEW(nIDTemplate), MAKEINTRESOURCEW(5));  // RT_DIALOG
-    HGLOBAL hData = hInfo ? LoadResource(hModule, hInfo) : nullptr;
-    const char* pBytes = hData ? static_cast<const char*>(LockResource(hData)) : nullptr;
-    if (!pBytes || SizeofResource(hModule, hInfo) < 16)
+    std::string copy = AfxResourceBytes(nIDTemplate, MAKEINTRESOURCEW(5));  // RT_DIALOG
+    if (copy.size() < 16)
         return std::string();
-    std::string copy(pBytes, SizeofResource(hModule, hInfo));
     WORD wVersion, wSignature;
     memcpy(&wVersion, copy.data(), 2);
     memcpy(&wSignature, copy.data() + 2, 2);

@@ -19,6 +19,15 @@ void AfxSetResourceHandle(HINSTANCE hResources)
     g_hResources = hResources;
 }
 
+std::string AfxResourceBytes(UINT nId, LPCWSTR pszType)
+{
+    HINSTANCE hModule = AfxGetResourceHandle();
+    HRSRC hInfo = FindResourceW(hModule, MAKEINTRESOURCEW(nId), pszType);
+    HGLOBAL hData = hInfo ? LoadResource(hModule, hInfo) : nullptr;
+    const char* pBytes = hData ? static_cast<const char*>(LockResource(hData)) : nullptr;
+    return pBytes ? std::string(pBytes, SizeofResource(hModule, hInfo)) : std::string();
+}
+
 BOOL CString::LoadString(UINT nId)
 {
     m_str.clear();

@@ -2,15 +2,15 @@
 #include "translation.h"
 
 #include <windows.h>
-#include <unordered_map>
+#include <utility>
 
 #include "wide_text.h"
 
 namespace {
 
 std::string g_strTag;
-// The chosen language's texts by key, escapes undone.
-std::unordered_map<std::string, std::string> g_texts;
+// The chosen language's texts by key, escapes undone: a few dozen, looked up a few times each.
+std::vector<std::pair<std::string, std::string>> g_texts;
 
 char LowerAscii(char ch)
 {
@@ -119,7 +119,7 @@ bool UseTranslation(const std::string& strPack, const std::string& strTag)
     ForEachPackLine(strPack, [&strTag](const std::string& strSection, const std::string& strKey,
                                        const std::string& strValue) {
         if (!strKey.empty() && strSection == strTag)
-            g_texts.emplace(strKey, Unescaped(strValue));
+            g_texts.emplace_back(strKey, Unescaped(strValue));
     });
     if (!g_texts.empty())
         g_strTag = strTag;
@@ -133,11 +133,14 @@ const std::string& TranslationTag()
 
 bool FindTranslatedString(UINT nId, CString* pstrText)
 {
-    auto it = g_texts.find(std::to_string(nId));
-    if (it == g_texts.end() || it->second.empty())
-        return false;
-    *pstrText = it->second;
-    return true;
+    const std::string strKey = std::to_string(nId);
+    for (const auto& [strTextKey, strText] : g_texts) {
+        if (strTextKey == strKey && !strText.empty()) {
+            *pstrText = strText;
+            return true;
+        }
+    }
+    return false;
 }
 
 void TranslateDialog(HWND hDlg, UINT nTemplate)

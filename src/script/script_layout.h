@@ -63,6 +63,12 @@ constexpr const char kKeyChooseFolder[] = "ChooseFolder";
 constexpr const char kKeyProductId[] = "ProductId";
 constexpr const char kKeyPublisher[] = "Publisher";
 constexpr const char kKeyVersion[] = "Version";
+// A text of the script in the program's language: Key.<tag> (Title.de, Shortcut.pt-BR) beside Key,
+// for Title, UninstallName and Intro in [Setup] and Shortcut in an entry. The setup program takes
+// the key of its language's tag, else of that tag's language (Title.pt for pt-BR), else Key (the
+// intro: its entry). English is the tag en. Older setup programs read Key alone.
+constexpr const char kLocalKeySeparator[] = ".";
+constexpr const char kKeyLocalIntro[] = "Intro";
 // The entry of the language pack (framework/translation.h describes its text), written by the
 // builder: the other languages' texts of the setup program. Missing or 0: English only.
 constexpr const char kKeyLanguagePack[] = "LanguagePack";

@@ -1,5 +1,6 @@
 // The setup program's dialogs in every language the builder packs (and English): each translated
-// text whole in its control, measured in the control's own font; the Arabic dialogs mirrored.
+// text whole in its control, measured in the control's own font, the main dialog also at 150% and
+// 200%; the Arabic dialogs mirrored.
 // A screenshot of each dialog in each language goes to <build>/screenshots/languages/.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "framework/dialog.h"
+#include "framework/resources.h"
 #include "framework/translation.h"
 #include "framework/wide_text.h"
 #include "res/resource.h"
@@ -20,10 +22,7 @@ namespace {
 
 std::string SetupPack()
 {
-    HRSRC hInfo = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_SETUP_LANGUAGES), MAKEINTRESOURCEW(10));
-    HGLOBAL hData = hInfo ? LoadResource(nullptr, hInfo) : nullptr;
-    const char* pBytes = hData ? static_cast<const char*>(LockResource(hData)) : nullptr;
-    return pBytes ? std::string(pBytes, SizeofResource(nullptr, hInfo)) : std::string();
+    return AfxResourceBytes(IDR_SETUP_LANGUAGES, MAKEINTRESOURCEW(10));  // RT_RCDATA
 }
 
 std::wstring ControlText(HWND hControl)
@@ -121,8 +120,9 @@ TEST_F(DialogLanguages, EveryPackedLanguageIsThereAndFitsTheDialogs)
         SCOPED_TRACE("language " + tag);
         EXPECT_EQ(UseTranslation(strPack, tag), tag != "en");
         SetProcessDefaultLayout(IsRightToLeftLanguage() ? LAYOUT_RTL : 0);
-        if (tag != "en")
+        if (tag != "en") {
             EXPECT_NE(Loaded(IDS_STATUS_INSTALLING), english) << "the language's own status text";
+        }
 
         {
             CDialog dlg;
@@ -133,6 +133,15 @@ TEST_F(DialogLanguages, EveryPackedLanguageIsThereAndFitsTheDialogs)
             ExpectControlsWhole(dlg.m_hWnd, {IDC_DEST_LABEL, IDC_DEST_BROWSE, IDOK, IDCANCEL});
             ExpectMirroredAsTheLanguage(dlg.m_hWnd);
             Save(dlg.m_hWnd, tag + "_main");
+            // At 150% and 200% (the dialog moved to a monitor of that scale) and back at 100%.
+            for (UINT nDpi : {144u, 192u, 96u}) {
+                SCOPED_TRACE("at " + std::to_string(nDpi) + " DPI");
+                RECT suggested = {0, 0, 0, 0};
+                SendMessageW(dlg.m_hWnd, WM_DPICHANGED, MAKEWPARAM(nDpi, nDpi), reinterpret_cast<LPARAM>(&suggested));
+                ExpectControlsWhole(dlg.m_hWnd, {IDC_DEST_LABEL, IDC_DEST_BROWSE, IDOK, IDCANCEL});
+                if (nDpi == 192)
+                    Save(dlg.m_hWnd, tag + "_main_192dpi");
+            }
         }
         {
             CVolumePromptDlg dlg(".\\", "setup12.vol", 11);

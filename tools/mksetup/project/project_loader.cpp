@@ -27,6 +27,9 @@ const char* const kMainTextKeys[] = {kKeyTitle, kKeyTargetSubPath, kKeyRunProgra
                                      kKeyUninstallSubPath, kKeyUninstallName, kKeyLogPath, kKeyChooseFolder,
                                      kKeyProductId, kKeyPublisher, kKeyVersion};
 const char* const kMainFolderKeys[] = {kKeyTargetFolderCode, kKeyUninstallFolderCode};
+// Texts that a project may give per language (script_layout.h): Title.de=, Intro.de=, ...
+const char* const kMainLocalKeys[] = {kKeyTitle, kKeyLocalIntro, kKeyUninstallName};
+const char* const kEntryLocalKeys[] = {kKeyShortcutName};
 const char* const kEntryTextKeys[] = {kKeySubPath, kKeyFileName, kKeyShortcutName, kKeyShortcutTarget,
                                       kKeyShortcutArgs};
 
@@ -196,6 +199,10 @@ private:
                 if (name == kKeyProductId)
                     CheckProductId(v);
                 m_project.mainKeys.push_back(ScriptKey{name, v.value});
+            } else if (std::string key = LocalKey(kMainLocalKeys, v); !key.empty()) {
+                CheckText(v);
+                WarnOfDroppedQuotes(v);
+                m_project.mainKeys.push_back(ScriptKey{key, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + main.name + "] (the setup program ignores it)");
                 m_project.mainKeys.push_back(ScriptKey{v.key, v.value});
@@ -293,6 +300,28 @@ private:
         for (const std::string& item : items)
             text += (text.empty() ? "" : ", ") + item;
         return text;
+    }
+
+    // Key.<tag> of one of names (Title.de, Shortcut.pt-BR) as the script writes it, the language
+    // recorded among the project's text languages; empty for any other key. A tag of no language
+    // the setup program speaks fails.
+    template <size_t N>
+    std::string LocalKey(const char* const (&names)[N], const IniValue& v)
+    {
+        const size_t nDot = v.key.rfind(kLocalKeySeparator);
+        const char* name = nDot == std::string::npos ? nullptr : FindName(names, v.key.substr(0, nDot));
+        if (!name)
+            return std::string();
+        const std::string wanted = v.key.substr(nDot + 1);
+        std::vector<std::string> known = KnownLanguages();
+        known.insert(known.begin(), "en");
+        auto it = std::find_if(known.begin(), known.end(), [&](const std::string& tag) { return EqualsNoCase(tag, wanted); });
+        if (it == known.end())
+            Fail(v.line, v.key + ": '" + wanted + "' is no language the setup program speaks; it speaks " + Joined(known));
+        auto& languages = m_project.textLanguages;
+        if (std::find(languages.begin(), languages.end(), *it) == languages.end())
+            languages.push_back(*it);
+        return std::string(name) + kLocalKeySeparator + *it;
     }
 
     // Languages=de fr pt-BR (blanks or commas between them, letter case aside): the languages the
@@ -415,6 +444,12 @@ private:
                 CheckText(v);
                 WarnOfDroppedQuotes(v);
                 rest.push_back(ScriptKey{name, v.value});
+            } else if (std::string key = LocalKey(kEntryLocalKeys, v); !key.empty()) {
+                CheckText(v);
+                WarnOfDroppedQuotes(v);
+                if (nKind == kEntryKindShortcut)
+                    m_names.CheckDeleted(EntryPlace(s, nFolder, v.line), ValueAsRead(v.value) + kShortcutExtension);
+                rest.push_back(ScriptKey{key, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + s.name + "] (the setup program ignores it)");
                 rest.push_back(ScriptKey{v.key, v.value});
