@@ -2,6 +2,7 @@
 #include "translation.h"
 
 #include <windows.h>
+#include <cstring>
 #include <utility>
 
 #include "wide_text.h"
@@ -12,19 +13,10 @@ std::string g_strTag;
 // The chosen language's texts by key, escapes undone: a few dozen, looked up a few times each.
 std::vector<std::pair<std::string, std::string>> g_texts;
 
-char LowerAscii(char ch)
-{
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
 bool SameNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
+    return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                                                  b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 // The language part of a tag: "pt" of "pt-BR" (also of "pt_BR").
@@ -33,44 +25,32 @@ std::string PrimaryLanguage(const std::string& strTag)
     return strTag.substr(0, strTag.find_first_of("-_"));
 }
 
-std::string Unescaped(const std::string& strValue)
+// One pass over the pack's lines: each section's tag goes to *pTags when given, and the texts of
+// section strTag (when not empty) to g_texts.
+void ReadPack(const std::string& strPack, std::vector<std::string>* pTags, const std::string& strTag)
 {
-    std::string text;
-    for (size_t i = 0; i < strValue.size(); ++i) {
-        char ch = strValue[i];
-        if (ch == '\\' && i + 1 < strValue.size()) {
-            char next = strValue[++i];
-            ch = next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    bool bWanted = false;
+    for (const char* p = strPack.c_str(); *p;) {
+        const char* pEnd = p + strcspn(p, "\r\n");
+        const char* pNext = pEnd + strspn(pEnd, "\r\n");
+        if (*p == '[' && pEnd > p + 1 && pEnd[-1] == ']') {
+            std::string strSection(p + 1, pEnd - 1);
+            bWanted = !strTag.empty() && strSection == strTag;
+            if (pTags)
+                pTags->push_back(strSection);
+        } else if (const char* pEquals = bWanted ? static_cast<const char*>(memchr(p, '=', pEnd - p)) : nullptr) {
+            std::string strText;
+            for (const char* q = pEquals + 1; q < pEnd; ++q) {
+                char ch = *q;
+                if (ch == '\\' && q + 1 < pEnd) {
+                    ch = *++q;
+                    ch = ch == 'n' ? '\n' : ch == 't' ? '\t' : ch;
+                }
+                strText += ch;
+            }
+            g_texts.emplace_back(std::string(p, pEquals), strText);
         }
-        text += ch;
-    }
-    return text;
-}
-
-// Calls visit(section, key, value) for each "key=value" line of the pack, blanks trimmed.
-template <class Visit>
-void ForEachPackLine(const std::string& strPack, Visit visit)
-{
-    std::string strSection;
-    size_t nStart = 0;
-    while (nStart < strPack.size()) {
-        size_t nEnd = strPack.find('\n', nStart);
-        if (nEnd == std::string::npos)
-            nEnd = strPack.size();
-        std::string line = strPack.substr(nStart, nEnd - nStart);
-        nStart = nEnd + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line[0] == '[' && line.back() == ']') {
-            strSection = line.substr(1, line.size() - 2);
-            visit(strSection, std::string(), std::string());
-            continue;
-        }
-        size_t nEquals = line.find('=');
-        if (nEquals != std::string::npos)
-            visit(strSection, line.substr(0, nEquals), line.substr(nEquals + 1));
+        p = pNext;
     }
 }
 
@@ -79,10 +59,7 @@ void ForEachPackLine(const std::string& strPack, Visit visit)
 std::vector<std::string> PackLanguages(const std::string& strPack)
 {
     std::vector<std::string> tags;
-    ForEachPackLine(strPack, [&tags](const std::string& strSection, const std::string& strKey, const std::string&) {
-        if (strKey.empty())
-            tags.push_back(strSection);
-    });
+    ReadPack(strPack, &tags, std::string());
     return tags;
 }
 
@@ -91,9 +68,8 @@ std::string MatchLanguage(const std::vector<std::string>& available, const std::
     for (const std::string& tag : available)
         if (SameNoCase(tag, strWanted))
             return tag;
-    const std::string strPrimary = PrimaryLanguage(strWanted);
     for (const std::string& tag : available)
-        if (SameNoCase(PrimaryLanguage(tag), strPrimary))
+        if (SameNoCase(PrimaryLanguage(tag), PrimaryLanguage(strWanted)))
             return tag;
     return std::string();
 }
@@ -113,16 +89,8 @@ std::string UserLanguageTag()
 bool UseTranslation(const std::string& strPack, const std::string& strTag)
 {
     g_texts.clear();
-    g_strTag.clear();
-    if (strTag.empty())
-        return false;
-    ForEachPackLine(strPack, [&strTag](const std::string& strSection, const std::string& strKey,
-                                       const std::string& strValue) {
-        if (!strKey.empty() && strSection == strTag)
-            g_texts.emplace_back(strKey, Unescaped(strValue));
-    });
-    if (!g_texts.empty())
-        g_strTag = strTag;
+    ReadPack(strPack, nullptr, strTag);
+    g_strTag = g_texts.empty() ? std::string() : strTag;
     return !g_texts.empty();
 }
 
@@ -161,10 +129,7 @@ void TranslateDialog(HWND hDlg, UINT nTemplate)
 bool IsRightToLeftLanguage()
 {
     const std::string strPrimary = PrimaryLanguage(g_strTag);
-    for (const char* pszScript : {"ar", "fa", "he", "ur"})
-        if (SameNoCase(strPrimary, pszScript))
-            return true;
-    return false;
+    return strPrimary == "ar" || strPrimary == "fa" || strPrimary == "he" || strPrimary == "ur";
 }
 
 UINT MessageBoxReadingFlags()

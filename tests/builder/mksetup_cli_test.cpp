@@ -54,8 +54,10 @@ TEST_P(MksetupBuild, ListsVerifiesAndCarriesTheSourceTreeExactly)
 INSTANTIATE_TEST_SUITE_P(Layouts, MksetupBuild, ::testing::Values(
     BuildCase{"OneFile", "", 0},
     BuildCase{"Stored", "Compression=0\n", 0},
-    BuildCase{"Spanned", "VolumeSize=64k\n", 2},
-    BuildCase{"SpannedStored", "VolumeSize=100k\nCompression=0\n", 3}),
+    // English alone: the language pack would take room in setup.exe and move the cut.
+    BuildCase{"Spanned", "VolumeSize=64k\nLanguages=en\n", 2},
+    BuildCase{"SpannedStored", "VolumeSize=100k\nCompression=0\nLanguages=en\n", 3},
+    BuildCase{"SpannedWithEveryLanguage", "VolumeSize=64k\n", 3}),
     [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
 
 // Files above the in-memory limit are compressed too (through spill files in the staging folder),
@@ -181,7 +183,8 @@ class MksetupVerify : public ::testing::TestWithParam<Damage> {};
 TEST_P(MksetupVerify, FindsDamage)
 {
     Publisher pub;
-    pub.Project("VolumeSize=64k\n");
+    // English alone: the script right after the stub, where CorruptScript damages it.
+    pub.Project("VolumeSize=64k\nLanguages=en\n");
     ASSERT_EQ(pub.Build().exitCode, 0);
     ASSERT_EQ(pub.dir.List("out"), (std::vector<std::string>{"setup.exe", "setup2.vol", "setup3.vol"}));
     GetParam().apply(pub.dir);

@@ -148,8 +148,10 @@ class LanguagesTest(unittest.TestCase):
         self.assertTrue(os.path.isdir(folder))
 
         uninstaller = glob.glob(os.path.join(os.path.dirname(log), "uninst.exe"))[0]
-        steps = [f"start {to_windows(uninstaller)} {to_windows(log)}", "box", f"utf8 {MESSAGE_TEXT}",
-                 "sync confirm", f"click {IDYES}", "gone", "box", f"utf8 {MESSAGE_TEXT}", f"click {IDOK}", "exit 30"]
+        # The boxes are found by their text control: "box" would print the text in the ANSI code page.
+        steps = [f"start {to_windows(uninstaller)} {to_windows(log)}", f"dialog {MESSAGE_TEXT}", f"utf8 {MESSAGE_TEXT}",
+                 "sync confirm", f"click {IDYES}", "gone", f"dialog {MESSAGE_TEXT}", f"utf8 {MESSAGE_TEXT}",
+                 f"click {IDOK}", "exit 30"]
         with locale("fr_FR.UTF-8"):
             user = Driven(steps, on_sync={"confirm": lambda: screenshot(
                 os.path.join(self.screenshots, "uninstall_fr_confirm.png"))}, timeout=180)

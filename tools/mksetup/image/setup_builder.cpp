@@ -200,7 +200,8 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
     PackedFile uninstall = PackBuffer(uninstaller, project.nCompressionLevel);
     sums.uninstallDigest = uninstall.contentDigest;
     // The language pack comes first after the stub: its offset is known before the script's size.
-    PackedFile languages = PackBuffer(LanguagePackText(project.languages), project.nCompressionLevel);
+    // Compressed whatever the project's level: the stub reads it anyway, and it is read once.
+    PackedFile languages = PackBuffer(LanguagePackText(project.languages), kDefaultCompressionLevel);
     const uint64_t nLanguagesSize = project.languages.empty() ? 0 : kArchiveEntryHeaderSize + languages.data.size();
     if (nLanguagesSize)
         sums.nLanguagePackOffset = static_cast<int32_t>(nStubSize);
