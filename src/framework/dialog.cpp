@@ -12,21 +12,16 @@
 namespace {
 
 // Template nIDTemplate laid out right to left: a copy with WS_EX_LAYOUTRTL in its extended style,
-// which mirrors the dialog and its controls as they are created. Empty for a template that is no
+// which mirrors the dialog and its controls as they are made. Empty for a template that is no
 // DIALOGEX (or missing), which then stays as it is.
 std::string MirroredTemplate(UINT nIDTemplate)
 {
     std::string copy = AfxResourceBytes(nIDTemplate, MAKEINTRESOURCEW(5));  // RT_DIALOG
-    if (copy.size() < 16)
+    const WORD* p = reinterpret_cast<const WORD*>(copy.data());
+    // DLGTEMPLATEEX: version 1 and signature 0xFFFF, then the help id and the extended style.
+    if (copy.size() < 16 || p[0] != 1 || p[1] != 0xFFFF)
         return std::string();
-    WORD wVersion, wSignature;
-    memcpy(&wVersion, copy.data(), 2);
-    memcpy(&wSignature, copy.data() + 2, 2);
-    if (wVersion != 1 || wSignature != 0xFFFF)
-        return std::string();
-    DWORD dwExStyle;  // after dlgVer, signature and helpID
-    memcpy(&dwExStyle, copy.data() + 8, 4);
-    dwExStyle |= WS_EX_LAYOUTRTL;
+    const DWORD dwExStyle = MAKELONG(p[4], p[5]) | WS_EX_LAYOUTRTL;
     memcpy(&copy[8], &dwExStyle, 4);
     return copy;
 }
@@ -138,7 +133,7 @@ LRESULT CDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_INITDIALOG) {
         TranslateDialog(m_hWnd, m_nIDTemplate);
-        m_scale.Start(m_hWnd, m_nIDTemplate);
+        m_scale.Start(m_hWnd, m_nIDTemplate, ScriptCharset());
         return OnInitDialog();
     }
     if (nMsg == WM_NCDESTROY)

@@ -132,6 +132,21 @@ bool IsRightToLeftLanguage()
     return strPrimary == "ar" || strPrimary == "fa" || strPrimary == "he" || strPrimary == "ur";
 }
 
+BYTE ScriptCharset()
+{
+    static const struct {
+        char szLanguage[3];
+        BYTE nCharset;
+    } kCharsets[] = {{"ja", SHIFTJIS_CHARSET}, {"ko", HANGEUL_CHARSET},  {"zh", GB2312_CHARSET},
+                     {"ru", RUSSIAN_CHARSET},  {"ar", ARABIC_CHARSET},   {"tr", TURKISH_CHARSET},
+                     {"pl", EASTEUROPE_CHARSET}};
+    const std::string strPrimary = PrimaryLanguage(g_strTag);
+    for (const auto& c : kCharsets)
+        if (strPrimary == c.szLanguage)
+            return c.nCharset;
+    return DEFAULT_CHARSET;
+}
+
 UINT MessageBoxReadingFlags()
 {
     return IsRightToLeftLanguage() ? MB_RTLREADING | MB_RIGHT : 0;

@@ -28,5 +28,9 @@ bool FindTranslatedString(UINT nId, CString* pstrText);
 void TranslateDialog(HWND hDlg, UINT nTemplate);
 // The language in use is written right to left: its windows are mirrored.
 bool IsRightToLeftLanguage();
+// The character set whose fonts cover the language's script (HANGEUL_CHARSET for ko, ...), for a
+// dialog font that shows it whatever the system's own language; DEFAULT_CHARSET for English and
+// the languages of the Latin script that every dialog font covers.
+BYTE ScriptCharset();
 // MB_RTLREADING | MB_RIGHT while the language is written right to left, else 0.
 UINT MessageBoxReadingFlags();
