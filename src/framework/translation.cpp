@@ -124,6 +124,14 @@ void TranslateDialog(HWND hDlg, UINT nTemplate)
         else
             SetDlgItemTextW(hDlg, nControl, text.c_str());
     }
+    // In a mirrored dialog the edit boxes hold paths, which read left to right.
+    if (!IsRightToLeftLanguage())
+        return;
+    for (HWND hChild = GetWindow(hDlg, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+        wchar_t szClass[8] = L"";
+        if (GetClassNameW(hChild, szClass, 8) && lstrcmpiW(szClass, L"Edit") == 0)
+            SetWindowLongPtrW(hChild, GWL_EXSTYLE, GetWindowLongPtrW(hChild, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
+    }
 }
 
 bool IsRightToLeftLanguage()

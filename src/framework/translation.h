@@ -24,7 +24,8 @@ bool UseTranslation(const std::string& strPack, const std::string& strTag);
 const std::string& TranslationTag();
 // The translated string nId; false when there is none (the resource's English holds).
 bool FindTranslatedString(UINT nId, CString* pstrText);
-// Puts the translated caption and control texts of dialog nTemplate into hDlg.
+// Puts the translated caption and control texts of dialog nTemplate into hDlg; in a mirrored
+// dialog its edit boxes, which hold paths, stay laid out left to right.
 void TranslateDialog(HWND hDlg, UINT nTemplate);
 // The language in use is written right to left: its windows are mirrored.
 bool IsRightToLeftLanguage();

@@ -1,6 +1,7 @@
 """Setup programs built by the real mksetup in the user's language, under Wine: chosen by the UI
 language (the locale Wine takes from LANG) or /LANG=, English for a language the project did not
-pack; Arabic mirrored; every button and label whole in the language's text. A run in one language
+pack, the project's own title in the language where it gives one (Title.de=); Arabic mirrored;
+every button and label whole in the language's text. A run in one language
 writes a log that the uninstaller, in another, removes in full. Screenshots of each run go to
 <build>/screenshots/languages/."""
 
@@ -73,7 +74,8 @@ class LanguagesTest(unittest.TestCase):
 
     def build(self, name, languages=None):
         write(os.path.join(self.scratch, name + ".ini"), (
-            f"[Setup]\nTitle={self.product}\nTargetFolder=3\nTargetPath={self.product}\nChooseFolder=1\n"
+            f"[Setup]\nTitle={self.product}\nTitle.de=Deutsch {self.product}\nTargetFolder=3\n"
+            f"TargetPath={self.product}\nChooseFolder=1\n"
             f"Intro=Installs {self.product}.\nUninstaller={UNINSTALLER}\n" +
             (f"Languages={languages}\n" if languages is not None else "") +
             f"[Entry0]\nKind=1\nFolder=3\nPath={self.product}\nSourceDir=app\n").encode())
@@ -87,7 +89,7 @@ class LanguagesTest(unittest.TestCase):
         and its layout; a screenshot of the screen; then cancelled."""
         steps = [f"start {to_windows(setup)} {args}".rstrip(), f"dialog {SETUP.IDC_INTRO_TEXT}", "mirrored",
                  f"layout {DIALOG_FONT}"]
-        steps += [f"utf8 {control}" for control in (IDOK, IDCANCEL, SETUP.IDC_DEST_LABEL, SETUP.IDC_DEST_BROWSE)]
+        steps += [f"utf8 {control}" for control in (0, IDOK, IDCANCEL, SETUP.IDC_DEST_LABEL, SETUP.IDC_DEST_BROWSE)]
         steps += ["sync shot", f"click {IDCANCEL}", "exit 20"]
         user = Driven(steps, on_sync={"shot": lambda: screenshot(os.path.join(self.screenshots, shot + ".png"))})
         code, out = user.run()
@@ -127,6 +129,8 @@ class LanguagesTest(unittest.TestCase):
                 texts = utf8_texts(out)
                 install = "&Install" if expected == "en" else translation(expected, "Setup", "IDD_SETUP.IDOK")
                 cancel = "Cancel" if expected == "en" else translation(expected, "Setup", "IDD_SETUP.IDCANCEL")
+                # The project's title has a German form (Title.de=): the caption in German only.
+                self.assertEqual(texts[0], ("Deutsch " if expected == "de" else "") + self.product)
                 self.assertEqual(texts[IDOK], install)
                 self.assertEqual(texts[IDCANCEL], cancel)
                 self.assertIn(f"mirrored {1 if expected == 'ar' else 0}", out)
@@ -135,10 +139,12 @@ class LanguagesTest(unittest.TestCase):
     def test_a_log_written_in_one_language_is_removed_in_another(self):
         setup = self.build("every")
         before = logs()
+        run_log = os.path.join(self.scratch, "run.txt")
         with locale("de_DE.UTF-8"):
-            installed = subprocess.run([RUN_WINE, to_windows(setup), "/S"], stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
-        self.assertEqual(installed.returncode, 0)
+            installed = subprocess.run([RUN_WINE, to_windows(setup), "/S", "/LOG=" + to_windows(run_log)],
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       timeout=180)
+        self.assertEqual(installed.returncode, 0, read(run_log).decode("utf-8", "replace"))
         [log] = logs() - before
         text = read(log)
         text = text[2:].decode("utf-16-le") if text.startswith(b"\xff\xfe") else text.decode("latin-1")

@@ -179,6 +179,8 @@ int RunInitCommand(const std::vector<std::string>& args)
         "ProductId=" + ProductIdOf(title) + "\n"
         "Publisher=" + publisher + "\n"
         "Version=1.0\n"
+        "; The languages it speaks besides English (all when missing), e.g. Languages=de fr ja;\n"
+        "; texts of its own per language beside each text, e.g. Title.de=, Intro.de=, Shortcut.de=.\n"
         "\n"
         "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (sub-folders kept).\n"
         "[Entry0]\n"
