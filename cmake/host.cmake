@@ -27,6 +27,17 @@ target_link_libraries(archive_host PUBLIC ZLIB::ZLIB)
 # program's image), commands/ (the subcommands); what all three use lies beside them.
 file(GLOB_RECURSE BUILDER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mksetup/*.cpp)
 list(FILTER BUILDER_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+# The setup program's texts in the other languages, from lang/*.ini.
+find_program(PYTHON3 python3 REQUIRED)
+file(GLOB LANGUAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lang/*.ini)
+set(LANGUAGE_SOURCE ${CMAKE_BINARY_DIR}/generated/language_texts.cpp)
+add_custom_command(OUTPUT ${LANGUAGE_SOURCE}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+                   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/language-packs.py --setup-source ${LANGUAGE_SOURCE}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/language-packs.py ${LANGUAGE_FILES} ${SRC}/res/resource.h
+                           ${SRC}/res/setup.rc ${SRC}/res/uninstall.rc
+                   VERBATIM)
+list(APPEND BUILDER_SOURCES ${LANGUAGE_SOURCE})
 find_package(Threads REQUIRED)
 add_library(mksetup_core STATIC ${BUILDER_SOURCES})
 target_include_directories(mksetup_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)

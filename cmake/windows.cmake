@@ -121,7 +121,19 @@ add_custom_command(TARGET setupstub POST_BUILD
 # and its manifest only in uninst.exe).
 file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
 list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp)
-set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc)
+# Its texts in the other languages, from lang/*.ini, are a resource of its own (uninstall_texts.rc).
+find_program(PYTHON3 python3 REQUIRED)
+file(GLOB LANGUAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lang/*.ini)
+set(GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
+add_custom_command(OUTPUT ${GENERATED_DIR}/uninstall_languages.txt ${GENERATED_DIR}/setup_languages.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED_DIR}
+  COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/language-packs.py --uninstall-pack ${GENERATED_DIR}/uninstall_languages.txt
+          --setup-pack ${GENERATED_DIR}/setup_languages.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/language-packs.py ${LANGUAGE_FILES} ${SRC}/res/resource.h ${SRC}/res/setup.rc
+          ${SRC}/res/uninstall.rc
+  VERBATIM)
+set_source_files_properties(${SRC}/res/uninstall_texts.rc PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/uninstall_languages.txt)
+set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc ${SRC}/res/uninstall_texts.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
 target_compile_options(uninstall_core PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_link_libraries(uninstall_core PUBLIC install_log)
@@ -130,7 +142,7 @@ add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOU
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_compile_options(uninst PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(uninst BEFORE PRIVATE ${MANIFEST_DIR})
-target_include_directories(uninst PRIVATE ${SRC}/res)
+target_include_directories(uninst PRIVATE ${SRC}/res ${GENERATED_DIR})
 target_link_options(uninst PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 set_target_properties(framework script install_log setup_core setup_app uninstall_core setupstub uninst
@@ -176,6 +188,13 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests)
 # The uninstaller's tests run its removal logic in-process too, with its dialog and strings.
 target_link_libraries(uninstall_tests PRIVATE uninstall_core)
 target_sources(uninstall_tests PRIVATE ${UNINSTALL_RESOURCES})
+target_include_directories(uninstall_tests PRIVATE ${GENERATED_DIR})
+# The dialog tests lay the setup program's dialogs out in every language the builder packs.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/windows/ui/setup_languages.rc
+                            DIRECTORY ${CMAKE_SOURCE_DIR}/tests/windows
+                            PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/setup_languages.txt)
+target_sources(ui_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/windows/ui/setup_languages.rc)
+target_include_directories(ui_tests PRIVATE ${GENERATED_DIR})
 
 # For the DLL planting test: a DLL that leaves a marker wherever it is loaded (kernel32 only, no
 # runtime library), and a program that loads DLLs by name without narrowing their search.

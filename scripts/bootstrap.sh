@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev zlib1g-dev libdeflate-dev googletest
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 qemu-user-static xvfb xdotool imagemagick liblnk-utils x11-utils python3
-          osslsigncode softhsm2 libengine-pkcs11-openssl opensc help2man dpkg-dev locales)
+          osslsigncode softhsm2 libengine-pkcs11-openssl opensc help2man dpkg-dev locales
+          fonts-wqy-microhei)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

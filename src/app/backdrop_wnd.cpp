@@ -3,6 +3,7 @@
 
 #include "app_literals.h"
 #include "framework/paint_dc.h"
+#include "framework/translation.h"
 #include "framework/wide_text.h"
 #include "framework/window_dpi.h"
 
@@ -23,7 +24,8 @@ CBackdropWnd::CBackdropWnd(const CString& strTitle)
     ::GetWindowRect(hDesktop, &rect);
     // No class cursor and no background brush: the paint handler covers every row itself.
     CString strClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr);
-    if (!CreateEx(0, strClass, nullptr, WS_POPUP | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
+    // Mirrored for a language written right to left: the title then stands at the right.
+    if (!CreateEx(IsRightToLeftLanguage() ? WS_EX_LAYOUTRTL : 0, strClass, nullptr, WS_POPUP | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
                   rect.bottom - rect.top, hDesktop, nullptr))
         return;
     SetWindowText(strTitle);
@@ -56,7 +58,9 @@ void CBackdropWnd::OnPaint()
     const int nTitleLength = static_cast<int>(title.size());
     const UINT nDpi = AfxGetWindowDpi(m_hWnd);
     auto scaled = [nDpi](int n) { return AfxScaleToDpi(n, nDpi); };
-    HFONT hFont = CreateFontW(scaled(kTitleHeight), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+    // A title in the language's own script (Title.ja=) needs a face that covers it.
+    const BYTE nCharset = ScriptCharset() == DEFAULT_CHARSET ? ANSI_CHARSET : ScriptCharset();
+    HFONT hFont = CreateFontW(scaled(kTitleHeight), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, nCharset, OUT_TT_PRECIS,
                               CLIP_CHARACTER_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_ROMAN,
                               WideFromUtf8(kTitleFontFace).c_str());
     HGDIOBJ hPreviousFont = SelectObject(dc, hFont);

@@ -76,6 +76,8 @@ SetupOptions ParseCommandLine(const char* pszCommandLine)
         // The run log is a plain file: a device, an object path or a stream is a bad word.
         if (StartsWithSwitch(word, "/LOG=") && IsPlainFilePath(word.substr(5))) {
             options.strRunLog = word.substr(5);
+        } else if (StartsWithSwitch(word, "/LANG=") && word.size() > 6) {
+            options.strLanguage = word.substr(6);
         } else if (word == "/S" || word == "/s") {
             options.bSilent = true;
         } else if (word == "/?") {

@@ -1,5 +1,5 @@
-// The setup program's command line: /S, /D=folder, /LOG=file, /?, /VERIFY, /REPAIR, /ALLUSERS,
-// /CURRENTUSER and /ELEVATED.
+// The setup program's command line: /S, /D=folder, /LOG=file, /LANG=tag, /?, /VERIFY, /REPAIR,
+// /ALLUSERS, /CURRENTUSER and /ELEVATED.
 #pragma once
 
 #include "engine/install_scope.h"
@@ -25,6 +25,9 @@ struct SetupOptions {
     bool bRelaunched = false;
     // /LOG=: the file that gets the run's account, a plain file path (IsPlainFilePath); empty: none.
     CString strRunLog;
+    // /LANG=: the language of the program's texts, a tag such as de or pt-BR (letter case aside);
+    // empty: the user's UI language. A language the setup program does not carry is English.
+    CString strLanguage;
     // The first word that is not a switch we know (or a switch without its value); empty when
     // the command line is sound.
     CString strBadArgument;

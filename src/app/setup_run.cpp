@@ -8,6 +8,7 @@
 #include "run_exit_code.h"
 #include "setup_dlg.h"
 #include "check_run.h"
+#include "setup_language.h"
 #include "engine/installer.h"
 #include "framework/fatal_error.h"
 #include "framework/message_box.h"
@@ -68,7 +69,7 @@ int RunInteractively(const CString& strArchive, const SetupOptions& options, CRu
     // first process showed the main dialog and shows the backdrop while it waits.
     if (options.bRelaunched)
         return RunWithoutMainDialog(strArchive, options, pRunLog);
-    CBackdropWnd backdrop(kAppName);
+    CBackdropWnd backdrop(Text(IDS_SETUP_NAME));
     CWinApp* pApp = AfxGetApp();
     if (pApp)
         pApp->m_pMainWnd = &backdrop;
@@ -149,6 +150,7 @@ CString ScopeNotAllowedText(ScopeRequest request)
 
 int RunSetupProgram(const CString& strArchive, const SetupOptions& options)
 {
+    ChooseSetupLanguage(strArchive, options.strLanguage);
     if (!options.strBadArgument.IsEmpty()) {
         ShowUsage(options);
         return kExitBadCommandLine;

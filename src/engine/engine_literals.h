@@ -17,6 +17,8 @@ constexpr const char kDataArchiveFileName[] = "data.arc";
 // Longest setup script and intro text the setup program reads into memory.
 constexpr int32_t kMaxScriptSize = 64 * 1024 * 1024;
 constexpr int32_t kMaxIntroSize = 64 * 1024;
+// Longest language pack the setup program reads (all languages together).
+constexpr int32_t kMaxLanguagePackSize = 4 * 1024 * 1024;
 // Between the program to start after the installation and its arguments.
 constexpr const char kRunSeparator[] = " ";
 

@@ -102,7 +102,7 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     if (!MakeFolder(strFolder))
         return false;
 
-    CString strShortcutName = ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
+    CString strShortcutName = LocalScriptString(strSection, kKeyShortcutName, kDefaultShortcutName);
     CString strTargetName = ScriptString(strSection, kKeyShortcutTarget, "");
     if (strTargetName.IsEmpty())
         return false;

@@ -5,6 +5,7 @@
 #include "archive/content_crc.h"
 #include "folder_creator.h"
 #include "framework/process_token.h"
+#include "framework/translation.h"
 #include "framework/wide_text.h"
 #include "script/ini_text_decode.h"
 #include "script/script_layout.h"
@@ -24,6 +25,26 @@ void CInstaller::SetScript(const std::string& strText)
 CString CInstaller::ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const
 {
     return CString(m_script.GetString(strSection.str(), pszKey, strDefault.str()).c_str());
+}
+
+bool CInstaller::FindLocalKey(const CString& strSection, const char* pszKey, std::string* pstrKey) const
+{
+    const IniText::Section* pSection = m_script.FindSection(strSection.str());
+    const std::string strTag = TranslationTag().empty() ? std::string("en") : TranslationTag();
+    if (!pSection)
+        return false;
+    for (const std::string& strLanguage : {strTag, strTag.substr(0, strTag.find('-'))}) {
+        *pstrKey = std::string(pszKey) + kLocalKeySeparator + strLanguage;
+        if (pSection->Find(*pstrKey))
+            return true;
+    }
+    return false;
+}
+
+CString CInstaller::LocalScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const
+{
+    std::string strKey;
+    return ScriptString(strSection, FindLocalKey(strSection, pszKey, &strKey) ? strKey.c_str() : pszKey, strDefault);
 }
 
 int CInstaller::ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const

@@ -239,6 +239,11 @@ protected:
     // digest, else "CRC32:<hex>", empty when it carries neither.
     CString EntryDigestRecord(const CString& strSection) const;
     int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
+    // The name of the key that gives pszKey in the program's language (script_layout.h: Title.de,
+    // else Title.pt for pt-BR); false when the script gives it in no such form.
+    bool FindLocalKey(const CString& strSection, const char* pszKey, std::string* pstrKey) const;
+    // The script's value in the program's language, else pszKey's, else strDefault.
+    CString LocalScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const;
     // The CRC-32 a key records (8 hex digits); false when the key is missing or malformed.
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
     // The SHA-256 a key records (64 hex digits); false when the key is missing or malformed.

@@ -34,12 +34,15 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
     if (FailedOnFile(m_setup.File()))
         return false;
     SetScript(strScript);
-    pSummary->strTitle = ScriptString(kSectionMain, kKeyTitle, "");
+    pSummary->strTitle = LocalScriptString(kSectionMain, kKeyTitle, "");
 
     ReadArchiveEntry(m_setup.Entries(), trailer.nIntroOffset, kMaxIntroSize, &strIntro);
     if (FailedOnFile(m_setup.File()))
         return false;
     pSummary->strIntro = FirstLine(m_bUnicodeScript ? strIntro : Utf8FromAnsi(strIntro));
+    std::string strLocalIntro;
+    if (FindLocalKey(kSectionMain, kKeyLocalIntro, &strLocalIntro))
+        pSummary->strIntro = m_script.GetString(kSectionMain, strLocalIntro, "", kMaxIntroSize).c_str();
 
     // A script that claims more entries than a script can hold is damaged.
     if (ScriptInt(kSectionMain, kKeyEntryCount, 0) > kMaxEntryCount)

@@ -74,7 +74,7 @@ bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& s
     for (const auto& file : m_installedSizes)
         nBytes += file.second;
     uint64_t nKib = (nBytes + 1023) / 1024;
-    CString strTitle = ScriptString(kSectionMain, kKeyTitle, "");
+    CString strTitle = LocalScriptString(kSectionMain, kKeyTitle, "");
     CString strQuotedUninstaller = "\"" + strUninstaller + "\" ";
     const struct {
         const char* pszName;

@@ -57,7 +57,7 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
             // A shortcut's target is an earlier file entry, whether repaired or not.
             m_installedFiles[strName] = strPath;
         } else if (nKind == kEntryKindShortcut) {
-            strPath = strFolder + ScriptString(strSection, kKeyShortcutName, kDefaultShortcutName) + kShortcutExtension;
+            strPath = strFolder + LocalScriptString(strSection, kKeyShortcutName, kDefaultShortcutName) + kShortcutExtension;
         } else {
             continue;
         }

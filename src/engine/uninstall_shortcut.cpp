@@ -12,7 +12,7 @@ CString CInstaller::UninstallShortcutPath(CString* pstrFolder)
     int nFolderCode = ScriptInt(kSectionMain, kKeyUninstallFolderCode, kFolderProgramsToo);
     *pstrFolder = ResolvePath(nFolderCode, ScriptString(kSectionMain, kKeyUninstallSubPath, ""));
     // Only the file title of the configured name counts: folders and extension are dropped.
-    CString strTitle = GetPathFileTitle(ScriptString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
+    CString strTitle = GetPathFileTitle(LocalScriptString(kSectionMain, kKeyUninstallName, kDefaultUninstallName));
     return *pstrFolder + strTitle + kShortcutExtension;
 }
 

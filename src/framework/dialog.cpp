@@ -1,9 +1,32 @@
 // CDialog: creation, data exchange, the standard commands and the dialog procedure.
 #include "dialog.h"
 
+#include <cstring>
+#include <string>
+
 #include "common_controls.h"
 #include "resources.h"
+#include "translation.h"
 #include "win_app.h"
+
+namespace {
+
+// Template nIDTemplate laid out right to left: a copy with WS_EX_LAYOUTRTL in its extended style,
+// which mirrors the dialog and its controls as they are made. Empty for a template that is no
+// DIALOGEX (or missing), which then stays as it is.
+std::string MirroredTemplate(UINT nIDTemplate)
+{
+    std::string copy = AfxResourceBytes(nIDTemplate, MAKEINTRESOURCEW(5));  // RT_DIALOG
+    const WORD* p = reinterpret_cast<const WORD*>(copy.data());
+    // DLGTEMPLATEEX: version 1 and signature 0xFFFF, then the help id and the extended style.
+    if (copy.size() < 16 || p[0] != 1 || p[1] != 0xFFFF)
+        return std::string();
+    const DWORD dwExStyle = MAKELONG(p[4], p[5]) | WS_EX_LAYOUTRTL;
+    memcpy(&copy[8], &dwExStyle, 4);
+    return copy;
+}
+
+}  // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
@@ -26,8 +49,13 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
             hWndParent = pApp->m_pMainWnd->m_hWnd;
     }
     AfxInitCommonControls();
-    HWND hDlg = CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDTemplate), hWndParent, AfxDlgProc,
-                                   reinterpret_cast<LPARAM>(this));
+    const std::string mirrored = IsRightToLeftLanguage() ? MirroredTemplate(nIDTemplate) : std::string();
+    HWND hDlg = mirrored.empty()
+                    ? CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDTemplate), hWndParent, AfxDlgProc,
+                                         reinterpret_cast<LPARAM>(this))
+                    : CreateDialogIndirectParamW(AfxGetResourceHandle(),
+                                                 reinterpret_cast<LPCDLGTEMPLATEW>(mirrored.data()), hWndParent,
+                                                 AfxDlgProc, reinterpret_cast<LPARAM>(this));
     return hDlg != nullptr;
 }
 
@@ -36,6 +64,10 @@ INT_PTR CDialog::DoModal()
     if (m_nIDTemplate == 0)
         return -1;
     AfxInitCommonControls();
+    const std::string mirrored = IsRightToLeftLanguage() ? MirroredTemplate(m_nIDTemplate) : std::string();
+    if (!mirrored.empty())
+        return DialogBoxIndirectParamW(AfxGetResourceHandle(), reinterpret_cast<LPCDLGTEMPLATEW>(mirrored.data()),
+                                       AfxGetSafeOwnerHandle(m_pParentWnd), AfxDlgProc, reinterpret_cast<LPARAM>(this));
     return DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDTemplate),
                            AfxGetSafeOwnerHandle(m_pParentWnd), AfxDlgProc, reinterpret_cast<LPARAM>(this));
 }
@@ -100,7 +132,8 @@ void CDialog::OnDpiChanged(UINT nDpi, const RECT* pSuggested)
 LRESULT CDialog::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     if (nMsg == WM_INITDIALOG) {
-        m_scale.Start(m_hWnd, m_nIDTemplate);
+        TranslateDialog(m_hWnd, m_nIDTemplate);
+        m_scale.Start(m_hWnd, m_nIDTemplate, ScriptCharset());
         return OnInitDialog();
     }
     if (nMsg == WM_NCDESTROY)

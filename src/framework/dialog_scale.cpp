@@ -68,9 +68,10 @@ HFONT DialogFont(HWND hDlg)
 
 }  // namespace
 
-void CDialogScale::Start(HWND hDlg, UINT nIDTemplate)
+void CDialogScale::Start(HWND hDlg, UINT nIDTemplate, BYTE nCharset)
 {
     m_hDlg = hDlg;
+    m_nCharset = nCharset;
     m_nPoints = TemplatePointSize(nIDTemplate);
     UINT nWindowDpi = AfxGetWindowDpi(hDlg);
     AfxTakeOverDialogDpiChanges(hDlg);
@@ -85,13 +86,14 @@ void CDialogScale::Start(HWND hDlg, UINT nIDTemplate)
 
 void CDialogScale::ScaleTo(UINT nDpi, const RECT* pSuggested)
 {
-    if (!m_hDlg || nDpi == m_nDpi || !m_nPoints)
+    if (!m_hDlg || !m_nPoints)
         return;
     HFONT hOldFont = m_hFont ? m_hFont : DialogFont(m_hDlg);
     LOGFONTW font;
-    if (GetObjectW(hOldFont, sizeof font, &font) != sizeof font)
+    if (GetObjectW(hOldFont, sizeof font, &font) != sizeof font || (nDpi == m_nDpi && font.lfCharSet == m_nCharset))
         return;
     font.lfHeight = -MulDiv(m_nPoints, static_cast<int>(nDpi), 72);
+    font.lfCharSet = m_nCharset;
     HFONT hNewFont = CreateFontIndirectW(&font);
     if (!hNewFont)
         return;

@@ -18,8 +18,11 @@ public:
     CDialogScale& operator=(const CDialogScale&) = delete;
 
     // At WM_INITDIALOG: learns the template's font size and the DPI it was laid out for, and
-    // scales to the window's DPI when that differs.
-    void Start(HWND hDlg, UINT nIDTemplate);
+    // scales to the window's DPI when that differs. A character set other than DEFAULT_CHARSET
+    // makes the font anew in it (one whose face covers the texts' script) and lays the dialog out
+    // for that font's base units, as the dialog manager would have; the dialog manager itself
+    // does not take a template's character set everywhere.
+    void Start(HWND hDlg, UINT nIDTemplate, BYTE nCharset = DEFAULT_CHARSET);
     // Font, controls and window to nDpi; the window takes pSuggested's place (WM_DPICHANGED's)
     // or, without it, keeps its centre.
     void ScaleTo(UINT nDpi, const RECT* pSuggested);
@@ -32,5 +35,6 @@ private:
     HWND m_hDlg = nullptr;
     int m_nPoints = 0;  // the template's font size; 0: the template names no font
     UINT m_nDpi = 0;
+    BYTE m_nCharset = DEFAULT_CHARSET;
     HFONT m_hFont = nullptr;  // made here for m_nDpi; NULL: the dialog manager's
 };

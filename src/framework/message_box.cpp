@@ -3,6 +3,7 @@
 
 #include "common_controls.h"
 #include "cstring.h"
+#include "translation.h"
 #include "wide_text.h"
 #include "win_app.h"
 #include "wnd.h"
@@ -13,7 +14,7 @@ int AfxMessageBox(const char* lpszText, UINT nType, UINT)
     // so an owner that someone else keeps disabled stays disabled.
     const std::wstring text = WideFromUtf8(lpszText), caption = WideFromUtf8(AfxGetAppName().str());
     AfxInitCommonControls();
-    return MessageBoxW(AfxGetSafeOwnerHandle(nullptr), text.c_str(), caption.c_str(), nType);
+    return MessageBoxW(AfxGetSafeOwnerHandle(nullptr), text.c_str(), caption.c_str(), nType | MessageBoxReadingFlags());
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)

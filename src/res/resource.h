@@ -27,6 +27,7 @@
 #define IDC_VOLUME_PATH 1500
 #define IDC_VOLUME_BROWSE 1501
 #define IDC_VOLUME_PROMPT 1502
+#define IDC_VOLUME_LABEL 1506
 
 // The program's icon.
 #define IDI_SETUP 128
@@ -72,12 +73,16 @@
 #define IDS_INSTALLED_FOR_ONE_USER 8152
 #define IDS_MACHINE_FOLDER_FOR_ONE_USER 8153
 #define IDS_NOT_ELEVATED 8154
+// The program's name: message box captions, the backdrop's text until the title is known.
+#define IDS_SETUP_NAME 8170
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
 // and string ids share a string-table block with the fifteen ids around them (blocks of 16).
 
 #define IDI_UNINSTALL 129
+// The uninstaller's texts in the other languages: a language pack (framework/translation.h).
+#define IDR_UNINSTALL_TEXTS 9200
 
 // The progress dialog shown while items are removed.
 #define IDD_UNINSTALL_PROGRESS 9100

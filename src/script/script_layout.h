@@ -3,8 +3,8 @@
 //
 //   [Setup]   Title, TargetFolder, TargetPath, Entries, Run, RunArgs,
 //             UninstallFolder, UninstallPath, UninstallName, ChooseFolder, ProductId, Publisher, Version,
-//             ProtectFolders,
-//             BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
+//             ProtectFolders, InstallFor,
+//             LanguagePack, BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
 //             UninstallSHA256 (written by the builder)
 //   [Entry0]  Kind, Folder, Path, File, Offset, CRC, SHA256, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
@@ -75,6 +75,15 @@ constexpr const char kKeyPublisher[] = "Publisher";
 // change what is made in it), as before the key existed.
 constexpr const char kKeyProtectFolders[] = "ProtectFolders";
 constexpr const char kKeyVersion[] = "Version";
+// A text of the script in the program's language: Key.<tag> (Title.de, Shortcut.pt-BR) beside Key,
+// for Title, UninstallName and Intro in [Setup] and Shortcut in an entry. The setup program takes
+// the key of its language's tag, else of that tag's language (Title.pt for pt-BR), else Key (the
+// intro: its entry). English is the tag en. Older setup programs read Key alone.
+constexpr const char kLocalKeySeparator[] = ".";
+constexpr const char kKeyLocalIntro[] = "Intro";
+// The entry of the language pack (framework/translation.h describes its text), written by the
+// builder: the other languages' texts of the setup program. Missing or 0: English only.
+constexpr const char kKeyLanguagePack[] = "LanguagePack";
 
 constexpr const char kEntrySectionFormat[] = "%s%d";
 constexpr const char kEntrySectionPrefix[] = "Entry";

@@ -17,6 +17,7 @@
 #include "removal.h"
 #include "removal_progress_dlg.h"
 #include "res/resource.h"
+#include "uninstall_language.h"
 #include "uninstall_texts.h"
 
 CUninstallApp theApp;
@@ -89,6 +90,7 @@ int CUninstallApp::Refuse(UINT nReasonId, const CString& strPath, UINT nHintId)
 
 BOOL CUninstallApp::InitInstance()
 {
+    ChooseUninstallLanguage();
     // The name captions every message box, an error report's too.
     CString strName;
     strName.LoadString(IDS_UNINSTALL_CAPTION);

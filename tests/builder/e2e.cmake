@@ -20,6 +20,12 @@ add_test(NAME builder_install_wine
          COMMAND python3 -m unittest -v test_install_wine
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/builder)
 add_wine_test_properties(builder_install_wine 900)
+# The same in the user's language: chosen by the UI language or /LANG=, Arabic mirrored, the texts
+# whole; the uninstaller removes in one language what a run in another installed.
+add_test(NAME builder_languages_wine
+         COMMAND python3 -m unittest -v test_languages_wine
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/builder)
+add_wine_test_properties(builder_languages_wine 900)
 
 # The builder's JSON output, signing with a SoftHSM2 token or a key file and timestamps from an
 # authority on the loopback address, and the Debian package unpacked: native, the real mksetup

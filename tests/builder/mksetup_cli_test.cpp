@@ -54,8 +54,10 @@ TEST_P(MksetupBuild, ListsVerifiesAndCarriesTheSourceTreeExactly)
 INSTANTIATE_TEST_SUITE_P(Layouts, MksetupBuild, ::testing::Values(
     BuildCase{"OneFile", "", 0},
     BuildCase{"Stored", "Compression=0\n", 0},
-    BuildCase{"Spanned", "VolumeSize=64k\n", 2},
-    BuildCase{"SpannedStored", "VolumeSize=100k\nCompression=0\n", 3}),
+    // English alone: the language pack would take room in setup.exe and move the cut.
+    BuildCase{"Spanned", "VolumeSize=64k\nLanguages=en\n", 2},
+    BuildCase{"SpannedStored", "VolumeSize=100k\nCompression=0\nLanguages=en\n", 3},
+    BuildCase{"SpannedWithEveryLanguage", "VolumeSize=64k\n", 3}),
     [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });
 
 // Files above the in-memory limit are compressed too (through spill files in the staging folder),
@@ -139,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MksetupRejects, ::testing::Values(
              "is smaller than the setup program without data"},
     BadInput{"GivenPartSum", "[Setup]\nTargetFolder=3\nvolume2crc=0A1B2C3D\n", {}, "p.ini:3: volume2crc is computed by mksetup"},
     BadInput{"GivenBuildId", "[Setup]\nTargetFolder=3\nBuildId=0123456789ABCDEF\n", {}, "p.ini:3: BuildId is computed"},
+    BadInput{"GivenLanguagePack", "[Setup]\nTargetFolder=3\nLanguagePack=3000\n", {}, "p.ini:3: LanguagePack is computed"},
+    BadInput{"LanguageNotSpoken", "[Setup]\nTargetFolder=3\nLanguages=de, xx\n", {},
+             "p.ini:3: Languages names 'xx', which the setup program does not speak"},
+    BadInput{"TextInALanguageNotSpoken", "[Setup]\nTargetFolder=3\nTitle.de=Acme\nTitle.klingon=Acme\n", {},
+             "p.ini:4: Title.klingon: 'klingon' is no language the setup program speaks"},
     BadInput{"GivenFileSum", "[Setup]\nTargetFolder=3\n[Entry0]\nKind=1\nFolder=3\nSource=app/Acme.exe\nCRC=0A1B2C3D\n",
              {}, "p.ini:7: CRC is computed by mksetup"},
     BadInput{"SignWithoutKey", "", {"build", "p.ini", "-o", "out/setup.exe", "--stub", "stub.exe", "--sign", "c.pem"},
@@ -181,7 +188,8 @@ class MksetupVerify : public ::testing::TestWithParam<Damage> {};
 TEST_P(MksetupVerify, FindsDamage)
 {
     Publisher pub;
-    pub.Project("VolumeSize=64k\n");
+    // English alone: the script right after the stub, where CorruptScript damages it.
+    pub.Project("VolumeSize=64k\nLanguages=en\n");
     ASSERT_EQ(pub.Build().exitCode, 0);
     ASSERT_EQ(pub.dir.List("out"), (std::vector<std::string>{"setup.exe", "setup2.vol", "setup3.vol"}));
     GetParam().apply(pub.dir);

@@ -105,11 +105,11 @@ class DpiScalingTest(unittest.TestCase):
                 self.expect_scaled(reference, (layout, title), scale)
 
     def expect_template_font(self, layout):
-        """The font measured with is the dialog's: the OK button (50 x 14 dialog units) has the
+        """The font measured with is the dialog's: the OK button (60 x 14 dialog units) has the
         size those units give in it."""
         unit_x, unit_y = layout["units"]
         left, top, right, bottom = layout["controls"][IDOK][0]["rect"]
-        self.assertAlmostEqual(right - left, 50 * unit_x / 4, delta=1)
+        self.assertAlmostEqual(right - left, 60 * unit_x / 4, delta=1)
         self.assertAlmostEqual(bottom - top, 14 * unit_y / 8, delta=1)
 
     def expect_whole_texts(self, layout):

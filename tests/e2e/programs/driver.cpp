@@ -23,6 +23,9 @@
 //   nowindow SECONDS             no window of the program shows up during that time
 //   exit SECONDS                 the program ends within that time
 //   print CONTROL_ID             write the control's text to standard output
+//   utf8 CONTROL_ID              the same in UTF-8, whatever the ANSI code page (0: the caption)
+//   mirrored                     write "mirrored 1" when the current window is laid out right to
+//                                left (WS_EX_LAYOUTRTL), else "mirrored 0"
 //   elapsed                      write the milliseconds since the program was started
 //   sync PATH                    create PATH.ready, then wait until PATH.go exists (lets the
 //                                caller look at the screen at this point)
@@ -345,6 +348,18 @@ bool Step(Run& run, int nLine, const std::string& line)
         return WriteLayout(run.hCurrent, nId, rest) ? true : Fail(nLine, line, "this system has no DPI calls");
     if (verb == "hide") {
         ShowWindow(run.hCurrent, SW_HIDE);
+        return true;
+    }
+    if (verb == "mirrored") {
+        printf("mirrored %d\n", (GetWindowLongPtrW(run.hCurrent, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) ? 1 : 0);
+        return true;
+    }
+    if (verb == "utf8") {
+        const std::wstring text = WideWindowText(nId ? GetDlgItem(run.hCurrent, nId) : run.hCurrent);
+        std::string utf8(text.size() * 3 + 1, '\0');
+        utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                            &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr)));
+        printf("utf8 %d: %s\n", nId, utf8.c_str());
         return true;
     }
     if (verb == "caption") {

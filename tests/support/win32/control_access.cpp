@@ -25,6 +25,22 @@ std::string WindowText(HWND hWnd)
     return text;
 }
 
+std::wstring WideWindowText(HWND hWnd)
+{
+    if (!hWnd)
+        return std::wstring();
+    DWORD_PTR nLength = 0;
+    if (!SendMessageTimeoutW(hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMillis, &nLength))
+        return std::wstring();
+    std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+    DWORD_PTR nCopied = 0;
+    if (!SendMessageTimeoutW(hWnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                             kAnswerMillis, &nCopied))
+        return std::wstring();
+    text.resize(static_cast<size_t>(nCopied));
+    return text;
+}
+
 void PressButton(HWND hWnd, int nID)
 {
     PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hWnd, nID)));

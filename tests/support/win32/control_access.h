@@ -10,6 +10,8 @@
 // The text of a window or control, also of another process's window; empty for no window.
 // A window whose thread does not answer within five seconds reads as empty.
 std::string WindowText(HWND hWnd);
+// The same text in UTF-16: whole in any script, whatever the ANSI code page.
+std::wstring WideWindowText(HWND hWnd);
 // Posts a click on button nID of the window: posted, so that a modal loop it starts does not
 // block the caller.
 void PressButton(HWND hWnd, int nID);

@@ -19,11 +19,11 @@ SIZE TextNeeds(HWND hControl, HFONT hFont)
         nFlags |= DT_NOPREFIX;
     RECT room;
     GetClientRect(hControl, &room);
-    const std::string text = WindowText(hControl);
+    const std::wstring text = WideWindowText(hControl);
     HDC hScreen = GetDC(nullptr);
     HGDIOBJ hPrevious = SelectObject(hScreen, hFont);
     RECT measured = {0, 0, room.right, 0};
-    DrawTextA(hScreen, text.empty() ? "Ag" : text.c_str(), -1, &measured, nFlags);
+    DrawTextW(hScreen, text.empty() ? L"Ag" : text.c_str(), -1, &measured, nFlags);
     SelectObject(hScreen, hPrevious);
     ReleaseDC(nullptr, hScreen);
     return SIZE{measured.right - measured.left, measured.bottom - measured.top};

@@ -143,6 +143,14 @@ int RunBuildCommand(const std::vector<std::string>& args)
         if (options.signing.Enabled())
             std::printf(options.signing.timestampUrls.empty() ? ", signed" : ", signed and timestamped");
         std::printf("\n");
+        // The languages the setup program speaks, and those the project's own texts cover.
+        std::printf("languages: en");
+        for (const std::string& tag : project.languages)
+            std::printf(" %s", tag.c_str());
+        std::printf("; the project's texts: default");
+        for (const std::string& tag : project.textLanguages)
+            std::printf(" %s", tag.c_str());
+        std::printf("\n");
     }
     return kExitOk;
 }

@@ -185,6 +185,8 @@ int RunInitCommand(const std::vector<std::string>& args)
         "ProtectFolders=1\n"
         "; For all users (Program Files) or for one (their own Programs folder): the user chooses.\n"
         "InstallFor=either\n"
+        "; The languages it speaks besides English (all when missing), e.g. Languages=de fr ja;\n"
+        "; texts of its own per language beside each text, e.g. Title.de=, Intro.de=, Shortcut.de=.\n"
         "\n"
         "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (for one user: their own\n"
         "; %LOCALAPPDATA%\\Programs\\" + title + "\\), sub-folders kept.\n"

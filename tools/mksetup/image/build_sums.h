@@ -1,5 +1,5 @@
 // The checksums a build records in its setup script: each file's CRC-32, each part's CRC-32 and
-// the build's identity (script/script_layout.h describes the keys).
+// the build's identity, and where its language pack lies (script/script_layout.h describes the keys).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ struct BuildSums {
     std::vector<Sha256Digest> fileDigests;    // by Project::files index
     std::vector<Sha256Digest> volumeDigests;  // [k] setup(k+2).vol
     Sha256Digest uninstallDigest;
+    int32_t nLanguagePackOffset = 0;  // the language pack's entry; 0: the build carries none
 };
 
 // 8 hex digits of a CRC-32, as the script holds it.

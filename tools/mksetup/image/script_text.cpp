@@ -34,6 +34,8 @@ void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& 
     for (const ScriptKey& k : project.mainKeys)
         w.AddKey(k.key, k.value);
     w.AddKey(kKeyEntryCount, std::to_string(project.entries.size()));
+    if (pSums && pSums->nLanguagePackOffset)
+        w.AddKey(kKeyLanguagePack, std::to_string(pSums->nLanguagePackOffset));
     if (pSums) {
         w.AddKey(kKeyBuildId, pSums->buildId);
         for (size_t k = 0; k < pSums->partCrcs.size(); ++k) {

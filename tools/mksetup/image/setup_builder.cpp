@@ -1,5 +1,5 @@
 // The build sequence: data archive first (its offsets and sums go into the script), then the
-// setup program (stub, script, intro, uninstaller, first piece, trailer), then the volumes,
+// setup program (stub, language pack, script, intro, uninstaller, first piece, trailer), then the volumes,
 // then, when asked, the signature; all of them are committed together.
 #include "setup_builder.h"
 
@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "file_packer.h"
 #include "foreign_volumes.h"
+#include "language_texts.h"
 #include "output_staging.h"
 #include "progress_meter.h"
 #include "project/builder_keys.h"
@@ -198,6 +199,12 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
     PackedFile intro = PackBuffer(project.intro, project.nCompressionLevel);
     PackedFile uninstall = PackBuffer(uninstaller, project.nCompressionLevel);
     sums.uninstallDigest = uninstall.contentDigest;
+    // The language pack comes first after the stub: its offset is known before the script's size.
+    // Compressed whatever the project's level: the stub reads it anyway, and it is read once.
+    PackedFile languages = PackBuffer(LanguagePackText(project.languages), kDefaultCompressionLevel);
+    const uint64_t nLanguagesSize = project.languages.empty() ? 0 : kArchiveEntryHeaderSize + languages.data.size();
+    if (nLanguagesSize)
+        sums.nLanguagePackOffset = static_cast<int32_t>(nStubSize);
     BuildSums guessSums = sums;
     guessSums.partCrcs = {0};
     guessSums.buildId = std::string(kBuildIdLength, '0');
@@ -208,7 +215,7 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
             throw std::runtime_error(project.path + ": the setup script's size does not settle for VolumeSize " +
                                      std::to_string(project.nVolumeSize));
         uint64_t nFixed = nStubSize + 4 * kArchiveEntryHeaderSize + nScriptRoom + intro.data.size() +
-                          uninstall.data.size() + kArchiveTrailerSize + nReserve;
+                          uninstall.data.size() + nLanguagesSize + kArchiveTrailerSize + nReserve;
         try {
             result.pieces = CutDataArchive(result.nDataSize, nFixed, project.nVolumeSize);
         } catch (const InputError& e) {
@@ -235,6 +242,8 @@ BuildResult BuildSetup(const Project& project, const BuildOptions& options)
     ArchiveWriter setup;
     setup.Open(staging.StagedSetupPath());
     setup.AppendRawFrom(stub.get(), nStubSize, options.stubPath);
+    if (nLanguagesSize)
+        AppendPacked(setup, languages);
     ArchiveTrailer trailer;
     trailer.nScriptOffset = AppendPacked(setup, script);
     trailer.nIntroOffset = AppendPacked(setup, intro);

@@ -10,6 +10,7 @@ constexpr const char kKeyIntroFile[] = "IntroFile";      // a text file whose li
 constexpr const char kKeyUninstaller[] = "Uninstaller";  // the uninstall program to carry
 constexpr const char kKeyVolumeSize[] = "VolumeSize";    // largest size of each output file
 constexpr const char kKeyCompression[] = "Compression";  // zlib level 0-9, 0 = stored
+constexpr const char kKeyLanguages[] = "Languages";      // the languages the setup program speaks
 
 // In file entries.
 constexpr const char kKeySource[] = "Source";        // one file

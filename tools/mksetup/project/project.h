@@ -68,6 +68,12 @@ struct Project {
     std::string uninstallerPath;                 // empty: the one beside the builder
     uint64_t nVolumeSize = 0;                    // 0: everything in one file
     int nCompressionLevel = 9;
+    // The languages besides English whose texts the setup program carries (Languages=; all
+    // unless the project names some).
+    std::vector<std::string> languages;
+    // The languages the project gives texts of its own in (Title.de=, Shortcut.fr=, ...), in the
+    // order they first appear.
+    std::vector<std::string> textLanguages;
 };
 
 // Reads and checks a project file; sources are found relative to its folder and SourceDir

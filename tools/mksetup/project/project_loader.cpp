@@ -9,6 +9,7 @@
 #include "builder_limits.h"
 #include "errors.h"
 #include "file_bytes.h"
+#include "image/language_texts.h"
 #include "ini_document.h"
 #include "installed_names.h"
 #include "number_text.h"
@@ -27,6 +28,9 @@ const char* const kMainTextKeys[] = {kKeyTitle, kKeyTargetSubPath, kKeyRunProgra
                                      kKeyProductId, kKeyPublisher, kKeyVersion, kKeyProtectFolders,
                                      kKeyInstallFor};
 const char* const kMainFolderKeys[] = {kKeyTargetFolderCode, kKeyUninstallFolderCode};
+// Texts that a project may give per language (script_layout.h): Title.de=, Intro.de=, ...
+const char* const kMainLocalKeys[] = {kKeyTitle, kKeyLocalIntro, kKeyUninstallName};
+const char* const kEntryLocalKeys[] = {kKeyShortcutName};
 const char* const kEntryTextKeys[] = {kKeySubPath, kKeyFileName, kKeyShortcutName, kKeyShortcutTarget,
                                       kKeyShortcutArgs};
 
@@ -193,6 +197,7 @@ private:
         bool bHasTarget = false;
         const IniValue* intro = nullptr;
         const IniValue* introFile = nullptr;
+        const IniValue* languages = nullptr;
         for (const IniValue& v : main.values) {
             if (EqualsNoCase(v.key, kKeyIntro)) {
                 intro = &v;
@@ -209,9 +214,12 @@ private:
                 m_project.nVolumeSize = n;
             } else if (EqualsNoCase(v.key, kKeyCompression)) {
                 m_project.nCompressionLevel = Integer(v, 0, 9);
+            } else if (EqualsNoCase(v.key, kKeyLanguages)) {
+                languages = &v;
             } else if (EqualsNoCase(v.key, kKeyEntryCount)) {
                 Fail(v.line, "Entries is counted by mksetup from the [EntryN] sections; remove it");
-            } else if (EqualsNoCase(v.key, kKeyBuildId) || IsVolumeCrcKey(v.key)) {
+            } else if (EqualsNoCase(v.key, kKeyBuildId) || EqualsNoCase(v.key, kKeyLanguagePack) ||
+                       IsVolumeCrcKey(v.key)) {
                 Fail(v.line, v.key + " is computed by mksetup; remove it");
             } else if (const char* name = FindName(kMainFolderKeys, v.key)) {
                 FolderCode(v);
@@ -225,6 +233,10 @@ private:
                 if (name == kKeyInstallFor)
                     CheckInstallFor(v);
                 m_project.mainKeys.push_back(ScriptKey{name, v.value});
+            } else if (std::string key = LocalKey(kMainLocalKeys, v); !key.empty()) {
+                CheckText(v);
+                WarnOfDroppedQuotes(v);
+                m_project.mainKeys.push_back(ScriptKey{key, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + main.name + "] (the setup program ignores it)");
                 m_project.mainKeys.push_back(ScriptKey{v.key, v.value});
@@ -234,6 +246,7 @@ private:
             Fail(main.line, std::string(kKeyTargetFolderCode) + "= is required (the folder code of the destination)");
         if (intro && introFile)
             Fail(introFile->line, "give either Intro or IntroFile, not both");
+        m_project.languages = languages ? Languages(*languages) : KnownLanguages();
         if (intro)
             m_project.intro = intro->value;
         if (introFile)
@@ -327,6 +340,54 @@ private:
         for (const std::string& item : items)
             text += (text.empty() ? "" : ", ") + item;
         return text;
+    }
+
+    // Key.<tag> of one of names (Title.de, Shortcut.pt-BR) as the script writes it, the language
+    // recorded among the project's text languages; empty for any other key. A tag of no language
+    // the setup program speaks fails.
+    template <size_t N>
+    std::string LocalKey(const char* const (&names)[N], const IniValue& v)
+    {
+        const size_t nDot = v.key.rfind(kLocalKeySeparator);
+        const char* name = nDot == std::string::npos ? nullptr : FindName(names, v.key.substr(0, nDot));
+        if (!name)
+            return std::string();
+        const std::string wanted = v.key.substr(nDot + 1);
+        std::vector<std::string> known = KnownLanguages();
+        known.insert(known.begin(), "en");
+        auto it = std::find_if(known.begin(), known.end(), [&](const std::string& tag) { return EqualsNoCase(tag, wanted); });
+        if (it == known.end())
+            Fail(v.line, v.key + ": '" + wanted + "' is no language the setup program speaks; it speaks " + Joined(known));
+        auto& languages = m_project.textLanguages;
+        if (std::find(languages.begin(), languages.end(), *it) == languages.end())
+            languages.push_back(*it);
+        return std::string(name) + kLocalKeySeparator + *it;
+    }
+
+    // Languages=de fr pt-BR (blanks or commas between them, letter case aside): the languages the
+    // setup program speaks besides English, which it always speaks (en may be named too).
+    std::vector<std::string> Languages(const IniValue& v) const
+    {
+        const std::vector<std::string> known = KnownLanguages();
+        std::vector<std::string> tags;
+        std::string word;
+        for (size_t i = 0; i <= v.value.size(); ++i) {
+            const char c = i < v.value.size() ? v.value[i] : ' ';
+            if (c != ' ' && c != '\t' && c != ',') {
+                word += c;
+                continue;
+            }
+            if (word.empty())
+                continue;
+            auto it = std::find_if(known.begin(), known.end(), [&](const std::string& tag) { return EqualsNoCase(tag, word); });
+            if (it != known.end() && std::find(tags.begin(), tags.end(), *it) == tags.end())
+                tags.push_back(*it);
+            else if (it == known.end() && !EqualsNoCase(word, "en"))
+                Fail(v.line, "Languages names '" + word + "', which the setup program does not speak; it speaks en, " +
+                                 Joined(known));
+            word.clear();
+        }
+        return tags;
     }
 
     // The lines of the file joined by the intro's line-break characters.
@@ -425,6 +486,12 @@ private:
                 CheckText(v);
                 WarnOfDroppedQuotes(v);
                 rest.push_back(ScriptKey{name, v.value});
+            } else if (std::string key = LocalKey(kEntryLocalKeys, v); !key.empty()) {
+                CheckText(v);
+                WarnOfDroppedQuotes(v);
+                if (nKind == kEntryKindShortcut)
+                    m_names.CheckDeleted(EntryPlace(s, nFolder, v.line), ValueAsRead(v.value) + kShortcutExtension);
+                rest.push_back(ScriptKey{key, v.value});
             } else {
                 Warn(v.line, "unknown key " + v.key + " in [" + s.name + "] (the setup program ignores it)");
                 rest.push_back(ScriptKey{v.key, v.value});
