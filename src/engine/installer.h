@@ -116,8 +116,10 @@ public:
     // cannot be written, or whose entry is damaged, is told with the system's reason and the
     // choice of Retry and Cancel (false: strDest stays as it was); *pnSize, when given, receives
     // the size of the file written.
+    // With pSpan, the content is that span of the solid blocks from the block at nOffset.
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                      const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr);
+                      const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr,
+                      const SolidSpan* pSpan = nullptr);
     // Writes the uninstaller (entry nOffset of the archive) to strUninstaller as ExtractEntry
     // does, unless the file there has a newer version (VS_FIXEDFILEINFO's file version; a file
     // without one counts as older): the products installed before share it. Either way the run
@@ -154,6 +156,8 @@ protected:
     // records (empty for Log=0).
     bool FileRecordAhead(int nEntry, CString* pstrDest);
     int ScriptInt(const CString& strSection, const char* pszKey, int nDefault) const;
+    // Where a file entry's content lies in the solid blocks; false for an entry of its own.
+    bool ScriptSolidSpan(const CString& strSection, SolidSpan* pSpan) const;
     // The CRC-32 a key records (8 hex digits); false when the key is missing or malformed.
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
     // The SHA-256 a key records (64 hex digits); false when the key is missing or malformed.

@@ -179,6 +179,8 @@ int RunInitCommand(const std::vector<std::string>& args)
         "ProductId=" + ProductIdOf(title) + "\n"
         "Publisher=" + publisher + "\n"
         "Version=1.0\n"
+        "; Solid LZMA blocks: a much smaller download than one zlib stream per file (deflate).\n"
+        "Compressor=lzma\n"
         "\n"
         "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (sub-folders kept).\n"
         "[Entry0]\n"

@@ -10,6 +10,11 @@ constexpr const char kKeyIntroFile[] = "IntroFile";      // a text file whose li
 constexpr const char kKeyUninstaller[] = "Uninstaller";  // the uninstall program to carry
 constexpr const char kKeyVolumeSize[] = "VolumeSize";    // largest size of each output file
 constexpr const char kKeyCompression[] = "Compression";  // zlib level 0-9, 0 = stored
+constexpr const char kKeyCompressor[] = "Compressor";    // deflate (one stream per file) or lzma (solid blocks)
+constexpr const char kKeySolidBlockSize[] = "SolidBlockSize";  // content of each LZMA block, at most
+
+constexpr const char kCompressorDeflate[] = "deflate";
+constexpr const char kCompressorLzma[] = "lzma";
 
 // In file entries.
 constexpr const char kKeySource[] = "Source";        // one file

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "builder_limits.h"
 #include "script/script_layout.h"
 
 struct ScriptKey {
@@ -68,6 +69,10 @@ struct Project {
     std::string uninstallerPath;                 // empty: the one beside the builder
     uint64_t nVolumeSize = 0;                    // 0: everything in one file
     int nCompressionLevel = 9;
+    // Compressor=lzma: the files go into solid LZMA blocks of at most nSolidBlockSize bytes of
+    // content; else each file is a zlib stream of its own at nCompressionLevel.
+    bool bSolidLzma = false;
+    uint64_t nSolidBlockSize = kDefaultSolidBlockSize;
 };
 
 // Reads and checks a project file; sources are found relative to its folder and SourceDir
