@@ -35,6 +35,8 @@ ListedEntry ListEntry(ByteSource& source, int64_t nOffset, const std::string& wh
 
 const char* FormOf(const EntryCheck& check)
 {
+    if (check.header.dwMagic == kSolidBlockMagic)
+        return "lzma block";
     return check.header.dwCompressed ? "compressed" : "stored";
 }
 
@@ -62,6 +64,8 @@ void WriteEntry(JsonWriter& json, const ListedEntry& e)
             .Key("size").Number(e.check.header.nUncompressedSize);
     else
         json.Key("problem").String(e.check.problem);
+    if (e.file && e.file->bSolid)
+        json.Key("solidPos").Number(e.file->nSolidPos).Key("solidSize").Number(e.file->nSolidSize);
     if (e.file) {
         json.Key("crc");
         e.file->bHasCrc ? json.String(e.file->crcText) : json.Null();
@@ -116,7 +120,11 @@ Listing ReadListing(SetupImage& image)
         l.filesProblem = e.what();
     }
     for (const ScriptFileEntry& e : l.fileKeys) {
-        l.files.push_back(ListEntry(*data, e.bOffsetValid ? e.nOffset : -1, e.section + " " + e.destination));
+        std::string what = e.section + " " + e.destination;
+        // A file of a solid block: the block's sizes, and where in its content the file lies.
+        if (e.bSolid)
+            what += " (" + std::to_string(e.nSolidSize) + " bytes at " + std::to_string(e.nSolidPos) + ")";
+        l.files.push_back(ListEntry(*data, e.bOffsetValid ? e.nOffset : -1, what));
         l.files.back().file = &e;
     }
     return l;
