@@ -219,7 +219,7 @@ class InstallBuiltSetupTest(unittest.TestCase):
         listing = json.loads(mksetup("list", "--json", "built.exe", cwd=self.scratch).stdout)
         data = next(e for e in listing["entries"] if e["name"] == "data archive, part 1")["offset"] + 16
         readme = next(f for f in listing["files"] if f["destination"].endswith("\\readme.txt"))
-        self.assertEqual(readme["form"], "lzma block")
+        self.assertEqual(readme["form"], "solid")
         damaged = bytearray(read_bytes(os.path.join(self.scratch, "built.exe")))
         # Inside the readme's block, past its header and the LZMA properties.
         damaged[data + readme["offset"] + 16 + 5 + 300] ^= 0x08

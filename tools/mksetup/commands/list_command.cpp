@@ -36,7 +36,7 @@ ListedEntry ListEntry(ByteSource& source, int64_t nOffset, const std::string& wh
 const char* FormOf(const EntryCheck& check)
 {
     if (check.header.dwMagic == kSolidBlockMagic)
-        return "lzma block";
+        return "solid";
     return check.header.dwCompressed ? "compressed" : "stored";
 }
 
@@ -47,8 +47,10 @@ void PrintEntry(const ListedEntry& e)
                     e.what.c_str(), e.check.problem.c_str());
         return;
     }
-    std::printf("  %10lld  %-10s  %10d  %10d  %s\n", static_cast<long long>(e.nOffset), FormOf(e.check),
-                e.check.header.nStoredSize, e.check.header.nUncompressedSize, e.what.c_str());
+    // A file of a solid block: the block's stored size, the file's own size.
+    int64_t nSize = e.file && e.file->bSolid ? e.file->nSolidSize : e.check.header.nUncompressedSize;
+    std::printf("  %10lld  %-10s  %10d  %10lld  %s\n", static_cast<long long>(e.nOffset), FormOf(e.check),
+                e.check.header.nStoredSize, static_cast<long long>(nSize), e.what.c_str());
 }
 
 void WriteEntry(JsonWriter& json, const ListedEntry& e)
@@ -120,11 +122,7 @@ Listing ReadListing(SetupImage& image)
         l.filesProblem = e.what();
     }
     for (const ScriptFileEntry& e : l.fileKeys) {
-        std::string what = e.section + " " + e.destination;
-        // A file of a solid block: the block's sizes, and where in its content the file lies.
-        if (e.bSolid)
-            what += " (" + std::to_string(e.nSolidSize) + " bytes at " + std::to_string(e.nSolidPos) + ")";
-        l.files.push_back(ListEntry(*data, e.bOffsetValid ? e.nOffset : -1, what));
+        l.files.push_back(ListEntry(*data, e.bOffsetValid ? e.nOffset : -1, e.section + " " + e.destination));
         l.files.back().file = &e;
     }
     return l;
