@@ -236,11 +236,20 @@ bool EntryExtractor::ExtractStored(CFile& archive, EntrySink& sink, const Archiv
     return true;
 }
 
+void EntryExtractor::SetBlockDecoder(BlockDecoder* pDecoder)
+{
+    m_pBlockDecoder = pDecoder;
+    if (m_pSolid)
+        m_pSolid->SetBlockDecoder(pDecoder);
+}
+
 bool EntryExtractor::ExtractSolid(const ArchiveView& archive, int32_t nOffset, const SolidSpan& span,
                                   EntrySink& sink)
 {
-    if (!m_pSolid)
+    if (!m_pSolid) {
         m_pSolid.reset(new SolidBlockReader());
+        m_pSolid->SetBlockDecoder(m_pBlockDecoder);
+    }
     if (span.nPos < 0 || span.nSize < 0 || !m_pSolid->Seek(archive, nOffset, span.nPos))
         return false;
     sink.Start(span.nSize);

@@ -36,8 +36,40 @@ struct SolidBlockReader::Decoder {
     }
 };
 
+bool DecodeSolidBlock(const unsigned char* pData, size_t nDataSize, unsigned char* pContent, size_t nContentSize)
+{
+    if (nDataSize < kLzmaPropsSize)
+        return false;
+    CLzmaDec dec;
+    LzmaDec_Construct(&dec);
+    if (LzmaDec_AllocateProbs(&dec, pData, kLzmaPropsSize, &g_alloc) != SZ_OK)
+        return false;
+    // The whole content is the dictionary: nothing wraps round.
+    dec.dic = pContent;
+    dec.dicBufSize = nContentSize;
+    LzmaDec_Init(&dec);
+    SizeT nIn = nDataSize - kLzmaPropsSize;
+    ELzmaStatus status;
+    bool bDecoded = LzmaDec_DecodeToDic(&dec, nContentSize, pData + kLzmaPropsSize, &nIn, LZMA_FINISH_ANY, &status) ==
+                        SZ_OK &&
+                    dec.dicPos == nContentSize;
+    dec.dic = nullptr;
+    LzmaDec_FreeProbs(&dec, &g_alloc);
+    return bDecoded;
+}
+
 SolidBlockReader::SolidBlockReader() = default;
 SolidBlockReader::~SolidBlockReader() = default;
+
+void SolidBlockReader::SetBlockDecoder(BlockDecoder* pDecoder)
+{
+    if (m_nPosted >= 0) {
+        std::unique_ptr<unsigned char[]> unused;
+        m_pAhead->Take(m_nPosted, &unused);
+        m_nPosted = -1;
+    }
+    m_pAhead = pDecoder;
+}
 
 bool SolidBlockReader::Open(const ArchiveView& archive, int32_t nOffset)
 {
@@ -57,6 +89,28 @@ bool SolidBlockReader::Open(const ArchiveView& archive, int32_t nOffset)
         return false;
     if (file.Read(props, sizeof props) != sizeof props)
         return false;
+
+    // The block decoded meanwhile, if it is this one; another one is of no use any more.
+    bool bAhead = m_nPosted == nOffset && m_pPostedFile == archive.pFile && m_nPostedStart == archive.nStart;
+    m_whole.reset();
+    if (m_nPosted >= 0 && !(bAhead && m_pAhead->Take(m_nPosted, &m_whole))) {
+        std::unique_ptr<unsigned char[]> unused;
+        m_pAhead->Take(m_nPosted, &unused);
+    }
+    m_nPosted = -1;
+    m_archive = archive;
+    m_nOffset = nOffset;
+    m_nStoredSize = header.nStoredSize;
+    m_nContentSize = header.nUncompressedSize;
+    m_nPos = 0;
+    if (m_whole) {
+        // The blocks after this one come whole too, as long as the decoder keeps pace.
+        m_dic.reset();
+        m_nDicSize = 0;
+        m_bOpen = true;
+        PostNext();
+        return true;
+    }
 
     if (!m_pDecoder)
         m_pDecoder.reset(new Decoder());
@@ -85,26 +139,53 @@ bool SolidBlockReader::Open(const ArchiveView& archive, int32_t nOffset)
     dec.dicBufSize = nDic;
     LzmaDec_Init(&dec);
 
-    m_archive = archive;
-    m_nOffset = nOffset;
-    m_nStoredSize = header.nStoredSize;
-    m_nContentSize = header.nUncompressedSize;
     m_nReadAt = nOffset + static_cast<int64_t>(kArchiveEntryHeaderSize + kLzmaPropsSize);
     m_nStoredLeft = header.nStoredSize - static_cast<int64_t>(kLzmaPropsSize);
     m_nInputPos = m_nInputSize = 0;
-    m_nPos = 0;
     m_bOpen = true;
+    PostNext();
     return true;
+}
+
+void SolidBlockReader::PostNext()
+{
+    int64_t nNext = NextOffset();
+    if (!m_pAhead || nNext > m_archive.nLength - static_cast<int64_t>(kArchiveEntryHeaderSize))
+        return;
+    CFile& file = *m_archive.pFile;
+    unsigned char bytes[kArchiveEntryHeaderSize];
+    if (file.Seek(m_archive.nStart + nNext, CFile::begin) < 0 || file.Read(bytes, sizeof bytes) != sizeof bytes)
+        return;
+    ArchiveEntryHeader header = DecodeEntryHeader(bytes);
+    int64_t nAvailable = m_archive.nLength - nNext - static_cast<int64_t>(kArchiveEntryHeaderSize);
+    if (header.dwMagic != kSolidBlockMagic || header.dwCompressed != kSolidMethodLzma ||
+        header.nUncompressedSize <= 0 || header.nStoredSize < static_cast<int32_t>(kLzmaPropsSize) ||
+        header.nStoredSize > nAvailable)
+        return;
+    std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[header.nStoredSize]);
+    UINT nSize = static_cast<UINT>(header.nStoredSize);
+    if (!data || file.Read(data.get(), nSize) != nSize)
+        return;
+    if (m_pAhead->Post(nNext, std::move(data), nSize, static_cast<size_t>(header.nUncompressedSize))) {
+        m_nPosted = nNext;
+        m_pPostedFile = m_archive.pFile;
+        m_nPostedStart = m_archive.nStart;
+    }
 }
 
 bool SolidBlockReader::Seek(const ArchiveView& archive, int32_t nOffset, int64_t nPos)
 {
+    // A block decoded whole is read from anywhere; one decoded here only forwards.
     bool bSameBlock = m_bOpen && archive.pFile == m_archive.pFile && archive.nStart == m_archive.nStart &&
-                      nOffset == m_nOffset && nPos >= m_nPos;
+                      nOffset == m_nOffset && (nPos >= m_nPos || m_whole);
     if (!bSameBlock && !Open(archive, nOffset))
         return false;
     if (nPos < 0 || nPos > m_nContentSize)
         return false;
+    if (m_whole) {
+        m_nPos = nPos;
+        return true;
+    }
     if (Decode(nullptr, nPos - m_nPos) < 0) {
         m_bOpen = false;
         return false;
@@ -141,6 +222,12 @@ bool SolidBlockReader::Refill()
 
 int64_t SolidBlockReader::Decode(unsigned char* p, int64_t n)
 {
+    if (m_whole) {
+        if (p)
+            std::memcpy(p, m_whole.get() + m_nPos, static_cast<size_t>(n));
+        m_nPos += n;
+        return n;
+    }
     CLzmaDec& dec = m_pDecoder->state;
     int64_t nDone = 0;
     while (nDone < n) {

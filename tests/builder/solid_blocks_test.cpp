@@ -11,6 +11,7 @@
 #include "image/byte_source.h"
 #include "image/entry_check.h"
 #include "image/solid_packer.h"
+#include "archive/solid_block_reader.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
@@ -50,6 +51,34 @@ Packed Pack(const ScratchFolder& dir, const std::vector<size_t>& sizes, unsigned
     writer.Close();
     return packed;
 }
+
+// The setup program's decoding thread without the thread: each block handed over is decoded at
+// once, so that the reader takes every block after the first whole.
+class DecodedAtOnce : public BlockDecoder {
+public:
+    bool Post(int64_t nKey, std::unique_ptr<unsigned char[]> data, size_t nDataSize, size_t nContentSize) override
+    {
+        m_nKey = nKey;
+        m_content.reset(new unsigned char[nContentSize]);
+        m_bGood = DecodeSolidBlock(data.get(), nDataSize, m_content.get(), nContentSize);
+        ++nPosted;
+        return true;
+    }
+    bool Take(int64_t nKey, std::unique_ptr<unsigned char[]>* pContent) override
+    {
+        if (nKey != m_nKey || !m_bGood)
+            return false;
+        m_nKey = -1;
+        *pContent = std::move(m_content);
+        return true;
+    }
+    int nPosted = 0;
+
+private:
+    int64_t m_nKey = -1;
+    bool m_bGood = false;
+    std::unique_ptr<unsigned char[]> m_content;
+};
 
 // File i as the setup program extracts it, through one extractor for the whole run.
 bool Extract(EntryExtractor& extractor, CFile& archive, const Packed& packed, size_t i, std::string* pContent,
@@ -93,8 +122,12 @@ TEST(SolidBlocks, EveryFileComesBackInOrderBackwardsAndAlone)
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::vector<size_t> backwards(order.rbegin(), order.rend());
+        for (bool bAhead : {false, true})
         for (const std::vector<size_t>& sequence : {order, backwards}) {
+            DecodedAtOnce ahead;
             EntryExtractor extractor;
+            if (bAhead)
+                extractor.SetBlockDecoder(&ahead);
             for (size_t i : sequence) {
                 SCOPED_TRACE("file " + std::to_string(i) + " of " + std::to_string(sizes.size()));
                 std::string content;
@@ -106,6 +139,13 @@ TEST(SolidBlocks, EveryFileComesBackInOrderBackwardsAndAlone)
                 if (sizes[i] > 0 && sizes[i] <= kBlock)
                     EXPECT_LE(span.nPos + int64_t(span.nSize), int64_t(kBlock));
             }
+            extractor.SetBlockDecoder(nullptr);
+            // With more than one block, the blocks after the first were handed over.
+            uint64_t nTotal = 0;
+            for (size_t n : sizes)
+                nTotal += n;
+            if (bAhead && nTotal > kBlock)
+                EXPECT_GT(ahead.nPosted, 0);
         }
         // mksetup verify's walker, on one decoder for all the files.
         FileSource source(packed.archivePath);
