@@ -42,6 +42,11 @@ class OurSetup:
         if self.payload.main_file:
             self._run([self.tools.mksetup, "init", self.payload.root, "-o", self.project, "--title", self.title,
                        "--main", self.payload.main_file])
+            # One zlib stream per file, as against NSIS's zlib: bench/solid.py measures LZMA.
+            with open(self.project) as f:
+                text = f.read()
+            with open(self.project, "w") as f:
+                f.write(text.replace("Compressor=lzma", "Compressor=deflate"))
         else:
             # init wants a program to point a shortcut at; an empty payload gets only the uninstall shortcut.
             with open(self.project, "w") as f:

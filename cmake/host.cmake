@@ -16,11 +16,15 @@ find_package(ZLIB REQUIRED)
 # The builder's compressor: zlib streams from a better parse than zlib's own deflate makes.
 find_path(LIBDEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
 find_library(LIBDEFLATE_LIBRARY deflate REQUIRED)
+# The builder's encoder of solid blocks.
+find_package(LibLZMA REQUIRED)
 
 # The readers and the writer, optimised, for the builder.
+add_library(lzma_dec STATIC ${LZMA_DIR}/LzmaDec.c)
+target_include_directories(lzma_dec SYSTEM PUBLIC ${LZMA_DIR})
 add_library(archive_host STATIC ${PORTABLE_SOURCES})
 target_include_directories(archive_host PUBLIC ${SRC})
-target_link_libraries(archive_host PUBLIC ZLIB::ZLIB)
+target_link_libraries(archive_host PUBLIC ZLIB::ZLIB lzma_dec)
 
 # The builder: its code in a library that the builder tests link too, main.cpp apart.
 # Its folders: project/ (project files and the rules for names), image/ (packing and the setup
@@ -42,7 +46,7 @@ find_package(Threads REQUIRED)
 add_library(mksetup_core STATIC ${BUILDER_SOURCES})
 target_include_directories(mksetup_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
 target_include_directories(mksetup_core SYSTEM PUBLIC ${LIBDEFLATE_INCLUDE_DIR})
-target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads ${LIBDEFLATE_LIBRARY})
+target_link_libraries(mksetup_core PUBLIC archive_host Threads::Threads ${LIBDEFLATE_LIBRARY} LibLZMA::LibLZMA)
 add_executable(mksetup ${CMAKE_SOURCE_DIR}/tools/mksetup/commands/main.cpp)
 target_link_libraries(mksetup PRIVATE mksetup_core)
 set_target_properties(mksetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_OUT_DIR})
@@ -55,7 +59,7 @@ add_library(archive_sanitized STATIC ${PORTABLE_SOURCES})
 target_include_directories(archive_sanitized PUBLIC ${SRC})
 target_compile_options(archive_sanitized PUBLIC ${SANITIZE} -g -O1)
 target_link_options(archive_sanitized PUBLIC ${SANITIZE})
-target_link_libraries(archive_sanitized PUBLIC ZLIB::ZLIB)
+target_link_libraries(archive_sanitized PUBLIC ZLIB::ZLIB lzma_dec)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(archive_sanitized PUBLIC -fsanitize=fuzzer-no-link)
 endif()

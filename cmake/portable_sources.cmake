@@ -10,3 +10,6 @@ list(APPEND PORTABLE_SOURCES
      ${CMAKE_SOURCE_DIR}/src/framework/cstring.cpp
      ${CMAKE_SOURCE_DIR}/src/framework/exceptions.cpp
      ${CMAKE_SOURCE_DIR}/src/framework/stdio_file.cpp)
+# The LZMA decoder of the data archive's solid blocks, kept as zlib is (third_party/lzma): each
+# flavour builds it as a library of its own beside the portable code.
+set(LZMA_DIR ${CMAKE_SOURCE_DIR}/third_party/lzma)

@@ -67,6 +67,11 @@ target_compile_options(zlib_windows PRIVATE -fno-asynchronous-unwind-tables)
 set_source_files_properties(${ZLIB_DIR}/inffast.c PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(zlib_windows SYSTEM PUBLIC ${ZLIB_DIR})
 
+# The LZMA decoder (third_party/lzma) likewise, its loop optimised for speed as inflate's is.
+add_library(lzma_windows STATIC ${LZMA_DIR}/LzmaDec.c)
+target_compile_options(lzma_windows PRIVATE -fno-asynchronous-unwind-tables -O2)
+target_include_directories(lzma_windows SYSTEM PUBLIC ${LZMA_DIR})
+
 add_library(framework STATIC ${FRAMEWORK_SOURCES})
 target_include_directories(framework PUBLIC ${SRC})
 target_link_libraries(framework PUBLIC ole32 uuid shell32 gdi32 user32 advapi32)
@@ -81,7 +86,7 @@ endforeach()
 # Everything of the setup program but its entry point, shared by the program and its tests.
 add_library(setup_core STATIC ${CORE_SOURCES})
 target_compile_options(setup_core PRIVATE ${PRODUCT_CXX_OPTIONS})
-target_link_libraries(setup_core PUBLIC install_log zlib_windows)
+target_link_libraries(setup_core PUBLIC install_log zlib_windows lzma_windows)
 
 # The application shell without its one application object, so that tests can run the main
 # dialog and the backdrop in their own process.

@@ -2,7 +2,7 @@
 # Installs what building and testing need on Debian 12; does nothing when all is present.
 set -euo pipefail
 
-packages=(cmake g++ clang libclang-rt-14-dev zlib1g-dev libdeflate-dev googletest
+packages=(cmake g++ clang libclang-rt-14-dev zlib1g-dev libdeflate-dev liblzma-dev googletest
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 qemu-user-static xvfb xdotool imagemagick liblnk-utils x11-utils python3
           osslsigncode softhsm2 libengine-pkcs11-openssl opensc help2man dpkg-dev locales

@@ -11,6 +11,20 @@
 //   +12 nStoredSize        number of data bytes that follow
 //   +16 data ...
 //
+// Solid block (in the data archive of a setup program built with LZMA): the same four fields with
+// another magic, so that a reader that knows only the entries above refuses it as damaged:
+//
+//   +0  dwMagic            0x00053B1B  (1B 3B 05 00)
+//   +4  dwCompressed       kSolidMethodLzma: the data is 5 bytes of LZMA properties, then one
+//                          raw LZMA stream (an end mark after the content is allowed)
+//   +8  nUncompressedSize  length of the block's content
+//   +12 nStoredSize        number of data bytes that follow
+//   +16 data ...
+//
+// A block's content is the contents of files one after another; a file larger than a block goes
+// on into the blocks that follow it directly. The script's file entry names the block where its
+// content starts (Offset=), how far into that block's content (SolidPos=) and its length (Size=).
+//
 // Archive trailer (the last 24 bytes of the setup program):
 //
 //   +0  nUninstallOffset   entry of the uninstall program
@@ -32,6 +46,9 @@
 
 constexpr uint32_t kArchiveEntryMagic = 0x00053B19;
 constexpr uint32_t kArchiveTrailerMagic = 0x00023A42;
+constexpr uint32_t kSolidBlockMagic = 0x00053B1B;
+constexpr uint32_t kSolidMethodLzma = 1;
+constexpr size_t kLzmaPropsSize = 5;
 constexpr uint32_t kVolumeTrailerMagic = 0x0005E149;
 
 constexpr size_t kArchiveEntryHeaderSize = 16;

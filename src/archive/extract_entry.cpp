@@ -1,10 +1,12 @@
 // ExtractArchiveEntry and ReadArchiveEntry: one entry from an archive to a file or to memory.
 #include "extract_entry.h"
 
+#include <cstdint>
 #include <memory>
 #include <zlib.h>
 #include "content_crc.h"
 #include "sha256.h"
+#include "solid_block_reader.h"
 
 namespace {
 
@@ -234,6 +236,44 @@ bool EntryExtractor::ExtractStored(CFile& archive, EntrySink& sink, const Archiv
     return true;
 }
 
+void EntryExtractor::SetBlockDecoder(BlockDecoder* pDecoder)
+{
+    m_pBlockDecoder = pDecoder;
+    if (m_pSolid)
+        m_pSolid->SetBlockDecoder(pDecoder);
+}
+
+bool EntryExtractor::ExtractSolid(const ArchiveView& archive, int32_t nOffset, const SolidSpan& span,
+                                  EntrySink& sink)
+{
+    if (!m_pSolid) {
+        m_pSolid.reset(new SolidBlockReader());
+        m_pSolid->SetBlockDecoder(m_pBlockDecoder);
+    }
+    if (span.nPos < 0 || span.nSize < 0 || !m_pSolid->Seek(archive, nOffset, span.nPos))
+        return false;
+    sink.Start(span.nSize);
+    for (int64_t nLeft = span.nSize; nLeft > 0;) {
+        // A content longer than its block's rest goes on at the start of the next block.
+        if (m_pSolid->AtEnd()) {
+            int64_t nNext = m_pSolid->NextOffset();
+            if (nNext > INT32_MAX || !m_pSolid->Seek(archive, static_cast<int32_t>(nNext), 0)) {
+                sink.TakeBack();
+                return false;
+            }
+        }
+        unsigned char* pBuffer = NextChunk(sink);
+        int32_t n = static_cast<int32_t>(nLeft < kExtractChunkSize ? nLeft : kExtractChunkSize);
+        int32_t nMade = m_pSolid->Read(pBuffer, n);
+        if (nMade <= 0 || !sink.Put(pBuffer, static_cast<UINT>(nMade))) {
+            sink.TakeBack();
+            return false;
+        }
+        nLeft -= nMade;
+    }
+    return true;
+}
+
 bool EntryExtractor::ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink)
 {
     ArchiveEntryHeader header;
@@ -246,12 +286,12 @@ bool EntryExtractor::ExtractInto(const ArchiveView& archive, int32_t nOffset, En
 }
 
 bool EntryExtractor::Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const ContentCheck* pCheck,
-                             uint64_t* pnSize, DeferredDigest* pDeferred)
+                             uint64_t* pnSize, DeferredDigest* pDeferred, const SolidSpan* pSpan)
 {
     if (pDeferred)
         pDeferred->bPending = false;
     EntrySink sink(dest, pCheck, m_pHasher, pDeferred);
-    if (!ExtractInto(archive, nOffset, sink))
+    if (!(pSpan ? ExtractSolid(archive, nOffset, *pSpan, sink) : ExtractInto(archive, nOffset, sink)))
         return false;
     if (!sink.Matches()) {
         sink.TakeBack();

@@ -74,7 +74,17 @@ struct DeferredDigest {
     uint32_t nTicket = 0;
 };
 
+// Where a file's content lies in the solid blocks of a data archive (archive_format.h): nPos bytes
+// into the content of the block at the entry's offset, nSize bytes long, going on into the
+// blocks that follow it when it is longer than what that block holds from nPos.
+struct SolidSpan {
+    int64_t nPos = 0;
+    int64_t nSize = 0;
+};
+
 class EntrySink;
+class SolidBlockReader;
+class BlockDecoder;
 typedef struct z_stream_s z_stream;
 
 // Extracts entries one after another with the same buffers and inflate state, so that many
@@ -90,18 +100,24 @@ public:
     // fails too (taken back), checked as it is written: no second pass. With pDeferred and a
     // hasher, a digest is compared later: the content is written in full and *pDeferred says
     // which verdict to ask for. *pnSize, when given, receives the length of the content written.
+    // With pSpan, nOffset is a solid block's and the content is the span's; files read in the
+    // order of their spans decode each block once.
     bool Extract(const ArchiveView& archive, int32_t nOffset, CFile& dest, const ContentCheck* pCheck = nullptr,
-                 uint64_t* pnSize = nullptr, DeferredDigest* pDeferred = nullptr);
+                 uint64_t* pnSize = nullptr, DeferredDigest* pDeferred = nullptr, const SolidSpan* pSpan = nullptr);
     bool Read(const ArchiveView& archive, int32_t nOffset, int32_t nMaxSize, std::string* pContent);
 
     // Where the digests are taken while the next chunks are made; nullptr (the default): on the
     // extracting thread. Not owned.
     void SetChunkHasher(ChunkHasher* pHasher) { m_pHasher = pHasher; }
+    // Where the solid block after the one being read is decoded meanwhile; nullptr (the default):
+    // each block is decoded on the extracting thread as it is read. Not owned.
+    void SetBlockDecoder(BlockDecoder* pDecoder);
 
 private:
     bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink);
     bool ExtractCompressed(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
     bool ExtractStored(CFile& archive, EntrySink& sink, const ArchiveEntryHeader& header);
+    bool ExtractSolid(const ArchiveView& archive, int32_t nOffset, const SolidSpan& span, EntrySink& sink);
     // The buffer of kExtractChunkSize bytes, allocated at its first use.
     unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer);
 
@@ -111,6 +127,9 @@ private:
     std::unique_ptr<unsigned char[]> m_chunk;       // a stored entry's bytes, or inflated output
     std::unique_ptr<unsigned char[]> m_compressed;  // the stored bytes of a compressed entry
     std::unique_ptr<z_stream> m_pStream;
+    // Made at the first solid span: a setup program without solid blocks never holds a dictionary.
+    std::unique_ptr<SolidBlockReader> m_pSolid;
+    BlockDecoder* m_pBlockDecoder = nullptr;
     ChunkHasher* m_pHasher = nullptr;
 };
 

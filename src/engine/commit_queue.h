@@ -17,6 +17,9 @@ struct PendingFile {
     CString strMadeFolder;
     ArchiveView archive;
     int32_t nOffset = 0;
+    // In a data archive of solid blocks: where in them its content lies (bSolid).
+    bool bSolid = false;
+    SolidSpan solid;
     ContentCheck check;
     DeferredDigest deferred;  // its digest, when it is still to be compared
     bool bRecorded = false;   // its record is in the log

@@ -30,12 +30,13 @@ struct EntryContent {
     const ContentCheck* pCheck;
     uint64_t* pnSize;
     DeferredDigest* pDeferred;
+    const SolidSpan* pSpan;
 
     static bool Fill(CFile& file, void* pContext)
     {
         auto* pContent = static_cast<EntryContent*>(pContext);
         return pContent->extractor.Extract(pContent->archive, pContent->nOffset, file, pContent->pCheck,
-                                           pContent->pnSize, pContent->pDeferred);
+                                           pContent->pnSize, pContent->pDeferred, pContent->pSpan);
     }
 };
 
@@ -103,11 +104,11 @@ bool CInstaller::AskRetryFolder(const FolderRefusal& refusal)
 }
 
 bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                              const ContentCheck* pCheck, uint64_t* pnSize, bool bReplacesOwn)
+                              const ContentCheck* pCheck, uint64_t* pnSize, const SolidSpan* pSpan, bool bReplacesOwn)
 {
     for (;;) {
         WriteFailure failure;
-        EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize, nullptr};
+        EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize, nullptr, pSpan};
         std::wstring aside;
         if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure, m_undo.IsEnabled() ? &aside : nullptr)) {
             m_undo.Wrote(strDest, aside, bReplacesOwn);
@@ -128,7 +129,8 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
     if (m_pCommits && m_installedSizes.size() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
         // The file's digest is compared by the renaming thread, just before its rename.
         WriteFailure failure;
-        EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize, &pFile->deferred};
+        EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize, &pFile->deferred,
+                             pFile->bSolid ? &pFile->solid : nullptr};
         if (m_undo.IsEnabled())
             pFile->replacement.KeepReplacedAside();
         if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {
@@ -143,7 +145,8 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
         if (FailedOnFile(*pFile->archive.pFile) || !AskRetryWrite(pFile->strDest, failure))
             return false;
     }
-    if (!ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check, pnSize, pFile->bReplacesOwn))
+    if (!ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check, pnSize,
+                      pFile->bSolid ? &pFile->solid : nullptr, pFile->bReplacesOwn))
         return false;
     Note("File: " + pFile->strDest);
     return true;
@@ -157,7 +160,7 @@ bool CInstaller::CollectRenamed(bool bAll)
         if (!pFile->replacement.IsRenamed() &&
             !(AskRetryWrite(pFile->strDest, pFile->failure) &&
               ExtractEntry(pFile->archive, pFile->strDest, pFile->nOffset, &pFile->check, nullptr,
-                           pFile->bReplacesOwn))) {
+                           pFile->bSolid ? &pFile->solid : nullptr, pFile->bReplacesOwn))) {
             // The run ends at that file: neither it nor any file after it is installed.
             m_strFailedSection = pFile->strSection;
             bool bChanged = false;
@@ -195,7 +198,8 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
         if (ScriptInt(strSection, kKeyEntryKind, -1) != kEntryKindFile || nOffset < 0 ||
             !ReadEntryFolder(strSection, strFolder))
             continue;
-        int64_t nSize = EntryContentSize(dataArchive, nOffset);
+        SolidSpan span;
+        int64_t nSize = ScriptSolidSpan(strSection, &span) ? span.nSize : EntryContentSize(dataArchive, nOffset);
         if (nSize < 0 && FailedOnFile(*dataArchive.pFile))
             return false;
         auto [root, bNew] = roots.try_emplace(strFolder.str());

@@ -76,6 +76,7 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     pFile->strDest = strDest;
     pFile->archive = dataArchive;
     pFile->nOffset = nOffset;
+    pFile->bSolid = ScriptSolidSpan(strSection, &pFile->solid);
     // Setup programs built with checksums have them on every file entry; older ones have none,
     // or a CRC-32 only. The digest, where there is one, is the check: it cannot be forged.
     pFile->check.bDigest = ScriptSha256(strSection, kKeyContentSha256, &pFile->check.digest);

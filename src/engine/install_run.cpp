@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "block_decode_thread.h"
 #include "commit_queue.h"
 #include "digest_thread.h"
 #include "engine_literals.h"
@@ -164,6 +165,13 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         ~RunHasher() { extractor.SetChunkHasher(nullptr); }
     } runHasher{m_extractor};
     m_extractor.SetChunkHasher(&digests);
+    // The solid block after the one being read is decoded meanwhile on a thread of its own.
+    CBlockDecodeThread blocks;
+    struct RunBlocks {
+        EntryExtractor& extractor;
+        ~RunBlocks() { extractor.SetBlockDecoder(nullptr); }
+    } runBlocks{m_extractor};
+    m_extractor.SetBlockDecoder(&blocks);
     // The renames of the files wait in a queue, done by a thread of its own while file entries
     // follow one another; nothing waits in it once the loop below is done.
     CCommitQueue commits(&digests);

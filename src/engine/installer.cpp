@@ -52,6 +52,14 @@ int CInstaller::ScriptInt(const CString& strSection, const char* pszKey, int nDe
     return m_script.GetInt(strSection.str(), pszKey, nDefault);
 }
 
+bool CInstaller::ScriptSolidSpan(const CString& strSection, SolidSpan* pSpan) const
+{
+    // A span that cannot be (a size missing) stays one: its extraction fails as damaged.
+    pSpan->nPos = ScriptInt(strSection, kKeySolidPos, -1);
+    pSpan->nSize = ScriptInt(strSection, kKeyContentSize, -1);
+    return pSpan->nPos >= 0;
+}
+
 bool CInstaller::ScriptSha256(const CString& strSection, const char* pszKey, Sha256Digest* pDigest) const
 {
     return ParseSha256(ScriptString(strSection, pszKey, "").c_str(), pDigest);

@@ -172,9 +172,11 @@ public:
     // cannot be written, or whose entry is damaged, is told with the system's reason and the
     // choice of Retry and Cancel (false: strDest stays as it was); *pnSize, when given, receives
     // the size of the file written.
+    // With pSpan, the content is that span of the solid blocks from the block at nOffset.
     // bReplacesOwn: the run wrote strDest before (see CRunUndo::Wrote).
     bool ExtractEntry(const ArchiveView& archive, const CString& strDest, int32_t nOffset,
-                      const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr, bool bReplacesOwn = false);
+                      const ContentCheck* pCheck = nullptr, uint64_t* pnSize = nullptr,
+                      const SolidSpan* pSpan = nullptr, bool bReplacesOwn = false);
     // Writes the uninstaller (entry nOffset of the archive) to strUninstaller as ExtractEntry
     // does, unless the file there has a newer version (VS_FIXEDFILEINFO's file version; a file
     // without one counts as older): the products installed before share it. Either way the run
@@ -244,6 +246,8 @@ protected:
     bool FindLocalKey(const CString& strSection, const char* pszKey, std::string* pstrKey) const;
     // The script's value in the program's language, else pszKey's, else strDefault.
     CString LocalScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const;
+    // Where a file entry's content lies in the solid blocks; false for an entry of its own.
+    bool ScriptSolidSpan(const CString& strSection, SolidSpan* pSpan) const;
     // The CRC-32 a key records (8 hex digits); false when the key is missing or malformed.
     bool ScriptCrc(const CString& strSection, const char* pszKey, uint32_t* pnCrc) const;
     // The SHA-256 a key records (64 hex digits); false when the key is missing or malformed.

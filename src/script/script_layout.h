@@ -6,7 +6,7 @@
 //             ProtectFolders, InstallFor,
 //             LanguagePack, BuildId, Volume1CRC, Volume2CRC, ..., Volume2SHA256, ...,
 //             UninstallSHA256 (written by the builder)
-//   [Entry0]  Kind, Folder, Path, File, Offset, CRC, SHA256, Log, Shortcut, Target, Args
+//   [Entry0]  Kind, Folder, Path, File, Offset, SolidPos, Size, CRC, SHA256, Log, Shortcut, Target, Args
 //   ...       one section per entry, numbered from 0
 //
 // Checksums (written by the builder; a reader that does not know them ignores them, and a
@@ -19,6 +19,12 @@
 //                the entry at the trailer's nSpannedOffset in the setup program, part N >= 2 the
 //                bytes of setupN.vol before its 8-byte volume trailer. A volume of another build
 //                has another CRC, so a volume that does not match its key is not this build's.
+//
+// Solid blocks (written by the builder for a project compressed with LZMA; archive/archive_format.h):
+//   Offset=      on a file entry: the solid block where the file's content starts
+//   SolidPos=    how many bytes of that block's content come before the file's
+//   Size=        the length of the file's content
+// A file entry without SolidPos= is an entry of its own at Offset=, as in every setup program before.
 //
 // CRC-32 finds accidents (a damaged download, a volume of another build); anyone can make other
 // bytes with the same CRC-32. The SHA-256 digests find intent: inside a signed setup program the
@@ -92,6 +98,8 @@ constexpr const char kKeyFolderCode[] = "Folder";
 constexpr const char kKeySubPath[] = "Path";
 constexpr const char kKeyFileName[] = "File";
 constexpr const char kKeyOffset[] = "Offset";
+constexpr const char kKeySolidPos[] = "SolidPos";
+constexpr const char kKeyContentSize[] = "Size";
 constexpr const char kKeyContentCrc[] = "CRC";
 constexpr const char kKeyContentSha256[] = "SHA256";
 constexpr const char kKeyRecordInLog[] = "Log";

@@ -3,7 +3,7 @@
 add_library(mksetup_sanitized STATIC ${BUILDER_SOURCES})
 target_include_directories(mksetup_sanitized PUBLIC ${CMAKE_SOURCE_DIR}/tools/mksetup)
 target_include_directories(mksetup_sanitized SYSTEM PUBLIC ${LIBDEFLATE_INCLUDE_DIR})
-target_link_libraries(mksetup_sanitized PUBLIC archive_sanitized Threads::Threads ${LIBDEFLATE_LIBRARY})
+target_link_libraries(mksetup_sanitized PUBLIC archive_sanitized Threads::Threads ${LIBDEFLATE_LIBRARY} LibLZMA::LibLZMA)
 
 file(GLOB BUILDER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/builder/*.cpp)
 add_executable(builder_tests ${BUILDER_TEST_SOURCES})

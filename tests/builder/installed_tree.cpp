@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include "archive/archive_format.h"
+#include "archive/extract_entry.h"
 #include "support/extract_file.h"
 #include "project/ini_document.h"
 #include "support/file_bytes.h"
@@ -49,6 +50,10 @@ std::map<std::string, std::string> ExtractInstalledFiles(const std::string& setu
     }
 
     IniDocument doc = ParseIniText(ReadFileBytes(script), script);
+    // One extractor for every file, as in a run: the files of solid blocks follow one another.
+    EntryExtractor extractor;
+    CFile archive;
+    EXPECT_TRUE(archive.Open(CString(data.c_str()), CFile::modeRead));
     int count = std::stoi(doc.Find("Setup")->Find("Entries")->value);
     for (int i = 0; i < count; ++i) {
         const IniSection* s = doc.Find("Entry" + std::to_string(i));
@@ -57,7 +62,18 @@ std::map<std::string, std::string> ExtractInstalledFiles(const std::string& setu
         std::string path = s->Find("Path") ? s->Find("Path")->value + "\\" : "";
         std::string name = path + s->Find("File")->value;
         std::string dest = work / ("file" + std::to_string(i));
-        EXPECT_TRUE(ExtractArchiveEntry(data.c_str(), dest.c_str(), std::stoi(s->Find("Offset")->value), false)) << name;
+        SolidSpan span;
+        const IniValue* pos = s->Find("SolidPos");
+        if (pos) {
+            span.nPos = std::stoll(pos->value);
+            span.nSize = std::stoll(s->Find("Size")->value);
+        }
+        CFile file;
+        EXPECT_TRUE(file.Open(CString(dest.c_str()), CFile::modeCreate | CFile::modeWrite)) << dest;
+        EXPECT_TRUE(extractor.Extract(WholeArchive(archive), std::stoi(s->Find("Offset")->value), file, nullptr, nullptr,
+                                      nullptr, pos ? &span : nullptr))
+            << name;
+        file.Close();
         installed[name] = ReadFileBytes(dest);
         fs::remove(dest);
     }

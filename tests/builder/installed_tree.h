@@ -1,5 +1,6 @@
 // What a setup program would install, extracted natively with the setup program's own entry
-// reader: the data archive rebuilt from the program and its volumes, then every file entry.
+// reader: the data archive rebuilt from the program and its volumes, then every file entry (in
+// turn, through one extractor, as a run reads them: the files of solid blocks too).
 #pragma once
 
 #include <map>

@@ -3,6 +3,7 @@ ones too, and the uninstaller they write is signed. A damaged one fails without 
 half-written."""
 
 import glob
+import json
 import os
 import random
 import shutil
@@ -199,6 +200,39 @@ class InstallBuiltSetupTest(unittest.TestCase):
         volume_size = max(os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024, 520 * 1024)
         self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
         self.assert_installed_exactly()
+
+    def use_lzma(self):
+        """Solid LZMA blocks of 64 KiB: Tool.exe's noise spans many of them, the small files share one."""
+        project = os.path.join(self.scratch, "p.ini")
+        write(project, read_bytes(project).replace(b"[Setup]\n", b"[Setup]\nCompressor=lzma\nSolidBlockSize=64k\n", 1))
+
+    def test_lzma_solid_blocks_over_two_volumes(self):
+        self.use_lzma()
+        volume_size = max(os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024, 520 * 1024)
+        self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
+        self.assert_installed_exactly()
+
+    def test_damaged_lzma_block_fails_the_run_and_leaves_no_file_half_written(self):
+        self.use_lzma()
+        packed = mksetup("build", "p.ini", "-o", "built.exe", "--stub", STUB, "-q", cwd=self.scratch)
+        self.assertEqual(packed.returncode, 0, packed.stderr)
+        listing = json.loads(mksetup("list", "--json", "built.exe", cwd=self.scratch).stdout)
+        data = next(e for e in listing["entries"] if e["name"] == "data archive, part 1")["offset"] + 16
+        readme = next(f for f in listing["files"] if f["destination"].endswith("\\readme.txt"))
+        self.assertEqual(readme["form"], "solid")
+        damaged = bytearray(read_bytes(os.path.join(self.scratch, "built.exe")))
+        # Inside the readme's block, past its header and the LZMA properties.
+        damaged[data + readme["offset"] + 16 + 5 + 300] ^= 0x08
+        setup = os.path.join(self.scratch, "damaged.exe")
+        write(setup, bytes(damaged))
+        self.assertEqual(run_silently(setup), 6)
+        installed = wine_path_of(PROGRAM_FILES + self.product)
+        present = sorted(os.listdir(installed)) if os.path.isdir(installed) else []
+        self.assertNotIn("readme.txt", present)
+        files = tree(os.path.join(self.scratch, "app"))
+        for name in present:
+            if os.path.isfile(os.path.join(installed, name)):
+                self.assertEqual(read_bytes(os.path.join(installed, name)), files[name], name)
 
     def test_signed_one_file(self):
         cert, key = self.make_certificate()

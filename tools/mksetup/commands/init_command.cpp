@@ -187,6 +187,8 @@ int RunInitCommand(const std::vector<std::string>& args)
         "InstallFor=either\n"
         "; The languages it speaks besides English (all when missing), e.g. Languages=de fr ja;\n"
         "; texts of its own per language beside each text, e.g. Title.de=, Intro.de=, Shortcut.de=.\n"
+        "; Solid LZMA blocks: a much smaller download than one zlib stream per file (deflate).\n"
+        "Compressor=lzma\n"
         "\n"
         "; Every file under the folder, into C:\\Program Files\\" + title + "\\ (for one user: their own\n"
         "; %LOCALAPPDATA%\\Programs\\" + title + "\\), sub-folders kept.\n"

@@ -35,6 +35,8 @@ ListedEntry ListEntry(ByteSource& source, int64_t nOffset, const std::string& wh
 
 const char* FormOf(const EntryCheck& check)
 {
+    if (check.header.dwMagic == kSolidBlockMagic)
+        return "solid";
     return check.header.dwCompressed ? "compressed" : "stored";
 }
 
@@ -45,8 +47,10 @@ void PrintEntry(const ListedEntry& e)
                     e.what.c_str(), e.check.problem.c_str());
         return;
     }
-    std::printf("  %10lld  %-10s  %10d  %10d  %s\n", static_cast<long long>(e.nOffset), FormOf(e.check),
-                e.check.header.nStoredSize, e.check.header.nUncompressedSize, e.what.c_str());
+    // A file of a solid block: the block's stored size, the file's own size.
+    int64_t nSize = e.file && e.file->bSolid ? e.file->nSolidSize : e.check.header.nUncompressedSize;
+    std::printf("  %10lld  %-10s  %10d  %10lld  %s\n", static_cast<long long>(e.nOffset), FormOf(e.check),
+                e.check.header.nStoredSize, static_cast<long long>(nSize), e.what.c_str());
 }
 
 void WriteEntry(JsonWriter& json, const ListedEntry& e)
@@ -62,6 +66,8 @@ void WriteEntry(JsonWriter& json, const ListedEntry& e)
             .Key("size").Number(e.check.header.nUncompressedSize);
     else
         json.Key("problem").String(e.check.problem);
+    if (e.file && e.file->bSolid)
+        json.Key("solidPos").Number(e.file->nSolidPos).Key("solidSize").Number(e.file->nSolidSize);
     if (e.file) {
         json.Key("crc");
         e.file->bHasCrc ? json.String(e.file->crcText) : json.Null();

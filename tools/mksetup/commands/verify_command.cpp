@@ -43,6 +43,8 @@ namespace {
 bool CheckFileSums(ByteSource& data, const std::vector<ScriptFileEntry>& entries, std::vector<std::string>* pProblems)
 {
     bool bAllMatch = true;
+    // The files of solid blocks in entry order: each block is decoded once.
+    SolidSpanWalker solid;
     for (const ScriptFileEntry& e : entries) {
         std::string what = e.section + " " + e.destination;
         if (!e.bOffsetValid) {
@@ -52,7 +54,12 @@ bool CheckFileSums(ByteSource& data, const std::vector<ScriptFileEntry>& entries
         }
         uint32_t nFound = 0, nExpected = 0;
         Sha256Digest found, expected;
-        EntryCheck check = CheckEntryCrc(data, e.nOffset, &nFound, e.bHasSha256 ? &found : nullptr);
+        EntryCheck check;
+        if (e.bSolid)
+            check.problem = solid.SpanCrc(data, e.nOffset, e.nSolidPos, e.nSolidSize, &nFound,
+                                          e.bHasSha256 ? &found : nullptr);
+        else
+            check = CheckEntryCrc(data, e.nOffset, &nFound, e.bHasSha256 ? &found : nullptr);
         if (!check.problem.empty()) {
             pProblems->push_back(what + ": " + check.problem);
             bAllMatch = false;

@@ -8,6 +8,13 @@
 #include <vector>
 #include "archive/sha256.h"
 
+// Where a file's content lies in the solid blocks of a build with Compressor=lzma: nPos bytes into
+// the content of the block at its offset, nSize bytes long; nPos -1: an entry of its own.
+struct SolidFileSpan {
+    int64_t nPos = -1;
+    uint64_t nSize = 0;
+};
+
 struct BuildSums {
     std::vector<uint32_t> fileCrcs;  // by Project::files index
     std::vector<uint32_t> partCrcs;  // [0] part 1 (in the setup program), [k] setup(k+1).vol
@@ -16,6 +23,7 @@ struct BuildSums {
     std::vector<Sha256Digest> volumeDigests;  // [k] setup(k+2).vol
     Sha256Digest uninstallDigest;
     int32_t nLanguagePackOffset = 0;  // the language pack's entry; 0: the build carries none
+    std::vector<SolidFileSpan> fileSpans;     // by Project::files index; empty unless solid
 };
 
 // 8 hex digits of a CRC-32, as the script holds it.

@@ -1,9 +1,12 @@
 // Streaming checks and reads of archive entries.
 #include "entry_check.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <vector>
+#include <lzma.h>
 #include <zlib.h>
 #include "archive/content_crc.h"
 
@@ -22,6 +25,10 @@ std::string WalkEntry(ByteSource& source, int64_t nOffset, const ArchiveEntryHea
     if (uint64_t(h.nStoredSize) > source.Size() - nData)
         return "data runs past the end (" + std::to_string(h.nStoredSize) + " bytes declared, " +
                std::to_string(source.Size() - nData) + " there)";
+    if (h.dwMagic == kSolidBlockMagic) {
+        SolidSpanWalker walker;
+        return walker.Walk(source, nOffset, 0, h.nUncompressedSize, sink);
+    }
     std::vector<unsigned char> in(kChunk);
     if (h.dwCompressed == 0) {
         if (h.nUncompressedSize != h.nStoredSize)
@@ -81,6 +88,147 @@ std::string WalkEntry(ByteSource& source, int64_t nOffset, const ArchiveEntryHea
 
 }  // namespace
 
+// One solid block's LZMA stream, decoded forwards by liblzma.
+struct SolidSpanWalker::Decoder {
+    lzma_stream stream = LZMA_STREAM_INIT;
+    bool bOpen = false;
+    ByteSource* pSource = nullptr;
+    int64_t nOffset = -1;
+    int64_t nStored = 0;
+    int64_t nContent = 0;
+    int64_t nPos = 0;
+    uint64_t nReadAt = 0;
+    uint64_t nStoredLeft = 0;
+    std::vector<uint8_t> in = std::vector<uint8_t>(kChunk);
+    std::vector<uint8_t> out = std::vector<uint8_t>(kChunk);
+
+    ~Decoder() { lzma_end(&stream); }
+
+    std::string Open(ByteSource& source, int64_t nBlock)
+    {
+        bOpen = false;
+        EntryCheck check = CheckEntry(source, nBlock, false);
+        if (!check.problem.empty())
+            return check.problem;
+        const ArchiveEntryHeader& h = check.header;
+        const uint64_t nData = uint64_t(nBlock) + kArchiveEntryHeaderSize;
+        if (h.dwMagic != kSolidBlockMagic)
+            return "no solid block at offset " + std::to_string(nBlock);
+        if (h.dwCompressed != kSolidMethodLzma)
+            return "solid block of unknown method " + std::to_string(h.dwCompressed);
+        if (h.nUncompressedSize <= 0 || h.nStoredSize < int32_t(kLzmaPropsSize))
+            return "solid block with impossible sizes (" + std::to_string(h.nStoredSize) + " stored, " +
+                   std::to_string(h.nUncompressedSize) + " of content)";
+        if (uint64_t(h.nStoredSize) > source.Size() - nData)
+            return "data runs past the end (" + std::to_string(h.nStoredSize) + " bytes declared, " +
+                   std::to_string(source.Size() - nData) + " there)";
+        uint8_t props[kLzmaPropsSize];
+        if (!source.Read(nData, props, sizeof props))
+            return "cannot read the data";
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+        if (lzma_properties_decode(&filters[0], nullptr, props, sizeof props) != LZMA_OK)
+            return "the solid block's LZMA properties are not valid";
+        lzma_ret rc = lzma_raw_decoder(&stream, filters);
+        std::free(filters[0].options);
+        if (rc != LZMA_OK)
+            return "liblzma cannot start a decoder (error " + std::to_string(int(rc)) + ")";
+        stream.avail_in = 0;
+        pSource = &source;
+        nOffset = nBlock;
+        nStored = h.nStoredSize;
+        nContent = h.nUncompressedSize;
+        nPos = 0;
+        nReadAt = nData + kLzmaPropsSize;
+        nStoredLeft = uint64_t(h.nStoredSize) - kLzmaPropsSize;
+        bOpen = true;
+        return "";
+    }
+
+    // Decodes n bytes of content, handing them to sink when it is given.
+    std::string Decode(int64_t n, const Sink* sink)
+    {
+        while (n > 0) {
+            if (stream.avail_in == 0 && nStoredLeft > 0) {
+                size_t nIn = static_cast<size_t>(std::min<uint64_t>(in.size(), nStoredLeft));
+                if (!pSource->Read(nReadAt, in.data(), nIn))
+                    return "cannot read the data";
+                nReadAt += nIn;
+                nStoredLeft -= nIn;
+                stream.next_in = in.data();
+                stream.avail_in = nIn;
+            }
+            size_t nWant = static_cast<size_t>(std::min<int64_t>(int64_t(out.size()), n));
+            stream.next_out = out.data();
+            stream.avail_out = nWant;
+            lzma_ret rc = lzma_code(&stream, LZMA_RUN);
+            size_t nMade = nWant - stream.avail_out;
+            if (nMade && sink)
+                (*sink)(out.data(), nMade);
+            nPos += int64_t(nMade);
+            n -= int64_t(nMade);
+            if (n > 0 && rc == LZMA_STREAM_END)
+                return "the solid block's LZMA stream ends before its declared size";
+            if (rc != LZMA_OK && rc != LZMA_STREAM_END)
+                return "the solid block's LZMA stream is corrupt (liblzma error " + std::to_string(int(rc)) + ")";
+            if (nMade == 0 && stream.avail_in == 0 && nStoredLeft == 0)
+                return "the solid block's LZMA stream is cut short";
+        }
+        return "";
+    }
+};
+
+SolidSpanWalker::SolidSpanWalker() = default;
+SolidSpanWalker::~SolidSpanWalker() = default;
+
+std::string SolidSpanWalker::Walk(ByteSource& source, int64_t nOffset, int64_t nPos, int64_t nSize, const Sink& sink)
+{
+    if (nPos < 0 || nSize < 0)
+        return "no valid SolidPos or Size";
+    if (!m_pDecoder)
+        m_pDecoder = std::make_unique<Decoder>();
+    Decoder& d = *m_pDecoder;
+    bool bAhead = d.bOpen && d.pSource == &source && d.nOffset == nOffset && nPos >= d.nPos;
+    std::string problem = bAhead ? "" : d.Open(source, nOffset);
+    if (problem.empty() && nPos > d.nContent)
+        problem = "SolidPos " + std::to_string(nPos) + " lies beyond the block's " + std::to_string(d.nContent) +
+                  " bytes";
+    if (problem.empty())
+        problem = d.Decode(nPos - d.nPos, nullptr);
+    for (int64_t nLeft = nSize; problem.empty() && nLeft > 0;) {
+        if (d.nPos == d.nContent) {
+            problem = d.Open(source, d.nOffset + int64_t(kArchiveEntryHeaderSize) + d.nStored);
+            if (!problem.empty()) {
+                problem = "the content goes on past its block, but the next is not one: " + problem;
+                break;
+            }
+        }
+        int64_t n = std::min(nLeft, d.nContent - d.nPos);
+        problem = d.Decode(n, &sink);
+        nLeft -= n;
+    }
+    if (!problem.empty())
+        d.bOpen = false;
+    return problem;
+}
+
+std::string SolidSpanWalker::SpanCrc(ByteSource& source, int64_t nOffset, int64_t nPos, int64_t nSize,
+                                     uint32_t* pnCrc, Sha256Digest* pDigest)
+{
+    uint32_t nCrc = 0;
+    Sha256 sha;
+    std::string problem = Walk(source, nOffset, nPos, nSize, [&](const unsigned char* p, size_t n) {
+        nCrc = UpdateCrc32(nCrc, p, n);
+        if (pDigest)
+            sha.Update(p, n);
+    });
+    if (problem.empty()) {
+        *pnCrc = nCrc;
+        if (pDigest)
+            *pDigest = sha.Finish();
+    }
+    return problem;
+}
+
 EntryCheck CheckEntry(ByteSource& source, int64_t nOffset, bool bData)
 {
     EntryCheck check;
@@ -95,7 +243,7 @@ EntryCheck CheckEntry(ByteSource& source, int64_t nOffset, bool bData)
         return check;
     }
     check.header = DecodeEntryHeader(bytes);
-    if (check.header.dwMagic != kArchiveEntryMagic) {
+    if (check.header.dwMagic != kArchiveEntryMagic && check.header.dwMagic != kSolidBlockMagic) {
         check.problem = "no entry at offset " + std::to_string(nOffset) + " (wrong magic)";
         return check;
     }

@@ -62,6 +62,10 @@ void Write(ScriptWriter& w, const Project& project, const std::vector<int32_t>& 
             w.AddKey(key, value);
             if (entry.nFile >= 0 && key == kKeyFileName) {
                 w.AddKey(kKeyOffset, std::to_string(fileOffsets.at(entry.nFile)));
+                if (pSums && !pSums->fileSpans.empty() && pSums->fileSpans.at(entry.nFile).nPos >= 0) {
+                    w.AddKey(kKeySolidPos, std::to_string(pSums->fileSpans[entry.nFile].nPos));
+                    w.AddKey(kKeyContentSize, std::to_string(pSums->fileSpans[entry.nFile].nSize));
+                }
                 if (pSums) {
                     w.AddKey(kKeyContentCrc, CrcText(pSums->fileCrcs.at(entry.nFile)));
                     w.AddKey(kKeyContentSha256, Sha256Text(pSums->fileDigests.at(entry.nFile)));

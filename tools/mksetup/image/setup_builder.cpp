@@ -24,6 +24,7 @@
 #include "script/script_layout.h"
 #include "script_text.h"
 #include "setup_image.h"
+#include "solid_packer.h"
 #include "volume_layout.h"
 
 namespace {
@@ -109,18 +110,40 @@ std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions
     pSums->fileCrcs.assign(project.files.size(), 0);
     pSums->fileDigests.assign(project.files.size(), Sha256Digest());
     ProgressMeter progress(options.bProgress, project.files.size(), TotalBytes(project.files));
+    auto checkRoom = [&](uint64_t nEntrySize, const SourceFile& file) {
+        if (uint64_t(data.writer.Offset()) + kArchiveEntryHeaderSize + nEntrySize > uint64_t(kMaxArchiveBytes))
+            throw InputError(Located(project.path, file.nLine,
+                                     "the files to install need more than " + std::to_string(kMaxArchiveBytes) +
+                                     " bytes in the data archive "
+                                     "(reached at " + file.path + ")"));
+    };
+    if (project.bSolidLzma) {
+        SolidOptions solid;
+        solid.nBlockSize = project.nSolidBlockSize;
+        solid.nThreads = options.nThreads;
+        size_t nFile = 0;
+        PackSolid(
+            project.files, solid,
+            [&](const ArchiveEntryHeader& header, const std::string& bytes) {
+                checkRoom(bytes.size(), project.files[std::min(nFile, project.files.size() - 1)]);
+                return data.AppendPacked(PackedFile{header, bytes, nullptr, 0});
+            },
+            &offsets, pSums, [&](uint64_t nBytes) {
+                ++nFile;
+                progress.Advance(nBytes);
+            });
+        progress.Finish();
+        data.writer.Close();
+        *pBlocks = std::move(data.sums);
+        return offsets;
+    }
     PackOptions pack;
     pack.nLevel = project.nCompressionLevel;
     pack.nThreads = options.nThreads;
     pack.spillFolder = staging.Folder();
     PackFiles(project.files, pack, [&](size_t i, PackedFile& packed) {
         const SourceFile& file = project.files[i];
-        uint64_t nEnd = uint64_t(data.writer.Offset()) + kArchiveEntryHeaderSize + uint64_t(packed.header.nStoredSize);
-        if (nEnd > uint64_t(kMaxArchiveBytes))
-            throw InputError(Located(project.path, file.nLine,
-                                     "the files to install need more than " + std::to_string(kMaxArchiveBytes) +
-                                     " bytes in the data archive "
-                                     "(reached at " + file.path + ")"));
+        checkRoom(uint64_t(packed.header.nStoredSize), file);
         if (!packed.IsStored()) {
             offsets[i] = packed.spill ? data.AppendSpilled(file, packed) : data.AppendPacked(packed);
             pSums->fileCrcs[i] = packed.nContentCrc;

@@ -168,6 +168,13 @@ std::vector<ScriptFileEntry> ScriptFileEntries(const IniDocument& script)
         if (!path.empty() && path.back() != '\\')
             path += '\\';
         e.destination = "[" + text(kKeyFolderCode) + "]\\" + path + text(kKeyFileName);
+        int32_t nNumber = -1;
+        if (const IniValue* pos = s->Find(kKeySolidPos)) {
+            e.bSolid = true;
+            e.nSolidPos = ParseInt32(pos->value, &nNumber) ? nNumber : -1;
+        }
+        const IniValue* size = s->Find(kKeyContentSize);
+        e.nSolidSize = size && ParseInt32(size->value, &nNumber) ? nNumber : -1;
         e.bHasCrc = s->Find(kKeyContentCrc) != nullptr;
         e.crcText = text(kKeyContentCrc);
         e.bHasSha256 = s->Find(kKeyContentSha256) != nullptr;

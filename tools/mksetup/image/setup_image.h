@@ -23,6 +23,9 @@ struct ScriptFileEntry {
     bool bOffsetValid = false;
     int32_t nOffset = -1;
     std::string destination;  // "folder code\path\file"
+    bool bSolid = false;      // SolidPos= given: the content is a span of the solid blocks
+    int64_t nSolidPos = -1;
+    int64_t nSolidSize = -1;  // Size=; -1 when missing or malformed
     bool bHasCrc = false;     // the entry has a CRC key
     std::string crcText;      // its value
     bool bHasSha256 = false;  // the entry has a SHA256 key

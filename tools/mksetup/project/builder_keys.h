@@ -11,6 +11,11 @@ constexpr const char kKeyUninstaller[] = "Uninstaller";  // the uninstall progra
 constexpr const char kKeyVolumeSize[] = "VolumeSize";    // largest size of each output file
 constexpr const char kKeyCompression[] = "Compression";  // zlib level 0-9, 0 = stored
 constexpr const char kKeyLanguages[] = "Languages";      // the languages the setup program speaks
+constexpr const char kKeyCompressor[] = "Compressor";    // deflate (one stream per file) or lzma (solid blocks)
+constexpr const char kKeySolidBlockSize[] = "SolidBlockSize";  // content of each LZMA block, at most
+
+constexpr const char kCompressorDeflate[] = "deflate";
+constexpr const char kCompressorLzma[] = "lzma";
 
 // In file entries.
 constexpr const char kKeySource[] = "Source";        // one file

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "builder_limits.h"
 #include "script/script_layout.h"
 
 struct ScriptKey {
@@ -74,6 +75,10 @@ struct Project {
     // The languages the project gives texts of its own in (Title.de=, Shortcut.fr=, ...), in the
     // order they first appear.
     std::vector<std::string> textLanguages;
+    // Compressor=lzma: the files go into solid LZMA blocks of at most nSolidBlockSize bytes of
+    // content; else each file is a zlib stream of its own at nCompressionLevel.
+    bool bSolidLzma = false;
+    uint64_t nSolidBlockSize = kDefaultSolidBlockSize;
 };
 
 // Reads and checks a project file; sources are found relative to its folder and SourceDir

@@ -216,6 +216,16 @@ private:
                 m_project.nCompressionLevel = Integer(v, 0, 9);
             } else if (EqualsNoCase(v.key, kKeyLanguages)) {
                 languages = &v;
+            } else if (EqualsNoCase(v.key, kKeyCompressor)) {
+                if (!EqualsNoCase(v.value, kCompressorLzma) && !EqualsNoCase(v.value, kCompressorDeflate))
+                    Fail(v.line, std::string("Compressor must be ") + kCompressorLzma + " or " + kCompressorDeflate +
+                                     ", not '" + v.value + "'");
+                m_project.bSolidLzma = EqualsNoCase(v.value, kCompressorLzma);
+            } else if (EqualsNoCase(v.key, kKeySolidBlockSize)) {
+                uint64_t n = 0;
+                if (!ParseByteSize(v.value, &n) || n < kMinSolidBlockSize || n > kMaxSolidBlockSize)
+                    Fail(v.line, "SolidBlockSize must be a size from 64k to 256M such as 32M, not '" + v.value + "'");
+                m_project.nSolidBlockSize = n;
             } else if (EqualsNoCase(v.key, kKeyEntryCount)) {
                 Fail(v.line, "Entries is counted by mksetup from the [EntryN] sections; remove it");
             } else if (EqualsNoCase(v.key, kKeyBuildId) || EqualsNoCase(v.key, kKeyLanguagePack) ||

@@ -1,0 +1,173 @@
+"""LZMA in solid blocks beside deflate, against NSIS /SOLID lzma and 7-Zip -mx=9: output sizes, build
+times, and the silent install's wall time and peak memory under Wine, on real programs (a fixed subset
+of about 200 MiB of the 64-bit DLLs of Debian's Wine, chosen by name), 20,000 small files and the main
+payload; on the DLLs also the block size. Prints a table and writes bench/solid-results.json. Run it
+through bench/solid.sh, which builds, installs NSIS and p7zip and prepares Wine and a display."""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import payloads
+from environment import Tools
+from measure import BenchError, become_subreaper, reap_orphans, timed
+from nsis import NsisSetup
+from ours import OurSetup
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WINE_DLLS = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
+
+
+def log(text):
+    print(f"[{time.strftime('%H:%M:%S')}] {text}", file=sys.stderr, flush=True)
+
+
+def wine_dlls(work, limit_mib):
+    """The DLLs of Wine's x86_64-windows folder in name order, as many as fit in limit_mib, copied."""
+    root = os.path.join(work, "payloads", f"wine-dlls-{limit_mib}")
+    if not os.path.isdir(root):
+        os.makedirs(root + ".tmp", exist_ok=True)
+        total = 0
+        for name in sorted(os.listdir(WINE_DLLS)):
+            path = os.path.join(WINE_DLLS, name)
+            if not name.endswith(".dll") or not os.path.isfile(path):
+                continue
+            if total + os.path.getsize(path) > limit_mib << 20:
+                break
+            shutil.copyfile(path, os.path.join(root + ".tmp", name))
+            total += os.path.getsize(path)
+        os.rename(root + ".tmp", root)
+    return payloads._describe(f"wine-dlls-{limit_mib}", root)
+
+
+class OurVariant(OurSetup):
+    """Our project with Compressor= (and SolidBlockSize=) set in place of what init writes."""
+
+    def __init__(self, tools, case_dir, payload, title, keys):
+        super().__init__(tools, case_dir, payload, title)
+        self.keys = keys
+
+    def write_project(self):
+        super().write_project()
+        with open(self.project) as f:
+            lines = [line for line in f.read().split("\n") if not line.startswith(("Compressor=", "SolidBlockSize="))]
+        at = lines.index("[Setup]") + 1
+        with open(self.project, "w") as f:
+            f.write("\n".join(lines[:at] + [f"{k}={v}" for k, v in self.keys.items()] + lines[at:]))
+
+
+class NsisSolid(NsisSetup):
+    name = "NSIS /SOLID lzma"
+
+    def write_project(self):
+        super().write_project()
+        with open(self.script) as f:
+            text = f.read()
+        with open(self.script, "w") as f:
+            f.write(text.replace("SetCompressor zlib", "SetCompressor /SOLID lzma"))
+
+
+def seven_zip(case_dir, payload):
+    """Size and build of 7-Zip's -mx=9 archive of the payload (the class to aim at)."""
+    os.makedirs(case_dir, exist_ok=True)
+    output = os.path.join(case_dir, "payload.7z")
+    if os.path.exists(output):
+        os.remove(output)
+    sample = timed(["7z", "a", "-mx=9", "-bd", output, payload.root + "/."], os.path.join(case_dir, "7z.log"))
+    return {"size": os.path.getsize(output), "build_s": round(sample.wall_s, 1)}
+
+
+def measure(setup, install=True):
+    setup.write_project()
+    build = setup.build()
+    setup.after_build()
+    figures = {"size": setup.output_size(), "build_s": round(build.wall_s, 1),
+               "build_rss_mib": round(build.max_rss_kb / 1024)}
+    if install:
+        sample = setup.install()
+        figures.update(install_s=round(sample.wall_s, 2), install_rss_mib=round(sample.max_rss_kb / 1024, 1))
+        setup.clean()
+    os.remove(setup.output)
+    return figures
+
+
+def bench_payload(tools, work, payload, block_sizes):
+    log(f"{payload.name}: {payload.files} files, {payload.mib:.1f} MiB")
+    cases = os.path.join(work, "cases", payload.name)
+    row = {"files": payload.files, "bytes": payload.bytes}
+    variants = [("deflate", {"Compressor": "deflate"}), ("lzma", {"Compressor": "lzma"})]
+    variants += [(f"lzma {b}", {"Compressor": "lzma", "SolidBlockSize": b}) for b in block_sizes]
+    for label, keys in variants:
+        log(f"  ours, {label}")
+        title = f"Solid {payload.name} {label.replace(' ', '-')}"
+        setup = OurVariant(tools, os.path.join(cases, label.replace(" ", "-")), payload, title, keys)
+        row[f"ours {label}"] = measure(setup, install=label in ("deflate", "lzma"))
+    log("  NSIS /SOLID lzma")
+    row["nsis solid lzma"] = measure(NsisSolid(tools, os.path.join(cases, "nsis"), payload, f"Nsis {payload.name}"))
+    log("  7-Zip -mx=9")
+    row["7z -mx=9"] = seven_zip(os.path.join(cases, "7z"), payload)
+    return row
+
+
+def mib(n):
+    return f"{n / (1 << 20):8.1f}"
+
+
+def print_report(results):
+    for name, row in results["payloads"].items():
+        print(f"\n{name}: {row['files']} files, {row['bytes'] / (1 << 20):.1f} MiB")
+        nsis = row["nsis solid lzma"]
+        deflate = row["ours deflate"]
+        print(f"  {'':22} {'MiB':>8} {'/NSIS':>6} {'build s':>8} {'install s':>9} {'/NSIS':>6} {'/deflate':>8} "
+              f"{'peak MiB':>8}")
+        for label, f in row.items():
+            if not isinstance(f, dict):
+                continue
+            line = f"  {label:22} {mib(f['size'])} {f['size'] / nsis['size']:6.2f} {f['build_s']:8.1f}"
+            if "install_s" in f:
+                line += (f" {f['install_s']:9.2f} {f['install_s'] / nsis['install_s']:6.2f}"
+                         f" {f['install_s'] / deflate['install_s']:8.2f} {f['install_rss_mib']:8.1f}")
+            print(line)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--dll-mib", type=int, default=200, help="size of the subset of Wine's DLLs")
+    parser.add_argument("--files", type=int, default=20000, help="files of the payload of small files")
+    parser.add_argument("--size-mb", type=int, default=256, help="size of the main payload (0: leave it out)")
+    parser.add_argument("--block-sizes", default="8M,64M", help="SolidBlockSize values also measured on the DLLs")
+    parser.add_argument("--work", default=os.path.join(os.environ.get("ONESETUP_BUILD_DIR", "build"), "bench"))
+    parser.add_argument("--output", default=os.path.join(ROOT, "bench", "solid-results.json"))
+    args = parser.parse_args()
+    become_subreaper()
+    tools = Tools.from_env(ROOT)
+    work = os.path.abspath(args.work)
+    results = {"date": time.strftime("%Y-%m-%d %H:%M:%S"),
+               "nsis": subprocess.run(["makensis", "-VERSION"], capture_output=True, text=True).stdout.strip(),
+               "payloads": {}}
+    try:
+        blocks = [b for b in args.block_sizes.split(",") if b]
+        results["payloads"]["Wine DLLs"] = bench_payload(tools, work, wine_dlls(work, args.dll_mib), blocks)
+        small = payloads.ensure(work, f"small-{args.files}", small_files=args.files)
+        results["payloads"][f"{args.files} small files"] = bench_payload(tools, work, small, [])
+        if args.size_mb:
+            main_payload = payloads.ensure(work, f"main-{args.size_mb}", args.size_mb)
+            results["payloads"]["main"] = bench_payload(tools, work, main_payload, [])
+    except BenchError as e:
+        print(f"solid: {e}", file=sys.stderr)
+        return 1
+    finally:
+        reap_orphans()
+    with open(args.output, "w") as f:
+        json.dump(results, f, indent=1)
+        f.write("\n")
+    print_report(results)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
