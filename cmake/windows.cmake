@@ -183,11 +183,22 @@ if(NOT ONESETUP_BUILD_TESTS)
   return()
 endif()
 
+# The 32-bit linker cannot join the libraries' link-time code with the inline functions that plain
+# objects carry too ("multiple definition ... symbol from plugin"): the 32-bit test programs, and
+# GoogleTest with them, are compiled for link-time optimisation as well.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+endif()
+
 # GoogleTest from Debian's sources, cross-compiled.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  # Its own project predates the setting above (policy CMP0069): the options themselves.
+  target_compile_options(gtest PRIVATE -flto=auto -fno-fat-lto-objects)
+endif()
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/tests)
 # The uninstaller's tests run its removal logic in-process too, with its dialog and strings.
