@@ -82,12 +82,7 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
 void CInstaller::UseInstalledFolder(const EarlierInstall& installed)
 {
     // The installation's folder takes the script's place, as /D= had it take it at the install.
-    const CString strScriptFolder = ResolvePath(ScriptInt(kSectionMain, kKeyTargetFolderCode, -1),
-                                                ScriptString(kSectionMain, kKeyTargetSubPath, ""));
-    if (!installed.strLocation.IsEmpty() && ComparablePath(installed.strLocation) != ComparablePath(strScriptFolder)) {
-        m_strScriptFolder = strScriptFolder;
-        m_strDestFolder = WithTrailingBackslash(installed.strLocation);
-    }
+    TakeDestination(installed.strLocation);
 }
 
 std::unordered_set<std::string> CInstaller::PathsDeletedByScript()

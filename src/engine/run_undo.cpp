@@ -1,12 +1,11 @@
 // CRunUndo: the record of what a run replaced and made, and the two ways a run ends.
 #include "run_undo.h"
 
-#include "held_folders.h"
-
 #include <windows.h>
+#include "held_folders.h"
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
-#include "framework/random_name.h"
+#include "framework/replace_file.h"
 
 void CRunUndo::Wrote(const CString& strTarget, const std::wstring& aside, bool bReplacedOwn)
 {
@@ -42,7 +41,7 @@ bool CRunUndo::KeepAside(const CString& strPath)
     const std::wstring path = FileSystemPath(strPath);
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return true;
-    const std::wstring aside = FileSystemPath(FolderOf(strPath) + "~" + NewWorkFolderName() + ".old");
+    const std::wstring aside = KeptAsideName(strPath);
     if (!MoveFileExW(path.c_str(), aside.c_str(), 0))
         return false;
     Wrote(strPath, aside);
@@ -53,6 +52,11 @@ void CRunUndo::Finish()
 {
     for (const KeptFile& kept : m_aside)
         DeleteFileW(kept.aside.c_str());
+    Forget();
+}
+
+void CRunUndo::Forget()
+{
     m_aside.clear();
     m_asideTargets.clear();
     m_made.clear();
@@ -93,10 +97,6 @@ std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles
             strFolder = strFolder.Left(n + 1);
         }
     }
-    m_aside.clear();
-    m_asideTargets.clear();
-    m_made.clear();
-    m_madeFolders.clear();
-    m_savedInPlace.clear();
+    Forget();
     return left;
 }

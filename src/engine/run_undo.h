@@ -46,6 +46,9 @@ public:
     std::vector<CString> RollBack(const std::vector<std::string>& strFiles, CHeldFolders* pHeld);
 
 private:
+    // The record starts afresh.
+    void Forget();
+
     bool m_bEnabled = false;
     struct KeptFile {
         CString strTarget;

@@ -110,7 +110,7 @@ bool CReplacement::Write(const CString& strTarget, FillFile pfnFill, void* pCont
     m_target = FileSystemPath(strTarget);
     m_renameInfo = RenameRequest(strTarget, m_target);
     if (m_bKeepAside)
-        m_asideName = FileSystemPath(FolderOf(strTarget) + "~" + NewWorkFolderName() + ".old");
+        m_asideName = KeptAsideName(strTarget);
     return true;
 }
 
@@ -191,6 +191,11 @@ bool CReplacement::Commit(WriteFailure* pFailure)
     m_file.Close();
     ReleaseSRWLockExclusive(&g_renameLock);
     return bRenamed;
+}
+
+std::wstring KeptAsideName(const CString& strPath)
+{
+    return FileSystemPath(FolderOf(strPath) + "~" + NewWorkFolderName() + ".old");
 }
 
 bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,

@@ -72,6 +72,10 @@ private:
     CReplacement* m_pNext = nullptr;
 };
 
+// The private name beside strPath under which a replaced file is kept until its run is done (the
+// system's form).
+std::wstring KeptAsideName(const CString& strPath);
+
 // Writes strTarget as above, at once: Write, then Commit. With pKeptAside, a replaced target is
 // kept aside and *pKeptAside names it (empty for a new target).
 bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,
