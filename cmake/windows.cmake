@@ -37,7 +37,11 @@ include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
 # installation log with the rules for removing what it lists (the setup program writes logs and
 # removes what an earlier installation left, the uninstaller reads logs and removes what they list).
 file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${SRC}/framework/*.cpp)
-list(FILTER FRAMEWORK_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+list(FILTER FRAMEWORK_SOURCES EXCLUDE REGEX "_posix\\.cpp$|/program_entry\\.cpp$")
+# The two programs' own entry point instead of the C runtime's start-up code (program_entry.cpp);
+# the test programs keep the runtime's.
+set(PROGRAM_ENTRY ${SRC}/framework/program_entry.cpp)
+set_source_files_properties(${PROGRAM_ENTRY} PROPERTIES COMPILE_OPTIONS -fno-lto)
 file(GLOB SCRIPT_SOURCES CONFIGURE_DEPENDS ${SRC}/script/*.cpp)
 file(GLOB INSTALL_LOG_SOURCES CONFIGURE_DEPENDS ${SRC}/install_log/*.cpp)
 # The setup program's own part: the engine, its dialogs and the archive it reads.
@@ -110,12 +114,12 @@ set_source_files_properties(${SRC}/res/uninstall_manifest.rc PROPERTIES
                             OBJECT_DEPENDS ${MANIFEST_DIR}/uninstall.manifest)
 
 set(SETUP_RESOURCES ${SRC}/res/setup.rc)
-add_executable(setupstub WIN32 ${SRC}/app/setup_main.cpp ${SRC}/app/setupstub.rc ${SETUP_RESOURCES})
+add_executable(setupstub WIN32 ${SRC}/app/setup_main.cpp ${PROGRAM_ENTRY} ${SRC}/app/setupstub.rc ${SETUP_RESOURCES})
 target_link_libraries(setupstub PRIVATE setup_app)
 target_compile_options(setupstub PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(setupstub BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(setupstub PRIVATE ${SRC}/res)
-target_link_options(setupstub PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
+target_link_options(setupstub PRIVATE -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
 set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 add_custom_command(TARGET setupstub POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E echo "setupstub.exe: $<TARGET_FILE:setupstub>"
@@ -142,13 +146,13 @@ set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc ${SRC}/res/uninstall_texts.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
 target_compile_options(uninstall_core PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_link_libraries(uninstall_core PUBLIC install_log)
-add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc
+add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${PROGRAM_ENTRY} ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc
                       ${SRC}/res/uninstall_manifest.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_compile_options(uninst PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(uninst BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(uninst PRIVATE ${SRC}/res ${GENERATED_DIR})
-target_link_options(uninst PRIVATE -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
+target_link_options(uninst PRIVATE -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 set_target_properties(framework script install_log setup_core setup_app uninstall_core setupstub uninst
                       PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)

@@ -14,7 +14,7 @@ BOOL CSetupApp::InitInstance()
 {
     // The name captions every message box; the framework frees it the same way.
     free(const_cast<char*>(m_pszAppName));
-    m_pszAppName = strdup(kAppName);
+    m_pszAppName = _strdup(kAppName);
 
     // Shortcuts are made through COM on this thread.
     AfxOleInit();

@@ -21,6 +21,6 @@ void ChooseSetupLanguage(const CString& strArchive, const CString& strRequested)
     CWinApp* pApp = AfxGetApp();
     if (pApp && strName.LoadString(IDS_SETUP_NAME)) {
         free(const_cast<char*>(pApp->m_pszAppName));
-        pApp->m_pszAppName = strdup(strName);
+        pApp->m_pszAppName = _strdup(strName);
     }
 }

@@ -9,7 +9,7 @@
 #include "wide_text.h"
 
 CWinApp::CWinApp(const char* pszAppName)
-    : m_pszAppName(strdup(pszAppName ? pszAppName : AfxGetModuleTitle().c_str()))
+    : m_pszAppName(_strdup(pszAppName ? pszAppName : AfxGetModuleTitle().c_str()))
 {
     AfxSetApp(this);
 }

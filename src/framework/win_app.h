@@ -25,8 +25,8 @@ public:
     // The program's exit code: by default the WM_QUIT code, 0 when the loop never ran.
     virtual int ExitInstance();
 
-    // Caption of every message box. Allocated with malloc (strdup) and released with free,
-    // so a program may free it and put its own strdup'ed name in its place.
+    // Caption of every message box. Allocated with malloc (_strdup) and released with free,
+    // so a program may free it and put its own _strdup'ed name in its place.
     const char* m_pszAppName;
     // The window that owns dialogs and message boxes that name no parent; not owned.
     CWnd* m_pMainWnd = nullptr;

@@ -95,7 +95,7 @@ BOOL CUninstallApp::InitInstance()
     CString strName;
     strName.LoadString(IDS_UNINSTALL_CAPTION);
     free(const_cast<char*>(m_pszAppName));
-    m_pszAppName = strdup(strName);
+    m_pszAppName = _strdup(strName);
 
     CString strArguments = m_lpCmdLine ? m_lpCmdLine : "";
     m_bRelaunched = TakeRelaunchSwitch(strArguments);
