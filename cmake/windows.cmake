@@ -66,8 +66,11 @@ set(ZLIB_DIR ${CMAKE_SOURCE_DIR}/third_party/zlib)
 add_library(zlib_windows STATIC
             ${ZLIB_DIR}/adler32.c ${ZLIB_DIR}/compress.c ${ZLIB_DIR}/deflate.c ${ZLIB_DIR}/inffast.c
             ${ZLIB_DIR}/inflate.c ${ZLIB_DIR}/inftrees.c ${ZLIB_DIR}/trees.c ${ZLIB_DIR}/uncompr.c ${ZLIB_DIR}/zutil.c)
-target_compile_definitions(zlib_windows PRIVATE NO_GZIP)
-target_compile_options(zlib_windows PRIVATE -fno-asynchronous-unwind-tables)
+# BUILDFIXED: the fixed Huffman tables are built at their first use instead of carried (2.2 KiB);
+# that first build is not thread-safe, and the programs inflate on one thread only. Without data
+# sections of their own: the compiler would put those zero tables in .data, in the file, not .bss.
+target_compile_definitions(zlib_windows PRIVATE NO_GZIP BUILDFIXED)
+target_compile_options(zlib_windows PRIVATE -fno-asynchronous-unwind-tables -fno-data-sections)
 set_source_files_properties(${ZLIB_DIR}/inffast.c PROPERTIES COMPILE_OPTIONS -O2)
 target_include_directories(zlib_windows SYSTEM PUBLIC ${ZLIB_DIR})
 
