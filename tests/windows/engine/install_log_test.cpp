@@ -18,10 +18,11 @@ std::string LogName(int i)
     return name.c_str();
 }
 
-// The first number whose log name is free in the Windows folder right now.
-int FirstFreeLogNumber()
+// The first number from nFrom on whose log name is free in the Windows folder right now (logs
+// that other runs left in the prefix may leave gaps).
+int FirstFreeLogNumber(int nFrom = 0)
 {
-    int i = 0;
+    int i = nFrom;
     while (GetFileAttributesA(LogName(i).c_str()) != INVALID_FILE_ATTRIBUTES)
         ++i;
     return i;
@@ -36,11 +37,12 @@ TEST(AssignLogFile, TakesTheFirstNameThatNoFileOrFolderHoldsAndCreatesNothing)
 
     int k = FirstFreeLogNumber();
     WriteFileBytes(LogName(k), "[Files]\r\n");
-    ASSERT_TRUE(CreateDirectoryA(LogName(k + 1).c_str(), nullptr));
+    int nFolder = FirstFreeLogNumber(k + 1);
+    ASSERT_TRUE(CreateDirectoryA(LogName(nFolder).c_str(), nullptr));
 
     CString chosen = installer.AssignLogFile();
-    EXPECT_EQ(chosen, LogName(k + 2).c_str());
-    EXPECT_FALSE(FileExists(LogName(k + 2)));
+    EXPECT_EQ(chosen, LogName(FirstFreeLogNumber(nFolder + 1)).c_str());
+    EXPECT_FALSE(FileExists(chosen.c_str()));
     EXPECT_EQ(installer.m_strLogPath, chosen);
 
     // A name freed later is taken again by the next run.
@@ -49,7 +51,7 @@ TEST(AssignLogFile, TakesTheFirstNameThatNoFileOrFolderHoldsAndCreatesNothing)
     EXPECT_EQ(installer.m_strLogPath, LogName(k).c_str());
     EXPECT_FALSE(FileExists(LogName(k)));
 
-    RemoveDirectoryA(LogName(k + 1).c_str());
+    RemoveDirectoryA(LogName(nFolder).c_str());
 }
 
 TEST(RecordInstalledItem, OneSectionPerKindOneLinePerPathEachRecordOnDisk)
