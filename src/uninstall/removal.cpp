@@ -6,6 +6,7 @@
 
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
+#include "framework/restart_manager.h"
 #include "install_log/held_delete.h"
 #include "install_log/listed_removal.h"
 #include "install_log/log_format.h"
@@ -52,6 +53,10 @@ public:
 
     void OnLeft(const ListedItem& item, LeftBecause why, DWORD dwError, const CString&) override
     {
+        if (why == LeftBecause::error && DeleteAtRestart(item, dwError)) {
+            ++m_report.nAtRestart;
+            return;
+        }
         switch (why) {
         case LeftBecause::self: m_report.left.push_back({item.strPath, IDS_REASON_SELF, 0}); break;
         case LeftBecause::link: m_report.left.push_back({item.strPath, IDS_REASON_LINK, 0}); break;
@@ -60,6 +65,29 @@ public:
     }
 
 private:
+    // A file another program holds goes at the next restart, and so do the folders it keeps
+    // (deleted then only if empty); the system takes the request from an elevated process only.
+    bool DeleteAtRestart(const ListedItem& item, DWORD dwError)
+    {
+        const bool bHeld = (dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION ||
+                            dwError == ERROR_ACCESS_DENIED) &&
+                           item.nKind != kLogKindFolder && item.nKind != kLogKindRegistry &&
+                           IsFileInUse(FileSystemPath(item.strPath));
+        const CString strFolder = ComparablePath(item.strPath);
+        const bool bKeptByHeld =
+            dwError == ERROR_DIR_NOT_EMPTY && std::any_of(m_atRestart.begin(), m_atRestart.end(), [&](const CString& s) {
+                return s.GetLength() > strFolder.GetLength() && s.Left(strFolder.GetLength()) == strFolder;
+            });
+        if (!(bHeld || bKeptByHeld) ||
+            !MoveFileExW(FileSystemPath(item.strPath).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+            return false;
+        m_atRestart.push_back(ComparablePath(item.strPath));
+        return true;
+    }
+
+    // The items deleted at the next restart (ComparablePath).
+    std::vector<CString> m_atRestart;
+
     RemovalReport& m_report;
     const RemovalStep& m_onStep;
 };

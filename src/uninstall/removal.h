@@ -27,6 +27,9 @@ struct RemovalReport {
     bool bLogKept = false;
     // Listed items that did not exist any more: not an error.
     int nAlreadyGone = 0;
+    // Files in use, and then the folders that hold them, deleted at the next restart (an
+    // elevated removal only): not left.
+    int nAtRestart = 0;
     std::vector<LeftItem> left;
 };
 

@@ -156,5 +156,7 @@ int CUninstallApp::Uninstall(const CString& strArguments)
     progress.DestroyWindow();
 
     ShowMessage(SummaryText(report), MB_OK | (report.left.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
-    return report.left.empty() ? kExitRemoved : kExitPartlyRemoved;
+    if (!report.left.empty())
+        return kExitPartlyRemoved;
+    return report.nAtRestart ? kExitRestartNeeded : kExitRemoved;
 }
