@@ -150,9 +150,9 @@
 #define IDS_REASON_SELF 9063
 #define IDS_REASON_ACCESS_DENIED 9064
 #define IDS_REASON_OTHER 9065
-// Files in use, deleted at the next restart.
-#define IDS_REMOVED_AT_RESTART 9066
 #define IDS_REASON_LINK 9066
+// Files in use, deleted at the next restart.
+#define IDS_REMOVED_AT_RESTART 9067
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

@@ -13,4 +13,4 @@ constexpr int kExitDeclined = 2;
 constexpr int kExitPartlyRemoved = 3;
 // Everything is gone but files in use (and the folders that hold them), which are deleted at the
 // next restart (as the setup program's 3010).
-constexpr int kExitRestartNeeded = 3010;
+constexpr int kExitRemovalNeedsRestart = 3010;

@@ -35,7 +35,10 @@ unsigned ReasonFor(DWORD dwError)
 // shown to the user, and the progress callback.
 class CReportedRemoval : public CRemovalEvents {
 public:
-    CReportedRemoval(RemovalReport& report, const RemovalStep& onStep) : m_report(report), m_onStep(onStep) {}
+    CReportedRemoval(RemovalReport& report, const RemovalStep& onStep, bool bHeldAtRestart)
+        : m_report(report), m_onStep(onStep), m_bHeldAtRestart(bHeldAtRestart)
+    {
+    }
 
     void OnStep(const CString& strPath, int nDone, int nTotal) override { m_onStep(strPath, nDone, nTotal); }
 
@@ -53,7 +56,7 @@ public:
 
     void OnLeft(const ListedItem& item, LeftBecause why, DWORD dwError, const CString&) override
     {
-        if (why == LeftBecause::error && DeleteAtRestart(item, dwError)) {
+        if (why == LeftBecause::error && m_bHeldAtRestart && DeleteAtRestart(item, dwError)) {
             ++m_report.nAtRestart;
             return;
         }
@@ -65,8 +68,7 @@ public:
     }
 
 private:
-    // A file another program holds goes at the next restart, and so do the folders it keeps
-    // (deleted then only if empty); the system takes the request from an elevated process only.
+    // A file another program holds goes at the next restart, and so do the folders it keeps.
     bool DeleteAtRestart(const ListedItem& item, DWORD dwError)
     {
         const bool bHeld = (dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION ||
@@ -90,6 +92,7 @@ private:
 
     RemovalReport& m_report;
     const RemovalStep& m_onStep;
+    bool m_bHeldAtRestart;
 };
 
 // When files or shortcuts of the product were left (in use, read-only, ...), rewrites the log
@@ -132,7 +135,7 @@ bool KeepLogOfWhatRemains(const CInstallLog& log, RemovalReport& report, const C
 
 }  // namespace
 
-RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep)
+RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep, bool bHeldAtRestart)
 {
     RemovalReport report;
     // Several products share the uninstaller: it stays even if a log lists it.
@@ -140,7 +143,7 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
     options.strSelf = GetModulePath();
     // One step for the log.
     options.nLaterSteps = 1;
-    CReportedRemoval events(report, onStep);
+    CReportedRemoval events(report, onStep, bHeldAtRestart);
     int nStep = RemoveListedItems(log, options, events);
     int nSteps = nStep + options.nLaterSteps;
     CString strSelf = ComparablePath(options.strSelf);
