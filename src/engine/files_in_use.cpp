@@ -2,7 +2,6 @@
 // anything, and what the user (or /CLOSEAPPLICATIONS) decides about them.
 #include "installer.h"
 
-#include <unordered_map>
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
 #include "res/resource.h"
@@ -12,19 +11,21 @@
 std::vector<CString> CInstaller::HeldTargets()
 {
     std::vector<CString> held;
-    // A fresh installation writes into folders that do not exist yet: one look per folder, none
-    // per file, keeps its cost at nothing.
-    std::unordered_map<std::string, bool> folderExists;
+    // A fresh installation writes into folders that do not exist yet: one look per folder (entries
+    // come folder by folder), none per file, keeps its cost at nothing.
+    CString strLastFolder;
+    bool bFolderExists = false;
     for (int nEntry = 1; nEntry <= GetEntryCount(); ++nEntry) {
         const CString strSection = GetEntrySection(nEntry);
         CString strFolder;
         if (ScriptInt(strSection, kKeyEntryKind, -1) != kEntryKindFile || !ReadEntryFolder(strSection, strFolder))
             continue;
-        auto [folder, bNew] = folderExists.try_emplace(strFolder.str());
-        if (bNew)
-            folder->second = GetFileAttributesW(FileSystemPath(strFolder).c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (strFolder != strLastFolder) {
+            strLastFolder = strFolder;
+            bFolderExists = GetFileAttributesW(FileSystemPath(strFolder).c_str()) != INVALID_FILE_ATTRIBUTES;
+        }
         const CString strDest = strFolder + ScriptString(strSection, kKeyFileName, "");
-        if (folder->second && IsFileInUse(FileSystemPath(strDest)))
+        if (bFolderExists && IsFileInUse(FileSystemPath(strDest)))
             held.push_back(strDest);
     }
     return held;
@@ -35,12 +36,10 @@ bool CInstaller::CheckFilesInUse()
     std::vector<CString> held = HeldTargets();
     if (held.empty())
         return true;
-    std::vector<std::wstring> files;
     for (const CString& strFile : held) {
         Note("In use: " + strFile);
-        files.push_back(FileSystemPath(strFile));
+        m_restartManager.Register(FileSystemPath(strFile));
     }
-    m_restartManager.Register(files);
     for (;;) {
         const std::vector<CString> applications = m_restartManager.Applications();
         for (const CString& strApplication : applications)

@@ -44,7 +44,7 @@ void* CRestartManager::Function(const char* pszName) const
     return reinterpret_cast<void*>(GetProcAddress(m_hLibrary, pszName));
 }
 
-bool CRestartManager::Register(const std::vector<std::wstring>& files)
+bool CRestartManager::Register(const std::wstring& path)
 {
     if (!m_bSession) {
         if (!m_hLibrary)
@@ -58,12 +58,9 @@ bool CRestartManager::Register(const std::vector<std::wstring>& files)
         if (!m_bSession)
             return false;
     }
-    std::vector<LPCWSTR> names;
-    names.reserve(files.size());
-    for (const std::wstring& file : files)
-        names.push_back(file.c_str());
-    return reinterpret_cast<RegisterResources>(Function("RmRegisterResources"))(
-               m_dwSession, static_cast<UINT>(names.size()), names.data(), 0, nullptr, 0, nullptr) == ERROR_SUCCESS;
+    LPCWSTR pszPath = path.c_str();
+    return reinterpret_cast<RegisterResources>(Function("RmRegisterResources"))(m_dwSession, 1, &pszPath, 0, nullptr,
+                                                                                0, nullptr) == ERROR_SUCCESS;
 }
 
 std::vector<CString> CRestartManager::Applications()

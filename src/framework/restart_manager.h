@@ -21,9 +21,9 @@ public:
     CRestartManager(const CRestartManager&) = delete;
     CRestartManager& operator=(const CRestartManager&) = delete;
 
-    // Starts a session for these files (the system's forms) unless one runs; false when the
-    // system has no Restart Manager or it refuses them.
-    bool Register(const std::vector<std::wstring>& files);
+    // Starts a session unless one runs, and adds the file at path (the system's form) to it;
+    // false when the system has no Restart Manager or it refuses the file.
+    bool Register(const std::wstring& path);
     // The names of the applications that hold the files, as the system knows them; none where it
     // names none (Wine's Restart Manager never does).
     std::vector<CString> Applications();
