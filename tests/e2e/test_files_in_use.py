@@ -86,8 +86,10 @@ class FilesInUseTest(unittest.TestCase):
         self.folder = f"C:\\Program Files\\{self.product}"
         self.installed.remove_tree(self.folder)
         self.holders = []
-        self.v1 = {"app.exe": b"app 1" * 2000, "data.bin": random.Random(1).randbytes(30000)}
-        self.v2 = {"app.exe": b"app 2" * 3000, "data.bin": random.Random(2).randbytes(40000)}
+        # Ten files before the held one: it is renamed by the run's renaming thread, not in line.
+        libraries = {f"lib{i}.dll": bytes([i]) * 100 for i in range(10)}
+        self.v1 = {**libraries, "app.exe": b"app 1" * 2000, "data.bin": random.Random(1).randbytes(30000)}
+        self.v2 = {**libraries, "app.exe": b"app 2" * 3000, "data.bin": random.Random(2).randbytes(40000)}
 
     def tearDown(self):
         for holder in self.holders:
@@ -150,32 +152,36 @@ class FilesInUseTest(unittest.TestCase):
         for name, steps, expected in cases:
             with self.subTest(name):
                 holder = self.hold_installed_v1()
-                before = self.state()
-                setup = self.build("setup2.exe", "2.0", self.v2)
-                run_log = os.path.join(self.scratch, "run.txt")
-                if steps[0] == "/S":
-                    code, out = run_to_end(setup, *steps, f"/LOG={to_windows(run_log)}")
-                else:
-                    code, out = Driven([f"start {to_windows(setup)} /LOG={to_windows(run_log)}",
-                                        f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}", *steps, "exit 60"]).run()
-                    self.assertEqual(code, 0, out)
-                    code = int(read(run_log).decode("latin-1").split("\r\n")[-2].split(": ")[1])
-                lines = read(run_log).decode("latin-1").split("\r\n")
-                self.assertEqual(code, expected, lines)
-                self.assertIn(f"In use: {self.folder}\\app.exe", lines)
-                if expected == 11:
-                    holder.release()
-                    self.assertEqual(self.state(), before, "nothing changed")
-                else:
-                    self.assertIn(f"Replaced at the next restart: {self.folder}\\app.exe", lines)
-                    # The log and the entry describe the new version already; the held file waits.
-                    self.assertEqual(self.installed_files()["data.bin"], self.v2["data.bin"])
-                    self.assertIn("2.0", self.product_key())
-                    holder.release()
-                    self.assertEqual(self.installed_files()["app.exe"], self.v1["app.exe"])
-                    restart_wine()
-                    self.assertEqual(self.installed_files(), self.v2, "replaced at the restart")
-                self.forget()
+                try:
+                    before = self.state()
+                    setup = self.build("setup2.exe", "2.0", self.v2)
+                    run_log = os.path.join(self.scratch, "run.txt")
+                    if steps[0] == "/S":
+                        code, out = run_to_end(setup, *steps, f"/LOG={to_windows(run_log)}")
+                    else:
+                        code, out = Driven([f"start {to_windows(setup)} /LOG={to_windows(run_log)}",
+                                            f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}", *steps, "exit 60"]).run()
+                        self.assertEqual(code, 0, out)
+                        code = int(read(run_log).decode("latin-1").split("\r\n")[-2].split(": ")[1])
+                    lines = read(run_log).decode("latin-1").split("\r\n")
+                    self.assertEqual(code, expected, lines)
+                    self.assertIn(f"In use: {self.folder}\\app.exe", lines)
+                    if expected == 11:
+                        holder.release()
+                        self.assertEqual(self.state(), before, "nothing changed")
+                    else:
+                        self.assertIn(f"Replaced at the next restart: {self.folder}\\app.exe", lines)
+                        # The log and the entry describe the new version already; the held file waits.
+                        self.assertEqual(self.installed_files()["data.bin"], self.v2["data.bin"])
+                        self.assertIn("2.0", self.product_key())
+                        holder.release()
+                        self.assertEqual(self.installed_files()["app.exe"], self.v1["app.exe"])
+                        restart_wine()
+                        self.assertEqual(self.installed_files(), self.v2, "replaced at the restart")
+                finally:
+                    if holder.process.poll() is None:
+                        holder.release()
+                    self.forget()
 
     def test_retry_once_the_program_let_go(self):
         holder = self.hold_installed_v1()
@@ -183,11 +189,13 @@ class FilesInUseTest(unittest.TestCase):
         code, out = Driven([
             f"start {to_windows(setup)}", f"dialog {SETUP.IDC_INTRO_TEXT}", f"click {IDOK}",
             f"dialog {SETUP.IDC_IN_USE_LIST}", f"click {SETUP.IDC_IN_USE_RETRY}",
-            # still held: asked again, the file named
-            "gone", f"dialog {SETUP.IDC_IN_USE_LIST}", "sync let_go", f"click {SETUP.IDC_IN_USE_RETRY}",
+            # still held: asked again, the file named (Wine's Restart Manager names no application)
+            "gone", f"dialog {SETUP.IDC_IN_USE_LIST}", f"print {SETUP.IDC_IN_USE_LIST}", "sync let_go",
+            f"click {SETUP.IDC_IN_USE_RETRY}",
             f"message {SETUP.IDS_INSTALL_FINISHED}", f"click {IDOK}", "exit 60",
         ], on_sync={"let_go": holder.release}).run()
         self.assertEqual(code, 0, out)
+        self.assertIn(f"{self.folder}\\app.exe", out)
         self.assertEqual(self.installed_files(), self.v2)
 
     def test_the_uninstaller_deletes_a_held_file_at_the_restart(self):
