@@ -287,7 +287,8 @@ void CSetupDlg::OnOK()
             strRolledBack = "\n\n" + Text(IDS_ROLLED_BACK);
         if (!m_installer.GetFileError().IsEmpty())
             AfxMessageBox(m_installer.GetFileError() + strRolledBack, MB_OK | MB_ICONERROR);
-        else if (m_installer.GetFailure() != RunFailure::wrongScope && m_installer.GetFailure() != RunFailure::filesInUse)  // told as found
+        else if (m_installer.GetFailure() != RunFailure::wrongScope &&  // told as it was found
+                 m_installer.GetFailure() != RunFailure::filesInUse)    // the user's own Cancel, nothing changed
             AfxMessageBox(m_installer.WasRolledBack() ? Text(IDS_ROLLED_BACK) : Text(IDS_INSTALL_INCOMPLETE));
     }
     CDialog::OnOK();

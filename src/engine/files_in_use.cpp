@@ -3,7 +3,6 @@
 #include "installer.h"
 
 #include "framework/file_system_path.h"
-#include "framework/folder_path.h"
 #include "res/resource.h"
 #include "script/script_layout.h"
 #include "ui/files_in_use_dlg.h"

@@ -85,7 +85,8 @@ bool CRestartManager::CloseApplications()
 {
     if (!m_bSession)
         return false;
-    m_bClosed = reinterpret_cast<Shutdown>(Function("RmShutdown"))(m_dwSession, RmForceShutdown, nullptr) == ERROR_SUCCESS;
+    const auto shutdown = reinterpret_cast<Shutdown>(Function("RmShutdown"));
+    m_bClosed = shutdown(m_dwSession, RmForceShutdown, nullptr) == ERROR_SUCCESS;
     return m_bClosed;
 }
 

@@ -76,10 +76,11 @@ private:
                            item.nKind != kLogKindFolder && item.nKind != kLogKindRegistry &&
                            IsFileInUse(FileSystemPath(item.strPath));
         const CString strFolder = ComparablePath(item.strPath);
+        auto inFolder = [&strFolder](const CString& strItem) {
+            return strItem.GetLength() > strFolder.GetLength() && strItem.Left(strFolder.GetLength()) == strFolder;
+        };
         const bool bKeptByHeld =
-            dwError == ERROR_DIR_NOT_EMPTY && std::any_of(m_atRestart.begin(), m_atRestart.end(), [&](const CString& s) {
-                return s.GetLength() > strFolder.GetLength() && s.Left(strFolder.GetLength()) == strFolder;
-            });
+            dwError == ERROR_DIR_NOT_EMPTY && std::any_of(m_atRestart.begin(), m_atRestart.end(), inFolder);
         if (!(bHeld || bKeptByHeld) ||
             !MoveFileExW(FileSystemPath(item.strPath).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
             return false;
