@@ -184,7 +184,10 @@ add_executable(e2e_probe ${CMAKE_SOURCE_DIR}/tests/e2e/programs/probe.cpp)
 target_link_libraries(e2e_probe PRIVATE ole32 uuid shell32)
 # Starts a program with the limited token linked to its own: a user without administrator rights.
 add_executable(e2e_limited ${CMAKE_SOURCE_DIR}/tests/e2e/programs/limited.cpp)
-set_target_properties(e2e_driver e2e_marker e2e_probe e2e_limited PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
+# Holds a file open with no sharing, as a running product holds its files.
+add_executable(e2e_holder ${CMAKE_SOURCE_DIR}/tests/e2e/programs/holder.cpp)
+target_link_options(e2e_holder PRIVATE -municode)
+set_target_properties(e2e_driver e2e_marker e2e_probe e2e_limited e2e_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/e2e)
 
 if(NOT ONESETUP_BUILD_TESTS)
   return()

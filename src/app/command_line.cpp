@@ -86,6 +86,8 @@ SetupOptions ParseCommandLine(const char* pszCommandLine)
             options.bVerify = true;
         } else if (IsSwitch(word, "/REPAIR")) {
             options.bRepair = true;
+        } else if (IsSwitch(word, "/CLOSEAPPLICATIONS")) {
+            options.bCloseApplications = true;
         } else if ((IsSwitch(word, "/ALLUSERS") || IsSwitch(word, "/CURRENTUSER")) &&
                    options.scopeRequest == ScopeRequest::none) {
             // One of the two, once: a second is a bad word.

@@ -1,5 +1,5 @@
 // The setup program's command line: /S, /D=folder, /LOG=file, /LANG=tag, /?, /VERIFY, /REPAIR,
-// /ALLUSERS, /CURRENTUSER and /ELEVATED.
+// /CLOSEAPPLICATIONS, /ALLUSERS, /CURRENTUSER and /ELEVATED.
 #pragma once
 
 #include "engine/install_scope.h"
@@ -14,6 +14,9 @@ struct SetupOptions {
     bool bVerify = false;
     // /REPAIR: as /VERIFY, then installs again what is missing or changed, and nothing else.
     bool bRepair = false;
+    // /CLOSEAPPLICATIONS: a silent run closes the applications that hold files it replaces
+    // (without it, it fails with kExitFilesInUse before it changes anything).
+    bool bCloseApplications = false;
     // /D=: the destination folder; empty: the script's. One with "=" or a control character,
     // which the installation log cannot record, is a bad word.
     CString strDestFolder;

@@ -12,6 +12,8 @@ CString ElevatedRunArguments(const SetupOptions& options, const CString& strDest
     CString strArguments = "/ALLUSERS /ELEVATED";
     if (options.bSilent)
         strArguments += " /S";
+    if (options.bCloseApplications)
+        strArguments += " /CLOSEAPPLICATIONS";
     if (!options.strRunLog.IsEmpty())
         strArguments += " \"/LOG=" + FullPathName(options.strRunLog) + "\"";
     if (!strDestFolder.IsEmpty())

@@ -25,3 +25,9 @@ constexpr int kExitFailure = 8;
 constexpr int kExitWrongScope = 9;
 // /VERIFY: an installed file or shortcut is missing or changed, or the product is not installed.
 constexpr int kExitNotWhole = 10;
+// Files in use: the applications holding them were not closed (a silent run without
+// /CLOSEAPPLICATIONS, or Cancel in the dialog that names them); nothing was changed.
+constexpr int kExitFilesInUse = 11;
+// Installed, but files that were in use are replaced at the next restart (as Windows Installer's
+// ERROR_SUCCESS_REBOOT_REQUIRED): the installation log and the product's entry describe them already.
+constexpr int kExitRestartNeeded = 3010;

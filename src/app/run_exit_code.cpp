@@ -16,6 +16,7 @@ int ExitCodeFor(RunFailure failure)
     case RunFailure::fileNotWritten: return kExitFileNotWritten;
     case RunFailure::folderNotMade: return kExitFolderNotMade;
     case RunFailure::wrongScope: return kExitWrongScope;
+    case RunFailure::filesInUse: return kExitFilesInUse;
     case RunFailure::other: break;
     }
     return kExitFailure;

@@ -277,7 +277,7 @@ void CSetupDlg::OnOK()
         return;
     }
     if (m_installer.Install(m_strArchive, strDestFolder)) {
-        m_nExitCode = kExitInstalled;
+        m_nExitCode = m_installer.IsRestartNeeded() ? kExitRestartNeeded : kExitInstalled;
     } else {
         m_nExitCode = FailedInstallExitCode(m_installer);
         // A run that a file error ended (a full disk, an unreadable archive) has closed its
@@ -287,7 +287,8 @@ void CSetupDlg::OnOK()
             strRolledBack = "\n\n" + Text(IDS_ROLLED_BACK);
         if (!m_installer.GetFileError().IsEmpty())
             AfxMessageBox(m_installer.GetFileError() + strRolledBack, MB_OK | MB_ICONERROR);
-        else if (m_installer.GetFailure() != RunFailure::wrongScope)  // told as it was found
+        else if (m_installer.GetFailure() != RunFailure::wrongScope &&  // told as it was found
+                 m_installer.GetFailure() != RunFailure::filesInUse)    // the user's own Cancel, nothing changed
             AfxMessageBox(m_installer.WasRolledBack() ? Text(IDS_ROLLED_BACK) : Text(IDS_INSTALL_INCOMPLETE));
     }
     CDialog::OnOK();

@@ -95,6 +95,7 @@ int RunWithoutMainDialog(const CString& strArchive, const SetupOptions& options,
 {
     CInstaller installer;
     installer.SetSilent(options.bSilent);
+    installer.SetCloseApplications(options.bCloseApplications);
     installer.SetRunLog(pRunLog);
     installer.SetArchiveIsRunningImage(options.bArchiveIsRunningImage);
     SetupSummary summary;
@@ -123,12 +124,12 @@ int RunWithoutMainDialog(const CString& strArchive, const SetupOptions& options,
     // The first process starts the program, with the user's own rights.
     installer.SetStartsProgram(!options.bRelaunched);
     if (installer.Install(strArchive, options.strDestFolder))
-        return kExitInstalled;
+        return installer.IsRestartNeeded() ? kExitRestartNeeded : kExitInstalled;
     // Without the main dialog, the elevated process tells the end as the dialog would.
     if (!options.bSilent) {
         if (!installer.GetFileError().IsEmpty())
             AfxMessageBox(installer.GetFileError(), MB_OK | MB_ICONERROR);
-        else if (installer.GetFailure() != RunFailure::wrongScope)
+        else if (installer.GetFailure() != RunFailure::wrongScope && installer.GetFailure() != RunFailure::filesInUse)
             AfxMessageBox(IDS_INSTALL_INCOMPLETE);
     }
     return FailedInstallExitCode(installer);

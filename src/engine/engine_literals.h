@@ -34,6 +34,9 @@ constexpr const char kValueUninstallString[] = "UninstallString";
 constexpr const char kValueQuietUninstallString[] = "QuietUninstallString";
 constexpr const char kValueNoModify[] = "NoModify";
 constexpr const char kValueNoRepair[] = "NoRepair";
+constexpr const char kValueModifyPath[] = "ModifyPath";
+// After the setup program in ModifyPath: the Repair button of the list of installed programs.
+constexpr const char kRepairSwitch[] = "/REPAIR";
 // Between the uninstaller and the log in QuietUninstallString.
 constexpr const char kQuietSwitch[] = "/S";
 

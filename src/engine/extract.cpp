@@ -110,8 +110,12 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
         WriteFailure failure;
         EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize, nullptr, pSpan};
         std::wstring aside;
-        if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure, m_undo.IsEnabled() ? &aside : nullptr)) {
+        std::wstring atRestart;
+        if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure, m_undo.IsEnabled() ? &aside : nullptr,
+                        m_bReplaceHeldAtRestart ? &atRestart : nullptr)) {
             m_undo.Wrote(strDest, aside, bReplacesOwn);
+            if (!atRestart.empty())
+                ReplacedAtRestart(strDest, atRestart);
             return true;
         }
         // The archive's own read errors end the run; the file's are the user's to solve.
@@ -133,6 +137,8 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
                              pFile->bSolid ? &pFile->solid : nullptr};
         if (m_undo.IsEnabled())
             pFile->replacement.KeepReplacedAside();
+        if (m_bReplaceHeldAtRestart)
+            pFile->replacement.ReplaceAtRestartWhenHeld();
         if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {
             m_pCommits->Add(std::move(pFile));
             return true;
@@ -179,6 +185,8 @@ bool CInstaller::CollectRenamed(bool bAll)
         }
         Note("File: " + pFile->strDest);
         m_undo.Wrote(pFile->strDest, pFile->replacement.KeptAside(), pFile->bReplacesOwn);
+        if (pFile->replacement.IsReplacedAtRestart())
+            ReplacedAtRestart(pFile->strDest, pFile->replacement.TemporaryPath());
         m_pCommits->Pop();
     }
     return true;

@@ -66,6 +66,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     // Declared first so that it goes last, after every file in it is closed.
     CWorkFolder workFolder;
     m_report.StartRun();
+    m_strSetupProgram = FullPathName(strArchive);
 
     ArchiveTrailer trailer;
     if (!ReadRunScript(strArchive, &trailer))
@@ -102,6 +103,15 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     bool bUpdate = FindInstalledProduct(&earlier);
     if (bUpdate)
         Note("Updating the installation of " + earlier.log.GetPath());
+    // Files held by other programs are found, and their programs closed, while nothing has changed.
+    m_bReplaceHeldAtRestart = false;
+    m_bRestartNeeded = false;
+    struct RestartClosed {
+        CRestartManager& manager;
+        ~RestartClosed() { manager.RestartApplications(); }
+    } restartClosed{m_restartManager};
+    if (!CheckFilesInUse())
+        return false;
     // A per-user run keeps its log and its uninstaller in the user's setup folder.
     CFolderCreator folders;
     const CString strSetupFolder = GetSetupFolder();
@@ -220,13 +230,15 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     m_undo.Enable(false);
 
     progress.DestroyWindow();
-    Note("Installation finished");
+    Note(m_bRestartNeeded ? "Installation finished; a restart is needed: files in use are replaced then"
+                          : "Installation finished");
     if (!m_report.IsSilent())
-        AfxMessageBox(IDS_INSTALL_FINISHED, MB_ICONINFORMATION);
+        AfxMessageBox(m_bRestartNeeded ? IDS_RESTART_NEEDED : IDS_INSTALL_FINISHED, MB_ICONINFORMATION);
 
-    // An unattended installation starts nothing: whoever runs it decides what comes next.
+    // An unattended installation starts nothing: whoever runs it decides what comes next; nor
+    // does one whose files are replaced only at the restart.
     CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
-    if (!strProgram.IsEmpty() && !m_report.IsSilent() && m_bStartsProgram) {
+    if (!strProgram.IsEmpty() && !m_report.IsSilent() && m_bStartsProgram && !m_bRestartNeeded) {
         CString strInstalledPath;
         bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
         StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,

@@ -12,6 +12,7 @@
 #include "archive/extract_entry.h"
 #include "framework/cstring.h"
 #include "framework/file.h"
+#include "framework/restart_manager.h"
 #include "framework/string_map.h"
 #include "commit_queue.h"
 #include "earlier_install.h"
@@ -87,6 +88,10 @@ public:
 
     // An unattended run (run_report.h).
     void SetSilent(bool bSilent) { m_report.SetSilent(bSilent); }
+    // /CLOSEAPPLICATIONS: a silent run closes the applications that hold files it replaces.
+    void SetCloseApplications(bool bClose) { m_bCloseApplications = bClose; }
+    // The run installed, but files that were in use are replaced at the next restart.
+    bool IsRestartNeeded() const { return m_bRestartNeeded; }
     // The setup program's file must be the running program's (setup_archive.h).
     void SetArchiveIsRunningImage(bool bRunningImage) { m_setup.SetRunningImage(bRunningImage); }
     // Whether the run acts as an elevated process does: the product registered, and its earlier
@@ -198,6 +203,19 @@ public:
     // with RunFailure::folderNotMade.
     bool AskRetryFolder(const FolderRefusal& refusal);
 
+    // Before the run changes anything: the targets of the file entries that another program
+    // holds (files_in_use.cpp). None: true at once. Else the applications holding them are named
+    // (or the files, where the system names none) with Close, Retry and Cancel; a silent run
+    // closes them with /CLOSEAPPLICATIONS and fails without. Cancel fails the run with
+    // RunFailure::filesInUse. A file still held after Close is replaced at the next restart in an
+    // elevated run; otherwise its write fails as any other, with Retry and Cancel.
+    bool CheckFilesInUse();
+    // The targets of the file entries that another program holds now.
+    std::vector<CString> HeldTargets();
+    // The target strDest is replaced at the next restart by the file at temporary (the system's
+    // form): noted, and the run ends needing a restart.
+    void ReplacedAtRestart(const CString& strDest, const std::wstring& temporary);
+
     // Compares the free space of each destination drive with what the file entries will write
     // there; too little is told (drive, needed, free) with Retry and Cancel. False on Cancel.
     bool CheckFreeSpace(const ArchiveView& dataArchive);
@@ -295,4 +313,13 @@ protected:
     CHeldFolders* m_pHeldFolders = nullptr;
     // The entry of a file whose rename failed and ended the run; empty when none did.
     CString m_strFailedSection;
+    // Files in use: /CLOSEAPPLICATIONS, the session that names and closes what holds them, a held
+    // target replaced at the next restart (elevated runs, once the user chose to go on), and
+    // whether one was.
+    bool m_bCloseApplications = false;
+    CRestartManager m_restartManager;
+    bool m_bReplaceHeldAtRestart = false;
+    bool m_bRestartNeeded = false;
+    // The install run's setup program, whose repair the product's entry offers (ModifyPath).
+    CString m_strSetupProgram;
 };

@@ -2,12 +2,14 @@
 #include "installer.h"
 
 #include "engine_literals.h"
+#include "framework/folder_path.h"
 #include "framework/reg_key.h"
 #include "install_log/product_key.h"
 #include "framework/replace_file.h"
 #include "framework/system_error_text.h"
 #include "framework/file_system_path.h"
 #include "framework/wide_text.h"
+#include "script/folders.h"
 #include "script/script_layout.h"
 
 namespace {
@@ -48,6 +50,28 @@ bool CInstaller::WrittenThisRun(const CString& strPath) const
     return m_installedSizes.count(SizeKey(strPath)) != 0;
 }
 
+namespace {
+
+// The command the Repair button of the list of installed programs runs: the setup program with
+// /REPAIR, where its file is likely to stay (a fixed drive, outside the temporary folders, from
+// which downloads and attachments are opened and then cleaned away); empty elsewhere, and the
+// button is not offered.
+CString RepairCommand(const CString& strSetupProgram)
+{
+    if (strSetupProgram.GetLength() < 3 || strSetupProgram[1] != ':' || strSetupProgram[2] != '\\' ||
+        GetDriveTypeW(FileSystemPath(strSetupProgram.Left(3)).c_str()) != DRIVE_FIXED)
+        return CString();
+    const CString strProgram = ComparablePath(strSetupProgram);
+    for (const CString& strTemp : {GetTempFolder(), GetWindowsFolder() + "Temp"}) {
+        const CString strFolder = ComparablePath(strTemp);
+        if (strProgram.Left(strFolder.GetLength()) == strFolder)
+            return CString();
+    }
+    return "\"" + strSetupProgram + "\" " + kRepairSwitch;
+}
+
+}  // namespace
+
 bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& strDestFolder)
 {
     CString strId = ScriptString(kSectionMain, kKeyProductId, "");
@@ -76,6 +100,7 @@ bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& s
     uint64_t nKib = (nBytes + 1023) / 1024;
     CString strTitle = LocalScriptString(kSectionMain, kKeyTitle, "");
     CString strQuotedUninstaller = "\"" + strUninstaller + "\" ";
+    const CString strRepairCommand = RepairCommand(m_strSetupProgram);
     const struct {
         const char* pszName;
         CString strValue;
@@ -88,6 +113,8 @@ bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& s
         {kValueInstallDate, TodayText()},
         {kValueUninstallString, strQuotedUninstaller + m_strLogPath},
         {kValueQuietUninstallString, strQuotedUninstaller + kQuietSwitch + " " + m_strLogPath},
+        // Empty where there is no repair: an update from a temporary folder leaves none behind.
+        {kValueModifyPath, strRepairCommand},
     };
     for (const auto& value : strings) {
         if (nError == ERROR_SUCCESS)
@@ -99,7 +126,7 @@ bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& s
     } numbers[] = {
         {kValueEstimatedSize, static_cast<DWORD>(nKib > 0xFFFFFFFFu ? 0xFFFFFFFFu : nKib)},
         {kValueNoModify, 1},
-        {kValueNoRepair, 1},
+        {kValueNoRepair, strRepairCommand.IsEmpty() ? 1u : 0u},
     };
     for (const auto& value : numbers) {
         if (nError == ERROR_SUCCESS)

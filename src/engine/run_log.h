@@ -16,6 +16,7 @@ enum class RunFailure {
     folderNotMade,   // the destination folder could not be made, or (elevated) a folder is a link
     wrongScope,      // not for the users chosen: the product is installed for the others, or a
                      // per-user run would write into a folder of the whole machine
+    filesInUse,      // files to be replaced are in use, and what holds them was not closed
     other,           // anything else (a failed entry, no work folder, an exception)
 };
 

@@ -22,6 +22,15 @@ void CRunUndo::Wrote(const CString& strTarget, const std::wstring& aside, bool b
         DeleteFileW(aside.c_str());
 }
 
+void CRunUndo::ReplacedAtRestart(const CString& strTarget, const std::wstring& temporary)
+{
+    if (!m_bEnabled)
+        return;
+    // The target is the one from before the run: never deleted by a roll back.
+    m_asideTargets.insert(ComparablePath(strTarget).str());
+    m_atRestart.push_back(temporary);
+}
+
 void CRunUndo::Made(const CString& strFile)
 {
     if (m_bEnabled)
@@ -60,6 +69,7 @@ void CRunUndo::Forget()
     m_aside.clear();
     m_asideTargets.clear();
     m_made.clear();
+    m_atRestart.clear();
     m_madeFolders.clear();
     m_savedInPlace.clear();
 }
@@ -76,6 +86,9 @@ std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles
             GetLastError() != ERROR_PATH_NOT_FOUND)
             left.push_back(strFile);
     }
+    // The system's replacement at the restart finds no file then, and does nothing.
+    for (const std::wstring& temporary : m_atRestart)
+        DeleteFileW(temporary.c_str());
     for (const CString& strFile : m_made) {
         if (!DeleteFileW(FileSystemPath(strFile).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
             left.push_back(strFile);

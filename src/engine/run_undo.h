@@ -26,6 +26,9 @@ public:
     // the target was new. bReplacedOwn: the run had written the target before, so what it
     // replaced is the run's own, not to be put back.
     void Wrote(const CString& strTarget, const std::wstring& aside, bool bReplacedOwn = false);
+    // strTarget, held by another program, is replaced at the next restart by the file at
+    // temporary (the system's form): undone, the file goes and the target stays as it is.
+    void ReplacedAtRestart(const CString& strTarget, const std::wstring& temporary);
     // A file the log does not list was made (the shared uninstaller where there was none).
     void Made(const CString& strFile);
     // Folders were made: strFolder and each one above it up to and including strOutermost.
@@ -36,7 +39,10 @@ public:
     bool KeepAside(const CString& strPath);
 
     // Nothing is kept aside or made (so far).
-    bool IsEmpty() const { return m_aside.empty() && m_made.empty() && m_madeFolders.empty(); }
+    bool IsEmpty() const
+    {
+        return m_aside.empty() && m_made.empty() && m_madeFolders.empty() && m_atRestart.empty();
+    }
     // The run succeeded: the files kept aside are deleted.
     void Finish();
     // The run failed: each file of strFiles (what the log lists) is deleted or, where it replaced
@@ -58,6 +64,8 @@ private:
     std::vector<KeptFile> m_aside;
     std::unordered_set<std::string> m_asideTargets;
     std::vector<CString> m_made;
+    // The files waiting for a restart to replace their targets (the system's forms).
+    std::vector<std::wstring> m_atRestart;
     // The comparable paths KeepAside was asked for: saved by the run once asked.
     std::unordered_set<std::string> m_savedInPlace;
     std::vector<std::pair<CString, CString>> m_madeFolders;

@@ -7,6 +7,7 @@
 #include "folder_path.h"
 #include "held_item.h"
 #include "random_name.h"
+#include "restart_manager.h"
 
 namespace {
 
@@ -181,6 +182,15 @@ bool CReplacement::Commit(WriteFailure* pFailure)
         }
         dwError = GetLastError();
     }
+    // A target another program holds takes the written file at the next restart.
+    if (!bRenamed && m_bAtRestartWhenHeld && IsFileInUse(m_target)) {
+        m_file.Close();
+        m_bAtRestart = MoveFileExW(m_temporary.c_str(), m_target.c_str(),
+                                   MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != FALSE;
+        bRenamed = m_bAtRestart;
+        if (!bRenamed)
+            dwError = GetLastError();
+    }
     if (bAside)
         m_aside.swap(m_asideName);
     m_bRenamed = bRenamed;
@@ -199,14 +209,18 @@ std::wstring KeptAsideName(const CString& strPath)
 }
 
 bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,
-                 std::wstring* pKeptAside)
+                 std::wstring* pKeptAside, std::wstring* pAtRestart)
 {
     CReplacement replacement;
     if (pKeptAside)
         replacement.KeepReplacedAside();
+    if (pAtRestart)
+        replacement.ReplaceAtRestartWhenHeld();
     if (!replacement.Write(strTarget, pfnFill, pContext, pFailure) || !replacement.Commit(pFailure))
         return false;
     if (pKeptAside)
         *pKeptAside = replacement.KeptAside();
+    if (pAtRestart)
+        *pAtRestart = replacement.IsReplacedAtRestart() ? replacement.TemporaryPath() : std::wstring();
     return true;
 }

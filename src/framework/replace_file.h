@@ -33,6 +33,13 @@ public:
     // After Commit: the system's form of the name the replaced target was kept under; empty when the
     // target was new or nothing was kept aside.
     const std::wstring& KeptAside() const { return m_aside; }
+    // Before Commit: a target another program holds (IsFileInUse) is replaced at the system's next
+    // restart instead, the written file staying under its temporary name until then (this takes
+    // an elevated process: the system keeps the request in HKLM).
+    void ReplaceAtRestartWhenHeld() { m_bAtRestartWhenHeld = true; }
+    // After Commit: the target is replaced at the next restart, from TemporaryPath.
+    bool IsReplacedAtRestart() const { return m_bAtRestart; }
+    const std::wstring& TemporaryPath() const { return m_temporary; }
 
     // Creates the temporary file and lets pfnFill fill it. False with *pFailure filled when
     // anything fails: the temporary file is gone then. When pfnFill fails without an error of
@@ -64,6 +71,8 @@ private:
     std::wstring m_asideName;
     std::wstring m_aside;
     bool m_bKeepAside = false;
+    bool m_bAtRestartWhenHeld = false;
+    bool m_bAtRestart = false;
     // The rename's request, naming the target; empty when the target is no drive-letter path.
     std::vector<char> m_renameInfo;
     bool m_bRenamed = false;
@@ -77,6 +86,7 @@ private:
 std::wstring KeptAsideName(const CString& strPath);
 
 // Writes strTarget as above, at once: Write, then Commit. With pKeptAside, a replaced target is
-// kept aside and *pKeptAside names it (empty for a new target).
+// kept aside and *pKeptAside names it (empty for a new target). With pAtRestart, a held target is
+// replaced at the next restart, and *pAtRestart names the file that replaces it then (else empty).
 bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,
-                 std::wstring* pKeptAside = nullptr);
+                 std::wstring* pKeptAside = nullptr, std::wstring* pAtRestart = nullptr);

@@ -76,6 +76,18 @@
 // The program's name: message box captions, the backdrop's text until the title is known.
 #define IDS_SETUP_NAME 8170
 
+// Files in use: the dialog that names what holds them, and a run that ends with files to be
+// replaced at the next restart.
+#define IDD_FILES_IN_USE 8180
+#define IDC_IN_USE_TEXT 8181
+#define IDC_IN_USE_LIST 8182
+#define IDC_IN_USE_CLOSE 8183
+#define IDC_IN_USE_RETRY 8184
+#define IDS_APPLICATIONS_IN_USE 8185
+#define IDS_FILES_IN_USE 8186
+#define IDS_CONTINUE_ANYWAY 8187
+#define IDS_RESTART_NEEDED 8188
+
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
 // and string ids share a string-table block with the fifteen ids around them (blocks of 16).
@@ -139,6 +151,8 @@
 #define IDS_REASON_ACCESS_DENIED 9064
 #define IDS_REASON_OTHER 9065
 #define IDS_REASON_LINK 9066
+// Files in use, deleted at the next restart.
+#define IDS_REMOVED_AT_RESTART 9067
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

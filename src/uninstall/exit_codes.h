@@ -11,3 +11,6 @@ constexpr int kExitRefused = 1;
 constexpr int kExitDeclined = 2;
 // The removal ran, but some items were left (in use, a folder not empty, ...).
 constexpr int kExitPartlyRemoved = 3;
+// Everything is gone but files in use (and the folders that hold them), which are deleted at the
+// next restart (as the setup program's 3010).
+constexpr int kExitRemovalNeedsRestart = 3010;

@@ -6,6 +6,7 @@
 
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
+#include "framework/restart_manager.h"
 #include "install_log/held_delete.h"
 #include "install_log/listed_removal.h"
 #include "install_log/log_format.h"
@@ -34,7 +35,10 @@ unsigned ReasonFor(DWORD dwError)
 // shown to the user, and the progress callback.
 class CReportedRemoval : public CRemovalEvents {
 public:
-    CReportedRemoval(RemovalReport& report, const RemovalStep& onStep) : m_report(report), m_onStep(onStep) {}
+    CReportedRemoval(RemovalReport& report, const RemovalStep& onStep, bool bHeldAtRestart)
+        : m_report(report), m_onStep(onStep), m_bHeldAtRestart(bHeldAtRestart)
+    {
+    }
 
     void OnStep(const CString& strPath, int nDone, int nTotal) override { m_onStep(strPath, nDone, nTotal); }
 
@@ -52,6 +56,10 @@ public:
 
     void OnLeft(const ListedItem& item, LeftBecause why, DWORD dwError, const CString&) override
     {
+        if (why == LeftBecause::error && m_bHeldAtRestart && DeleteAtRestart(item, dwError)) {
+            ++m_report.nAtRestart;
+            return;
+        }
         switch (why) {
         case LeftBecause::self: m_report.left.push_back({item.strPath, IDS_REASON_SELF, 0}); break;
         case LeftBecause::link: m_report.left.push_back({item.strPath, IDS_REASON_LINK, 0}); break;
@@ -60,8 +68,32 @@ public:
     }
 
 private:
+    // A file another program holds goes at the next restart, and so do the folders it keeps.
+    bool DeleteAtRestart(const ListedItem& item, DWORD dwError)
+    {
+        const bool bHeld = (dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION ||
+                            dwError == ERROR_ACCESS_DENIED) &&
+                           item.nKind != kLogKindFolder && item.nKind != kLogKindRegistry &&
+                           IsFileInUse(FileSystemPath(item.strPath));
+        const CString strFolder = ComparablePath(item.strPath);
+        auto inFolder = [&strFolder](const CString& strItem) {
+            return strItem.GetLength() > strFolder.GetLength() && strItem.Left(strFolder.GetLength()) == strFolder;
+        };
+        const bool bKeptByHeld =
+            dwError == ERROR_DIR_NOT_EMPTY && std::any_of(m_atRestart.begin(), m_atRestart.end(), inFolder);
+        if (!(bHeld || bKeptByHeld) ||
+            !MoveFileExW(FileSystemPath(item.strPath).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+            return false;
+        m_atRestart.push_back(ComparablePath(item.strPath));
+        return true;
+    }
+
+    // The items deleted at the next restart (ComparablePath).
+    std::vector<CString> m_atRestart;
+
     RemovalReport& m_report;
     const RemovalStep& m_onStep;
+    bool m_bHeldAtRestart;
 };
 
 // When files or shortcuts of the product were left (in use, read-only, ...), rewrites the log
@@ -104,7 +136,7 @@ bool KeepLogOfWhatRemains(const CInstallLog& log, RemovalReport& report, const C
 
 }  // namespace
 
-RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep)
+RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep, bool bHeldAtRestart)
 {
     RemovalReport report;
     // Several products share the uninstaller: it stays even if a log lists it.
@@ -112,7 +144,7 @@ RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onSte
     options.strSelf = GetModulePath();
     // One step for the log.
     options.nLaterSteps = 1;
-    CReportedRemoval events(report, onStep);
+    CReportedRemoval events(report, onStep, bHeldAtRestart);
     int nStep = RemoveListedItems(log, options, events);
     int nSteps = nStep + options.nLaterSteps;
     CString strSelf = ComparablePath(options.strSelf);

@@ -28,6 +28,8 @@ struct RemovalReport {
     // Listed items that did not exist any more: not an error.
     int nAlreadyGone = 0;
     std::vector<LeftItem> left;
+    // Files in use, and then the folders that hold them, deleted at the next restart: not left.
+    int nAtRestart = 0;
 };
 
 // Called before each item with its path, the number of items done and the number of all
@@ -41,4 +43,7 @@ using RemovalStep = std::function<void(const CString& strPath, int nDone, int nT
 // rewritten to list exactly those instead. Folders between a listed item
 // and a listed folder above it count as listed. The program's own file is never deleted, and
 // nothing that is, or lies behind, a reparse point: such items are left and reported.
-RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep);
+// With bHeldAtRestart (an elevated removal: the system takes the request from such a process only),
+// a file another program holds is deleted at the next restart instead of being left, and so are
+// the folders it keeps (deleted then if empty).
+RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep, bool bHeldAtRestart = false);

@@ -151,10 +151,12 @@ int CUninstallApp::Uninstall(const CString& strArguments)
         progress.Create();
     RemovalReport report = RemoveLoggedItems(log, [&progress](const CString& strPath, int nDone, int nTotal) {
         progress.Step(strPath, nDone, nTotal);
-    });
+    }, bElevated);
     // Closed before the summary, which then has no owner to wait for.
     progress.DestroyWindow();
 
     ShowMessage(SummaryText(report), MB_OK | (report.left.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
-    return report.left.empty() ? kExitRemoved : kExitPartlyRemoved;
+    if (!report.left.empty())
+        return kExitPartlyRemoved;
+    return report.nAtRestart ? kExitRemovalNeedsRestart : kExitRemoved;
 }

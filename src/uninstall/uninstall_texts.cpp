@@ -85,6 +85,8 @@ CString SummaryText(const RemovalReport& report)
         strCount.Format(" %d.", report.nAlreadyGone);
         strText += "\n" + Loaded(IDS_ALREADY_GONE) + strCount;
     }
+    if (report.nAtRestart)
+        strText += "\n\n" + Loaded(IDS_REMOVED_AT_RESTART);
     if (report.left.empty())
         return strText;
 

@@ -39,3 +39,9 @@ add_test(NAME e2e_install_scope
          COMMAND python3 -m unittest -v test_install_scope
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_wine_test_properties(e2e_install_scope 600)
+# Files in use: an update or a removal that meets a file another program holds; closed, retried,
+# refused, or replaced (deleted) at Wine's restart.
+add_test(NAME e2e_files_in_use
+         COMMAND python3 -m unittest -v test_files_in_use
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+add_wine_test_properties(e2e_files_in_use 900)

@@ -125,6 +125,42 @@ TEST(ProductRegistration, AProductIdPutsTheProductIntoTheListOfInstalledPrograms
     EXPECT_TRUE(Contains(listed, id + "|||Acme Registered")) << listed;
 }
 
+TEST(ProductRegistration, TheRepairButtonRunsTheSetupProgramWhereItStays)
+{
+    // A setup program in a temporary folder (downloads opened from the browser, attachments) is
+    // gone by the time a repair is wanted; one on a fixed drive elsewhere is offered for it.
+    ScratchFolder scratch;
+    const std::string stable = "C:\\ostest_repair_" + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(stable.c_str(), nullptr)) << stable;
+    const std::string id = "OneSetupTest.Repair-" + std::to_string(GetCurrentProcessId());
+    const std::string built = WriteSetupProgram(scratch, TwoFileScript(scratch, "ProductId=" + id + "\r\n"), "Hi",
+                                                {TwoFileData()});
+    const struct {
+        const char* what;
+        std::string setup;
+        DWORD dwNoRepair;
+        std::string modifyPath;
+    } cases[] = {
+        {"in the temporary folder", built, 1, ""},
+        {"on a fixed drive", stable + "setup.exe", 0, "\"" + stable + "setup.exe\" /REPAIR"},
+    };
+    ASSERT_TRUE(CopyFileA(built.c_str(), cases[1].setup.c_str(), FALSE));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowsFolderGuard windows;
+        ProductKeyCleanup cleanup(id);
+        DialogRun run = RunMainDialog(c.setup, {Press(IDOK), Press(IDOK)});
+        EXPECT_EQ(run.nResult, IDOK);
+        HKEY hRoot = IsProcessElevated() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        DWORD dwNoRepair = 2;
+        EXPECT_TRUE(ReadDwordValue(hRoot, UninstallSubKey(id), "NoRepair", &dwNoRepair));
+        EXPECT_EQ(dwNoRepair, c.dwNoRepair);
+        EXPECT_EQ(ReadStringValue(hRoot, UninstallSubKey(id), "ModifyPath"), c.modifyPath);
+    }
+    DeleteFileA(cases[1].setup.c_str());
+    RemoveDirectoryA(stable.c_str());
+}
+
 TEST(ProductRegistration, WithoutAUsableProductIdNothingIsRegistered)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "screenshot.h"
 #include "setup_languages_id.h"
+#include "ui/files_in_use_dlg.h"
 #include "ui/install_progress_dlg.h"
 #include "ui/volume_prompt_dlg.h"
 #include "ui_test_support.h"
@@ -150,6 +151,18 @@ TEST_F(DialogLanguages, EveryPackedLanguageIsThereAndFitsTheDialogs)
             ExpectControlsWhole(dlg.m_hWnd, {IDC_VOLUME_LABEL, IDC_VOLUME_BROWSE, IDOK, IDCANCEL});
             ExpectMirroredAsTheLanguage(dlg.m_hWnd);
             Save(dlg.m_hWnd, tag + "_volume");
+        }
+        {
+            // Both forms: the applications named (close them and continue), or the files (continue).
+            const std::vector<CString> items = {"C:\\Program Files\\Acme\\acme.exe"};
+            for (bool bApplications : {true, false}) {
+                CFilesInUseDlg dlg(items, bApplications);
+                ASSERT_TRUE(dlg.Create(IDD_FILES_IN_USE));
+                ExpectWhole(dlg.m_hWnd, IDC_IN_USE_TEXT, ControlText(GetDlgItem(dlg.m_hWnd, IDC_IN_USE_TEXT)), true);
+                ExpectControlsWhole(dlg.m_hWnd, {IDC_IN_USE_CLOSE, IDC_IN_USE_RETRY, IDCANCEL});
+                ExpectMirroredAsTheLanguage(dlg.m_hWnd);
+                Save(dlg.m_hWnd, tag + (bApplications ? "_in_use_applications" : "_in_use_files"));
+            }
         }
         {
             OwnerWindow owner;

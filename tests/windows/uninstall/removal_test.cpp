@@ -106,8 +106,10 @@ TEST(UninstallTest, ListedItemsAlreadyMissingAreNoError)
     EXPECT_FALSE(FileExists(product.log));
 }
 
-TEST(UninstallTest, AFileInUseIsLeftAndNamed)
+TEST(UninstallTest, AFileInUseGoesAtTheRestart)
 {
+    // The uninstaller runs elevated here (Wine's processes are): a held file, and the folder it
+    // keeps, are deleted when the system restarts, which the exit code and the summary tell.
     InstalledProduct product;
     std::string program = product.destination + "acme.exe";
     HANDLE hOpen = CreateFileA(program.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -117,11 +119,14 @@ TEST(UninstallTest, AFileInUseIsLeftAndNamed)
     CloseHandle(hOpen);
     std::string summary = Summary(run);
 
-    EXPECT_EQ(run.exitCode, static_cast<unsigned long>(kExitPartlyRemoved));
+    EXPECT_EQ(run.exitCode, static_cast<unsigned long>(kExitRemovalNeedsRestart));
     EXPECT_TRUE(FileExists(program));
-    EXPECT_TRUE(Contains(summary, LeftLine(program, IDS_REASON_IN_USE))) << summary;
-    EXPECT_TRUE(Contains(summary, LeftLine(product.destination, IDS_REASON_NOT_EMPTY))) << summary;
+    EXPECT_TRUE(Contains(summary, UninstallerText(IDS_REMOVED_AT_RESTART))) << summary;
+    EXPECT_FALSE(Contains(summary, UninstallerText(IDS_LEFT))) << summary;
     EXPECT_FALSE(FileExists(product.destination + "readme.txt"));
+    // Deleted now: a later restart of the prefix finds nothing left to delete.
+    DeleteFileA(program.c_str());
+    RemoveDirectoryA(product.destination.c_str());
 }
 
 TEST(UninstallTest, SharedFoldersAreNeverRemovedEvenWhenEmptyAndListed)
