@@ -4,11 +4,12 @@
 # remaining arguments (NAME.py --help says what it measures):
 #   bench/measure_one.sh inflate_speed   one compressed 64 MiB file, installed silently
 #   bench/measure_one.sh digest_cost     the main payload with and without its SHA-256 digests
+#   bench/measure_one.sh memory          peak memory at 20,000 and 80,000 small files, ours and NSIS's
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-name=${1:?usage: bench/measure_one.sh inflate_speed|digest_cost [arguments]}
+name=${1:?usage: bench/measure_one.sh inflate_speed|digest_cost|memory [arguments]}
 shift
 [ -f "bench/$name.py" ] || { echo "measure_one: no bench/$name.py" >&2; exit 2; }
 scripts/bootstrap.sh

@@ -34,7 +34,7 @@ bool CInstaller::ReadRunScript(const CString& strArchive, ArchiveTrailer* pTrail
     ReadArchiveEntry(m_setup.Entries(), pTrailer->nScriptOffset, kMaxScriptSize, &strScript);
     if (FailedOnFile(m_setup.File()))
         return false;
-    SetScript(strScript);
+    SetScript(std::move(strScript));
     return true;
 }
 
@@ -154,8 +154,8 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     CreateUninstallShortcut(strUninstaller);
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
-    m_installedFiles.RemoveAll();
-    m_installedSizes.clear();
+    m_installedFiles.clear();
+    m_installedSizes.Clear();
     m_strFailedSection.Empty();
     // The digests are taken on a thread of their own while the next chunks are made, and compared
     // before each file's rename.
@@ -228,7 +228,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
     if (!strProgram.IsEmpty() && !m_report.IsSilent() && m_bStartsProgram) {
         CString strInstalledPath;
-        bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
+        bool bInstalled = FindInstalledFile(strProgram, &strInstalledPath);
         StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,
                      ScriptString(kSectionMain, kKeyRunArguments, ""));
     }

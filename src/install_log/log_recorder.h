@@ -10,13 +10,13 @@
 // log linear when the run writes in batches that grow with the log.
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 #include "framework/cstring.h"
-#include "script/ini_text.h"
+
+class CFile;
 
 class CLogRecorder {
 public:
@@ -33,40 +33,56 @@ public:
     // file could not be written (the next write tries again).
     bool Write(const CString& strPath);
     // How many records there are.
-    size_t Count() const
-    {
-        return m_folders.index.size() + m_files.index.size() + m_shortcuts.index.size() + m_registry.index.size();
-    }
+    size_t Count() const { return m_folders.Live() + m_files.Live() + m_shortcuts.Live() + m_registry.Live(); }
     // The records of one kind, in their order; none for an unknown kind.
     std::vector<std::string> Items(int nKind) const;
     // The file's bytes (ASCII, or UTF-16LE with its mark).
     std::string Text() const;
 
 private:
-    struct Section {
-        // In the order recorded; a record taken back stays as an empty place (a deque never moves
-        // its strings, so the index can point into them instead of holding copies).
-        std::deque<std::string> items;
-        std::deque<bool> taken;
-        // Each item's value, for the digests only; the other sections' values are kLogValue.
-        std::deque<std::string> values;
-        // Each live item's place in items, by the item (compared as the profile functions compare names).
-        std::unordered_map<std::string_view, size_t, IniNameHash, IniNameEqual> index;
+    // One section's records, compactly: a run of many files records as many paths, each held
+    // once in one buffer, found through an open-addressing table of record numbers.
+    class Records {
+    public:
+        // Adds the record unless one of that item (compared as the profile functions compare
+        // names) is there; true when added.
+        bool Add(std::string_view item, std::string_view value);
+        // Sets the value of the item's record, adding the record when there is none; true when
+        // anything changed.
+        bool Set(std::string_view item, std::string_view value);
+        // Takes the item's record back; false when there was none. Its place stays empty.
+        bool Take(std::string_view item);
+        size_t Live() const { return m_nLive; }
+        size_t Places() const { return m_at.size(); }
+        bool IsTaken(size_t nPlace) const { return (m_at[nPlace] & kTaken) != 0; }
+        std::string_view Item(size_t nPlace) const;
+        std::string_view Value(size_t nPlace) const;
 
-        Section() = default;
-        // A copy's index would point into the original's items; a move keeps them where they are.
-        Section(const Section&) = delete;
-        Section& operator=(const Section&) = delete;
-        Section(Section&&) = default;
-        Section& operator=(Section&&) = default;
+    private:
+        static constexpr uint32_t kTaken = 0x80000000u;
+        // The slot that holds the item's record, live or taken, or else the empty slot where it goes.
+        uint32_t& SlotOf(std::string_view item);
+        void Grow();
+
+        // "item\0value\0" after one another; a value set again is appended anew.
+        std::string m_bytes;
+        // Where each record starts in m_bytes, in the order recorded; kTaken marks one taken back.
+        std::vector<uint32_t> m_at;
+        // Record number + 1 (0: empty) at the item's hash, probing linearly; one slot per item ever
+        // recorded, which a record of the same item added again takes over.
+        std::vector<uint32_t> m_slots;
+        size_t m_nLive = 0;
     };
-    void Append(int nKind, const CString& strItem);
-    void SetDigest(const CString& strFile, const CString& strDigest);
-    bool RemoveFrom(Section& section, const CString& strItem);
-    Section* SectionOf(int nKind);
-    const Section* SectionOf(int nKind) const;
+    // Appends the log's text, ASCII as recorded, through put in pieces of a few KiB; false when
+    // put fails.
+    bool Emit(bool (*put)(void* pContext, const std::string& piece), void* pContext) const;
+    bool IsAscii() const;
+    // Notes a change to the records of nKind, whose section takes its place at its first record.
+    void NoteChange(int nKind);
+    Records* SectionOf(int nKind);
+    const Records* SectionOf(int nKind) const;
 
-    Section m_folders, m_files, m_shortcuts, m_registry, m_digests;
+    Records m_folders, m_files, m_shortcuts, m_registry, m_digests;
     // The kinds in the order of their first record.
     std::vector<int> m_order;
     bool m_bChanged = false;
