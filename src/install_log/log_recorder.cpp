@@ -29,7 +29,26 @@ const char* SectionName(int nKind)
 
 std::string_view CLogRecorder::Records::Item(size_t nPlace) const
 {
-    return std::string_view(m_bytes.c_str() + (m_at[nPlace] & ~kTaken));
+    const uint32_t nAt = m_at[nPlace] & ~kTaken;
+    return std::string_view(m_chunks[nAt >> kChunkBits].get() + (nAt & (kChunkSize - 1)));
+}
+
+uint32_t CLogRecorder::Records::Append(std::string_view item, std::string_view value)
+{
+    const size_t nSize = item.size() + value.size() + 2;
+    if (nSize > kChunkSize - m_nChunkUsed) {
+        m_chunks.emplace_back(new char[nSize > kChunkSize ? nSize : kChunkSize]);
+        m_nChunkUsed = 0;
+    }
+    char* p = m_chunks.back().get() + m_nChunkUsed;
+    const uint32_t nAt = static_cast<uint32_t>(((m_chunks.size() - 1) << kChunkBits) | m_nChunkUsed);
+    item.copy(p, item.size());
+    p[item.size()] = '\0';
+    value.copy(p + item.size() + 1, value.size());
+    p[nSize - 1] = '\0';
+    // A record of a chunk of its own fills it.
+    m_nChunkUsed = nSize > kChunkSize ? kChunkSize : m_nChunkUsed + nSize;
+    return nAt;
 }
 
 std::string_view CLogRecorder::Records::Value(size_t nPlace) const
@@ -66,9 +85,7 @@ bool CLogRecorder::Records::Add(std::string_view item, std::string_view value)
     uint32_t& slot = SlotOf(item);
     if (slot != 0 && !IsTaken(slot - 1))
         return false;
-    m_at.push_back(static_cast<uint32_t>(m_bytes.size()));
-    m_bytes.append(item.data(), item.size()).push_back('\0');
-    m_bytes.append(value.data(), value.size()).push_back('\0');
+    m_at.push_back(Append(item, value));
     slot = static_cast<uint32_t>(m_at.size());
     ++m_nLive;
     return true;
@@ -81,11 +98,8 @@ bool CLogRecorder::Records::Set(std::string_view item, std::string_view value)
         if (slot != 0 && !IsTaken(slot - 1)) {
             if (Value(slot - 1) == value)
                 return false;
-            // The record keeps its item as first written (a copy: the buffer may move).
-            const std::string first(Item(slot - 1));
-            m_at[slot - 1] = static_cast<uint32_t>(m_bytes.size());
-            m_bytes.append(first).push_back('\0');
-            m_bytes.append(value.data(), value.size()).push_back('\0');
+            // The record keeps its item as first written.
+            m_at[slot - 1] = Append(Item(slot - 1), value);
             return true;
         }
     }

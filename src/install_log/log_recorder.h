@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,13 +61,21 @@ private:
 
     private:
         static constexpr uint32_t kTaken = 0x80000000u;
+        // Records are kept in chunks of 256 KiB (a record larger than that in one of its own): the
+        // bytes never move, and no buffer twice their size is ever needed. A record's place is
+        // its chunk's number, then its start in the chunk: 2 GiB of records at most.
+        static constexpr unsigned kChunkBits = 18;
+        static constexpr size_t kChunkSize = size_t(1) << kChunkBits;
+        // Appends "item\0value\0"; returns its place.
+        uint32_t Append(std::string_view item, std::string_view value);
         // The slot that holds the item's record, live or taken, or else the empty slot where it goes.
         uint32_t& SlotOf(std::string_view item);
         void Grow();
 
         // "item\0value\0" after one another; a value set again is appended anew.
-        std::string m_bytes;
-        // Where each record starts in m_bytes, in the order recorded; kTaken marks one taken back.
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_nChunkUsed = kChunkSize;  // in the last chunk
+        // Where each record starts, in the order recorded; kTaken marks one taken back.
         std::vector<uint32_t> m_at;
         // Record number + 1 (0: empty) at the item's hash, probing linearly; one slot per item ever
         // recorded, which a record of the same item added again takes over.
