@@ -29,7 +29,9 @@ bool CInstaller::ReadRunScript(const CString& strArchive, ArchiveTrailer* pTrail
             return false;
         return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
     }
-    // Read once into memory: nothing of the script is ever read back from the disk.
+    // Read once into memory: nothing of the script is ever read back from the disk. The script
+    // the load parsed goes first: one of many entries is held once at a time.
+    m_script = IniText();
     std::string strScript;
     ReadArchiveEntry(m_setup.Entries(), pTrailer->nScriptOffset, kMaxScriptSize, &strScript);
     if (FailedOnFile(m_setup.File()))

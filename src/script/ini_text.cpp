@@ -215,6 +215,16 @@ size_t IniNameHash(std::string_view name)
 IniText::IniText(std::string bytes)
     : m_text(new std::string(HasIniTextMark(bytes) ? DecodeIniBytes(bytes) : std::move(bytes)))
 {
+    // Counted first, so that the index is made at its size, never grown and copied.
+    size_t nSections = 1, nKeys = 0;
+    WalkLines(*m_text, [&nSections, &nKeys](std::string_view line, size_t, int) {
+        if (IsHeader(line))
+            ++nSections;
+        else if (line.find('=') != std::string_view::npos)
+            ++nKeys;
+    });
+    m_sections.reserve(nSections);
+    m_keys.reserve(nKeys);
     m_sections.push_back(SectionAt{kNoHeader, 0});
     WalkLines(*m_text, [this](std::string_view line, size_t nStart, int) {
         if (IsHeader(line))
@@ -222,8 +232,6 @@ IniText::IniText(std::string bytes)
         else if (line.find('=') != std::string_view::npos)
             m_keys.push_back(static_cast<uint32_t>(nStart));
     });
-    m_sections.shrink_to_fit();
-    m_keys.shrink_to_fit();
     m_byName.resize(m_sections.size());
     for (size_t i = 0; i < m_byName.size(); ++i)
         m_byName[i] = static_cast<uint32_t>(i);
