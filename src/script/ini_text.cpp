@@ -215,16 +215,6 @@ size_t IniNameHash(std::string_view name)
 IniText::IniText(std::string bytes)
     : m_text(new std::string(HasIniTextMark(bytes) ? DecodeIniBytes(bytes) : std::move(bytes)))
 {
-    // Counted first, so that the index is made at its size, never grown and copied.
-    size_t nSections = 1, nKeys = 0;
-    WalkLines(*m_text, [&nSections, &nKeys](std::string_view line, size_t, int) {
-        if (IsHeader(line))
-            ++nSections;
-        else if (line.find('=') != std::string_view::npos)
-            ++nKeys;
-    });
-    m_sections.reserve(nSections);
-    m_keys.reserve(nKeys);
     m_sections.push_back(SectionAt{kNoHeader, 0});
     WalkLines(*m_text, [this](std::string_view line, size_t nStart, int) {
         if (IsHeader(line))
@@ -232,14 +222,20 @@ IniText::IniText(std::string bytes)
         else if (line.find('=') != std::string_view::npos)
             m_keys.push_back(static_cast<uint32_t>(nStart));
     });
+    // A script of many entries keeps no room it will not use.
+    m_sections.shrink_to_fit();
+    m_keys.shrink_to_fit();
     m_byName.resize(m_sections.size());
     for (size_t i = 0; i < m_byName.size(); ++i)
         m_byName[i] = static_cast<uint32_t>(i);
-    // Of sections of one name the first in the file comes first.
-    std::sort(m_byName.begin(), m_byName.end(), [this](uint32_t a, uint32_t b) {
+    // Of sections of one name the first in the file comes first. A heap sort: the setup program
+    // carries less code for it than for the library's introsort.
+    const auto byName = [this](uint32_t a, uint32_t b) {
         const int nOrder = IniNamesCompare(SectionName(a), SectionName(b));
         return nOrder < 0 || (nOrder == 0 && a < b);
-    });
+    };
+    std::make_heap(m_byName.begin(), m_byName.end(), byName);
+    std::sort_heap(m_byName.begin(), m_byName.end(), byName);
 }
 
 std::string_view IniText::LineAt(uint32_t nStart) const
