@@ -249,9 +249,10 @@ TEST(ProjectLoader, WarnsOfMachineFoldersInAProjectForOneUser)
     }
 }
 
-// With Compressor=lzma each folder's files come grouped by extension, so that files of one kind
-// share a solid block; each entry still names the file it is read from. Deflate keeps byte order.
-TEST(ProjectLoader, SolidProjectsGroupEachFolderByExtension)
+// With Compressor=lzma the tree's files come grouped by extension, then by folder and name, so that
+// files of one kind share a solid block; each entry still names the file it is read from. Deflate
+// keeps byte order.
+TEST(ProjectLoader, SolidProjectsGroupTheTreeByExtension)
 {
     ScratchFolder dir;
     for (const char* name : {"b.txt", "a.DLL", "c.dll", "a.txt", "noext", "sub/z.dll", "sub/y.TXT", "sub/x.dll",
@@ -261,8 +262,8 @@ TEST(ProjectLoader, SolidProjectsGroupEachFolderByExtension)
         const char* compressor;
         std::vector<std::string> order;  // of the entries' Path\File
     } cases[] = {
-        {"lzma", {"A\\noext", "A\\a.DLL", "A\\c.dll", "A\\sub.dll", "A\\.hidden", "A\\a.txt", "A\\b.txt",
-                  "A\\sub\\x.dll", "A\\sub\\z.dll", "A\\sub\\y.TXT"}},
+        {"lzma", {"A\\noext", "A\\a.DLL", "A\\c.dll", "A\\sub.dll", "A\\sub\\x.dll", "A\\sub\\z.dll",
+                  "A\\.hidden", "A\\a.txt", "A\\b.txt", "A\\sub\\y.TXT"}},
         {"deflate", {"A\\.hidden", "A\\a.DLL", "A\\a.txt", "A\\b.txt", "A\\c.dll", "A\\noext", "A\\sub.dll",
                      "A\\sub\\x.dll", "A\\sub\\y.TXT", "A\\sub\\z.dll"}},
     };

@@ -140,8 +140,8 @@ void GroupByExtension(std::vector<std::string>& files)
     for (size_t i = 0; i < files.size(); ++i)
         keys.emplace_back(GroupKeyOf(files[i]), i);
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first.folder, a.first.extension, a.first.name) <
-               std::tie(b.first.folder, b.first.extension, b.first.name);
+        return std::tie(a.first.extension, a.first.folder, a.first.name) <
+               std::tie(b.first.extension, b.first.folder, b.first.name);
     });
     std::vector<std::string> grouped;
     grouped.reserve(files.size());
