@@ -27,10 +27,24 @@ const char* SectionName(int nKind)
 
 }  // namespace
 
-std::string_view CLogRecorder::Records::Item(size_t nPlace) const
+std::string_view CLogRecorder::Records::Stored(size_t nPlace) const
 {
     const uint32_t nAt = m_at[nPlace] & ~kTaken;
     return std::string_view(m_chunks[nAt >> kChunkBits].get() + (nAt & (kChunkSize - 1)));
+}
+
+std::string_view CLogRecorder::Records::Item(size_t nPlace) const
+{
+    const std::string_view item = Stored(nPlace);
+    return item.empty() && m_pLinked ? m_pLinked->Item(m_links[nPlace]) : item;
+}
+
+size_t CLogRecorder::Records::PlaceOf(std::string_view item)
+{
+    if (m_slots.empty())
+        return kNone;
+    const uint32_t slot = SlotOf(item);
+    return slot == 0 || IsTaken(slot - 1) ? kNone : slot - 1;
 }
 
 uint32_t CLogRecorder::Records::Append(std::string_view item, std::string_view value)
@@ -53,7 +67,7 @@ uint32_t CLogRecorder::Records::Append(std::string_view item, std::string_view v
 
 std::string_view CLogRecorder::Records::Value(size_t nPlace) const
 {
-    const std::string_view item = Item(nPlace);
+    const std::string_view item = Stored(nPlace);
     return std::string_view(item.data() + item.size() + 1);
 }
 
@@ -78,32 +92,36 @@ void CLogRecorder::Records::Grow()
             SlotOf(Item(slot - 1)) = slot;
 }
 
-bool CLogRecorder::Records::Add(std::string_view item, std::string_view value)
+bool CLogRecorder::Records::Add(std::string_view item, std::string_view value, size_t nLink)
 {
     if ((m_at.size() + 1) * 2 > m_slots.size())
         Grow();
     uint32_t& slot = SlotOf(item);
     if (slot != 0 && !IsTaken(slot - 1))
         return false;
-    m_at.push_back(Append(item, value));
+    // An item that is its linked record's, byte for byte, is not held again.
+    const bool bLinked = m_pLinked && m_pLinked->Item(nLink) == item;
+    m_at.push_back(Append(bLinked ? std::string_view() : item, value));
+    if (m_pLinked)
+        m_links.push_back(static_cast<uint32_t>(nLink));
     slot = static_cast<uint32_t>(m_at.size());
     ++m_nLive;
     return true;
 }
 
-bool CLogRecorder::Records::Set(std::string_view item, std::string_view value)
+bool CLogRecorder::Records::Set(std::string_view item, std::string_view value, size_t nLink)
 {
     if (!m_slots.empty()) {
         const uint32_t slot = SlotOf(item);
         if (slot != 0 && !IsTaken(slot - 1)) {
             if (Value(slot - 1) == value)
                 return false;
-            // The record keeps its item as first written.
-            m_at[slot - 1] = Append(Item(slot - 1), value);
+            // The record keeps its item as first written (or its link).
+            m_at[slot - 1] = Append(Stored(slot - 1), value);
             return true;
         }
     }
-    return Add(item, value);
+    return Add(item, value, nLink);
 }
 
 bool CLogRecorder::Records::Take(std::string_view item)
@@ -151,9 +169,13 @@ bool CLogRecorder::Add(int nKind, const CString& strItem, const CString& strDige
     const bool bNew = pSection->Add(strItem.str(), kLogValue);
     if (bNew)
         NoteChange(nKind);
-    // After its file: the digests' section comes after the files' in the log.
-    if (nKind == kLogKindFile && !strDigest.IsEmpty() && m_digests.Set(strItem.str(), strDigest.str()))
-        NoteChange(kDigestKind);
+    // After its file: the digests' section comes after the files' in the log. A digest's path is
+    // its file's record, not held twice.
+    if (nKind == kLogKindFile && !strDigest.IsEmpty()) {
+        m_digests.LinkItems(&m_files);
+        if (m_digests.Set(strItem.str(), strDigest.str(), m_files.PlaceOf(strItem.str())))
+            NoteChange(kDigestKind);
+    }
     return bNew;
 }
 

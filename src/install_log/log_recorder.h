@@ -21,6 +21,11 @@ class CFile;
 
 class CLogRecorder {
 public:
+    CLogRecorder() = default;
+    // The digests point into the files' records of the same object.
+    CLogRecorder(const CLogRecorder&) = delete;
+    CLogRecorder& operator=(const CLogRecorder&) = delete;
+
     // Forgets every record: the start of a new log.
     void Clear();
     // Adds a record of kind kLogKindFolder, kLogKindFile, kLogKindShortcut or kLogKindRegistry;
@@ -47,10 +52,17 @@ private:
     public:
         // Adds the record unless one of that item (compared as the profile functions compare
         // names) is there; true when added.
-        bool Add(std::string_view item, std::string_view value);
+        // nLink: the place of the record in the linked records whose item this one shares.
+        bool Add(std::string_view item, std::string_view value, size_t nLink = 0);
         // Sets the value of the item's record, adding the record when there is none; true when
         // anything changed.
-        bool Set(std::string_view item, std::string_view value);
+        bool Set(std::string_view item, std::string_view value, size_t nLink);
+        // Records whose items this one's may share (the files', for their digests): a record added
+        // with the same item as its link's, byte for byte, holds none of its own.
+        void LinkItems(const Records* pLinked) { m_pLinked = pLinked; }
+        // The place of the item's live record, or kNone.
+        size_t PlaceOf(std::string_view item);
+        static constexpr size_t kNone = ~size_t(0);
         // Takes the item's record back; false when there was none. Its place stays empty.
         bool Take(std::string_view item);
         size_t Live() const { return m_nLive; }
@@ -66,6 +78,8 @@ private:
         // its chunk's number, then its start in the chunk: 2 GiB of records at most.
         static constexpr unsigned kChunkBits = 18;
         static constexpr size_t kChunkSize = size_t(1) << kChunkBits;
+        // The item as held: empty when it is the linked record's.
+        std::string_view Stored(size_t nPlace) const;
         // Appends "item\0value\0"; returns its place.
         uint32_t Append(std::string_view item, std::string_view value);
         // The slot that holds the item's record, live or taken, or else the empty slot where it goes.
@@ -81,6 +95,9 @@ private:
         // recorded, which a record of the same item added again takes over.
         std::vector<uint32_t> m_slots;
         size_t m_nLive = 0;
+        const Records* m_pLinked = nullptr;
+        // With linked records: the place of each record's link there.
+        std::vector<uint32_t> m_links;
     };
     // Appends the log's text, ASCII as recorded, through put in pieces of a few KiB; false when
     // put fails.

@@ -249,6 +249,24 @@ TEST(LogRecorder, ManyRecordsKeepTheirOrderAndDigests)
     }
 }
 
+// A digest first given with a later entry of another case keeps that entry's spelling, as the
+// profile functions keep the name a key was first written with.
+TEST(LogRecorder, ADigestGivenLaterKeepsItsOwnSpelling)
+{
+    ScratchFolder scratch;
+    const std::string byProfile = scratch / "profile.log", byRecorder = scratch / "recorder.log";
+    CLogRecorder recorder;
+    EXPECT_TRUE(recorder.Add(kLogKindFile, "C:\\Acme\\a.txt"));
+    EXPECT_FALSE(recorder.Add(kLogKindFile, "c:\\acme\\A.TXT", "CRC32:00000001"));
+    EXPECT_FALSE(recorder.Add(kLogKindFile, "C:\\ACME\\a.txt", "CRC32:00000002"));
+    WritePrivateProfileStringA(kLogSectionFiles, "C:\\Acme\\a.txt", kLogValue, byProfile.c_str());
+    WritePrivateProfileStringA(kLogSectionDigests, "c:\\acme\\A.TXT", "CRC32:00000001", byProfile.c_str());
+    WritePrivateProfileStringA(kLogSectionDigests, "C:\\ACME\\a.txt", "CRC32:00000002", byProfile.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, byProfile.c_str());
+    ASSERT_TRUE(recorder.Write(byRecorder.c_str()));
+    EXPECT_EQ(ReadFileBytes(byRecorder), ReadFileBytes(byProfile));
+}
+
 TEST(RecordsAhead, TheComingFileEntriesAreOnDiskBeforeTheirFilesAndTakenBackWhenNeverReached)
 {
     // Entries 1, 3 and 4 are file entries the run will reach; 2 is one the log leaves out;
