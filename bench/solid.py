@@ -137,7 +137,8 @@ def print_report(results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--dll-mib", type=int, default=200, help="size of the subset of Wine's DLLs")
-    parser.add_argument("--files", type=int, default=20000, help="files of the payload of small files")
+    parser.add_argument("--files", default="20000",
+                        help="file counts of the payloads of small files, comma-separated (20000,80000 adds the large one)")
     parser.add_argument("--size-mb", type=int, default=256, help="size of the main payload (0: leave it out)")
     parser.add_argument("--block-sizes", default="8M,64M", help="SolidBlockSize values also measured on the DLLs")
     parser.add_argument("--work", default=os.path.join(os.environ.get("ONESETUP_BUILD_DIR", "build"), "bench"))
@@ -152,8 +153,9 @@ def main():
     try:
         blocks = [b for b in args.block_sizes.split(",") if b]
         results["payloads"]["Wine DLLs"] = bench_payload(tools, work, wine_dlls(work, args.dll_mib), blocks)
-        small = payloads.ensure(work, f"small-{args.files}", small_files=args.files)
-        results["payloads"][f"{args.files} small files"] = bench_payload(tools, work, small, [])
+        for count in [int(c) for c in args.files.split(",") if c]:
+            small = payloads.ensure(work, f"small-{count}", small_files=count)
+            results["payloads"][f"{count} small files"] = bench_payload(tools, work, small, [])
         if args.size_mb:
             main_payload = payloads.ensure(work, f"main-{args.size_mb}", args.size_mb)
             results["payloads"]["main"] = bench_payload(tools, work, main_payload, [])

@@ -130,7 +130,7 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
     // the end of the run, and small runs start no thread. The files written so far are those
     // whose sizes are recorded.
     pFile->bReplacesOwn = m_undo.IsEnabled() && WrittenThisRun(pFile->strDest);
-    if (m_pCommits && m_installedSizes.size() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
+    if (m_pCommits && m_installedSizes.Count() >= CCommitQueue::kWakeAt && m_pCommits->Start()) {
         // The file's digest is compared by the renaming thread, just before its rename.
         WriteFailure failure;
         EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize, &pFile->deferred,

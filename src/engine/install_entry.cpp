@@ -1,6 +1,8 @@
 // CInstaller::InstallEntry and the entry actions: install a file, create a shortcut, delete a file.
 #include "installer.h"
 
+#include <cstdlib>
+
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "shortcut.h"
@@ -19,6 +21,30 @@ bool CInstaller::ReadEntryFolder(const CString& strSection, CString& strFolder)
         strFolder.Left(nLength).CompareNoCase(m_strScriptFolder) == 0)
         strFolder = m_strDestFolder + strFolder.Mid(nLength);
     return true;
+}
+
+void CInstaller::NoteInstalledFile(const CString& strSection, const CString& strName)
+{
+    // Entry sections are named by their number, from 0 (GetEntrySection).
+    const int nEntry = std::atoi(strSection.str().c_str() + sizeof(kEntrySectionPrefix) - 1) + 1;
+    m_installedFiles.push_back(InstalledFile{static_cast<uint32_t>(IniNameHash(strName.str())), nEntry});
+}
+
+bool CInstaller::FindInstalledFile(const CString& strName, CString* pstrPath)
+{
+    const uint32_t nHash = static_cast<uint32_t>(IniNameHash(strName.str()));
+    // A later entry of the same name replaced the file: the latest counts.
+    for (auto it = m_installedFiles.rbegin(); it != m_installedFiles.rend(); ++it) {
+        if (it->nNameHash != nHash)
+            continue;
+        const CString strSection = GetEntrySection(it->nEntry);
+        CString strFolder;
+        if (ScriptString(strSection, kKeyFileName, "") == strName && ReadEntryFolder(strSection, strFolder)) {
+            *pstrPath = strFolder + strName;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CInstaller::InstallEntry(const CString& strSection, const ArchiveView& dataArchive)
@@ -90,7 +116,7 @@ bool CInstaller::InstallFileEntry(const CString& strSection, const ArchiveView& 
     }
     RecordInstalledSize(strDest, nSize);
     // A later entry of the same name replaces this one.
-    m_installedFiles[strName] = strDest;
+    NoteInstalledFile(strSection, strName);
     return true;
 }
 
@@ -112,7 +138,7 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
 
     // Only files of earlier entries are known here, by their exact script name.
     CString strTarget;
-    if (!m_installedFiles.Lookup(strTargetName, strTarget))
+    if (!FindInstalledFile(strTargetName, &strTarget))
         return false;
 
     // Recorded before the shortcut is written: the log lists at least what exists.

@@ -29,12 +29,14 @@ bool CInstaller::ReadRunScript(const CString& strArchive, ArchiveTrailer* pTrail
             return false;
         return Fail(RunFailure::damagedSetup, strArchive + ": the setup program cannot be read or is damaged");
     }
-    // Read once into memory: nothing of the script is ever read back from the disk.
+    // Read once into memory: nothing of the script is ever read back from the disk. The script
+    // the load parsed goes first: one of many entries is held once at a time.
+    m_script = IniText();
     std::string strScript;
     ReadArchiveEntry(m_setup.Entries(), pTrailer->nScriptOffset, kMaxScriptSize, &strScript);
     if (FailedOnFile(m_setup.File()))
         return false;
-    SetScript(strScript);
+    SetScript(std::move(strScript));
     return true;
 }
 
@@ -164,8 +166,8 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     CreateUninstallShortcut(strUninstaller);
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
-    m_installedFiles.RemoveAll();
-    m_installedSizes.clear();
+    m_installedFiles.clear();
+    m_installedSizes.Clear();
     m_strFailedSection.Empty();
     // The digests are taken on a thread of their own while the next chunks are made, and compared
     // before each file's rename.
@@ -240,7 +242,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     CString strProgram = ScriptString(kSectionMain, kKeyRunProgram, "");
     if (!strProgram.IsEmpty() && !m_report.IsSilent() && m_bStartsProgram && !m_bRestartNeeded) {
         CString strInstalledPath;
-        bool bInstalled = m_installedFiles.Lookup(strProgram, strInstalledPath);
+        bool bInstalled = FindInstalledFile(strProgram, &strInstalledPath);
         StartProgram(bInstalled ? strInstalledPath : strProgram, bInstalled,
                      ScriptString(kSectionMain, kKeyRunArguments, ""));
     }

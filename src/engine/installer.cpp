@@ -14,12 +14,17 @@ CInstaller::CInstaller() : m_bElevated(IsProcessElevated()) {}
 
 CInstaller::~CInstaller() = default;
 
-void CInstaller::SetScript(const std::string& strText)
+void CInstaller::SetScript(std::string strText)
 {
     // A script with a byte order mark is Unicode; one without is in the ANSI code page, as the
     // setup programs of earlier builders wrote it.
     m_bUnicodeScript = HasIniTextMark(strText);
-    m_script = IniText(m_bUnicodeScript ? strText : Utf8FromAnsi(strText));
+    // The script of many entries is large: the one before goes first, and the text is moved
+    // rather than copied (text in the ANSI code page is converted unless it is ASCII).
+    m_script = IniText();
+    if (!m_bUnicodeScript && !IsAsciiText(strText))
+        strText = Utf8FromAnsi(strText);
+    m_script = IniText(std::move(strText));
 }
 
 CString CInstaller::ScriptString(const CString& strSection, const char* pszKey, const CString& strDefault) const
@@ -29,13 +34,10 @@ CString CInstaller::ScriptString(const CString& strSection, const char* pszKey, 
 
 bool CInstaller::FindLocalKey(const CString& strSection, const char* pszKey, std::string* pstrKey) const
 {
-    const IniText::Section* pSection = m_script.FindSection(strSection.str());
     const std::string strTag = TranslationTag().empty() ? std::string("en") : TranslationTag();
-    if (!pSection)
-        return false;
     for (const std::string& strLanguage : {strTag, strTag.substr(0, strTag.find('-'))}) {
         *pstrKey = std::string(pszKey) + kLocalKeySeparator + strLanguage;
-        if (pSection->Find(*pstrKey))
+        if (m_script.HasKey(strSection.str(), *pstrKey))
             return true;
     }
     return false;

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -13,11 +12,11 @@
 #include "framework/cstring.h"
 #include "framework/file.h"
 #include "framework/restart_manager.h"
-#include "framework/string_map.h"
 #include "commit_queue.h"
 #include "earlier_install.h"
 #include "held_folders.h"
 #include "install_scope.h"
+#include "installed_sizes.h"
 #include "install_log/log_recorder.h"
 #include "run_log.h"
 #include "run_report.h"
@@ -57,7 +56,7 @@ public:
     bool LoadScript(const CString& strArchive, SetupSummary* pSummary);
     // Parses the setup script once; every later lookup is answered from memory. A script with a
     // byte order mark is read as Unicode, one without in the ANSI code page.
-    void SetScript(const std::string& strText);
+    void SetScript(std::string strText);
     // Entries= of the script; 0 for a count above kMaxEntryCount (script_layout.h), which no
     // script can hold: LoadScript refuses such a script as damaged.
     int GetEntryCount();
@@ -159,6 +158,10 @@ public:
     void RecordInstalledSize(const CString& strPath, uint64_t nSize);
     // Whether the run has installed a file at strPath already (its size is recorded).
     bool WrittenThisRun(const CString& strPath) const;
+    // Notes that the file entry of strSection, named strName (File=), is installed.
+    void NoteInstalledFile(const CString& strSection, const CString& strName);
+    // The path of the latest installed file entry named exactly strName; false when there is none.
+    bool FindInstalledFile(const CString& strName, CString* pstrPath);
 
     // Installation log. A record is on disk when RecordInstalledItem returns, or earlier: the
     // install run writes the records of the coming file entries ahead of their files, in batches
@@ -299,9 +302,16 @@ protected:
     CLogRecorder m_log;
     // The entries whose records the last batch wrote ahead (their paths follow from the script).
     std::vector<int> m_ahead;
-    CMapStringToString m_installedFiles;
+    // The file entries this run installed (a repair: every file entry so far), by the hash of
+    // their script names (File=): a shortcut's target and the program Run= names are found by
+    // name, their paths read from the script again.
+    struct InstalledFile {
+        uint32_t nNameHash;
+        int nEntry;
+    };
+    std::vector<InstalledFile> m_installedFiles;
     // The sizes of the files this run installed, by path in lower case.
-    std::unordered_map<std::string, uint64_t> m_installedSizes;
+    CInstalledSizes m_installedSizes;
     // Folders made (or found) by this object: each is made once.
     std::unordered_set<std::string> m_madeFolders;
     // The script's destination folder and the one that replaces it (both empty: none does).

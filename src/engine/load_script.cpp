@@ -33,7 +33,7 @@ bool CInstaller::LoadScript(const CString& strArchive, SetupSummary* pSummary)
     ReadArchiveEntry(m_setup.Entries(), trailer.nScriptOffset, kMaxScriptSize, &strScript);
     if (FailedOnFile(m_setup.File()))
         return false;
-    SetScript(strScript);
+    SetScript(std::move(strScript));
     pSummary->strTitle = LocalScriptString(kSectionMain, kKeyTitle, "");
 
     ReadArchiveEntry(m_setup.Entries(), trailer.nIntroOffset, kMaxIntroSize, &strIntro);

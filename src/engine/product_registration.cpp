@@ -42,12 +42,12 @@ std::string SizeKey(const CString& strPath)
 void CInstaller::RecordInstalledSize(const CString& strPath, uint64_t nSize)
 {
     // A file written twice counts once, with its last size.
-    m_installedSizes[SizeKey(strPath)] = nSize;
+    m_installedSizes.Set(SizeKey(strPath), nSize);
 }
 
 bool CInstaller::WrittenThisRun(const CString& strPath) const
 {
-    return m_installedSizes.count(SizeKey(strPath)) != 0;
+    return m_installedSizes.Has(SizeKey(strPath));
 }
 
 namespace {
@@ -94,9 +94,7 @@ bool CInstaller::RegisterProduct(const CString& strUninstaller, const CString& s
         Note(strRecord + ": the key cannot be made: " + SystemErrorText(static_cast<DWORD>(nError)));
         return false;
     }
-    uint64_t nBytes = 0;
-    for (const auto& file : m_installedSizes)
-        nBytes += file.second;
+    uint64_t nBytes = m_installedSizes.Total();
     uint64_t nKib = (nBytes + 1023) / 1024;
     CString strTitle = LocalScriptString(kSectionMain, kKeyTitle, "");
     CString strQuotedUninstaller = "\"" + strUninstaller + "\" ";

@@ -41,8 +41,8 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
     m_bKeepLog = true;
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
-    m_installedFiles.RemoveAll();
-    m_installedSizes.clear();
+    m_installedFiles.clear();
+    m_installedSizes.Clear();
     const int nCount = GetEntryCount();
     for (int nEntry = 1; nEntry <= nCount; ++nEntry) {
         progress.StepIt();
@@ -55,7 +55,7 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
             const CString strName = ScriptString(strSection, kKeyFileName, "");
             strPath = strFolder + strName;
             // A shortcut's target is an earlier file entry, whether repaired or not.
-            m_installedFiles[strName] = strPath;
+            NoteInstalledFile(strSection, strName);
         } else if (nKind == kEntryKindShortcut) {
             strPath = strFolder + LocalScriptString(strSection, kKeyShortcutName, kDefaultShortcutName) + kShortcutExtension;
         } else {

@@ -75,20 +75,18 @@ CInstallLog::ReadResult CInstallLog::Read(const CString& strPath)
     m_files = KeyNames(text, kLogSectionFiles);
     m_shortcuts = KeyNames(text, kLogSectionShortcuts);
     m_registryKeys = KeyNames(text, kLogSectionRegistry);
-    ReadDigests(text.FindSection(kLogSectionDigests));
+    ReadDigests(text.SectionKeys(kLogSectionDigests));
     return logRead;
 }
 
-void CInstallLog::ReadDigests(const IniText::Section* pDigests)
+void CInstallLog::ReadDigests(const std::vector<IniText::Key>& digests)
 {
     m_digests.assign(m_files.size(), CString());
-    if (!pDigests)
-        return;
     // The recorder writes the digests in the order of their files, which one walk pairs; a file
     // whose digest is out of that order (not a log of ours) is checked by presence only.
     size_t nNext = 0;
-    for (size_t i = 0; i < m_files.size() && nNext < pDigests->keys.size(); ++i) {
-        const IniText::Key& key = pDigests->keys[nNext];
+    for (size_t i = 0; i < m_files.size() && nNext < digests.size(); ++i) {
+        const IniText::Key& key = digests[nNext];
         if (IniNamesEqual(key.name, m_files[i].str())) {
             m_digests[i] = CString(std::string(key.value));
             ++nNext;

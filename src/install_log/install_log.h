@@ -31,7 +31,7 @@ public:
     const std::vector<CString>& GetDigests() const { return m_digests; }
 
 private:
-    void ReadDigests(const IniText::Section* pDigests);
+    void ReadDigests(const std::vector<IniText::Key>& digests);
     CString m_strPath;
     std::vector<CString> m_folders;
     std::vector<CString> m_files;

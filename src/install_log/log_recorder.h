@@ -10,16 +10,22 @@
 // log linear when the run writes in batches that grow with the log.
 #pragma once
 
-#include <deque>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 #include "framework/cstring.h"
-#include "script/ini_text.h"
+
+class CFile;
 
 class CLogRecorder {
 public:
+    CLogRecorder() = default;
+    // The digests point into the files' records of the same object.
+    CLogRecorder(const CLogRecorder&) = delete;
+    CLogRecorder& operator=(const CLogRecorder&) = delete;
+
     // Forgets every record: the start of a new log.
     void Clear();
     // Adds a record of kind kLogKindFolder, kLogKindFile, kLogKindShortcut or kLogKindRegistry;
@@ -33,40 +39,76 @@ public:
     // file could not be written (the next write tries again).
     bool Write(const CString& strPath);
     // How many records there are.
-    size_t Count() const
-    {
-        return m_folders.index.size() + m_files.index.size() + m_shortcuts.index.size() + m_registry.index.size();
-    }
+    size_t Count() const { return m_folders.Live() + m_files.Live() + m_shortcuts.Live() + m_registry.Live(); }
     // The records of one kind, in their order; none for an unknown kind.
     std::vector<std::string> Items(int nKind) const;
     // The file's bytes (ASCII, or UTF-16LE with its mark).
     std::string Text() const;
 
 private:
-    struct Section {
-        // In the order recorded; a record taken back stays as an empty place (a deque never moves
-        // its strings, so the index can point into them instead of holding copies).
-        std::deque<std::string> items;
-        std::deque<bool> taken;
-        // Each item's value, for the digests only; the other sections' values are kLogValue.
-        std::deque<std::string> values;
-        // Each live item's place in items, by the item (compared as the profile functions compare names).
-        std::unordered_map<std::string_view, size_t, IniNameHash, IniNameEqual> index;
+    // One section's records, compactly: a run of many files records as many paths, each held
+    // once in one buffer, found through an open-addressing table of record numbers.
+    class Records {
+    public:
+        // Adds the record unless one of that item (compared as the profile functions compare
+        // names) is there; true when added.
+        // nLink: the place of the record in the linked records whose item this one shares.
+        bool Add(std::string_view item, std::string_view value, size_t nLink = 0);
+        // Sets the value of the item's record, adding the record when there is none; true when
+        // anything changed.
+        bool Set(std::string_view item, std::string_view value, size_t nLink);
+        // Records whose items this one's may share (the files', for their digests): a record added
+        // with the same item as its link's, byte for byte, holds none of its own.
+        void LinkItems(const Records* pLinked) { m_pLinked = pLinked; }
+        // The place of the item's live record, or kNone.
+        size_t PlaceOf(std::string_view item);
+        static constexpr size_t kNone = ~size_t(0);
+        // Takes the item's record back; false when there was none. Its place stays empty.
+        bool Take(std::string_view item);
+        size_t Live() const { return m_nLive; }
+        size_t Places() const { return m_at.size(); }
+        bool IsTaken(size_t nPlace) const { return (m_at[nPlace] & kTaken) != 0; }
+        std::string_view Item(size_t nPlace) const;
+        std::string_view Value(size_t nPlace) const;
 
-        Section() = default;
-        // A copy's index would point into the original's items; a move keeps them where they are.
-        Section(const Section&) = delete;
-        Section& operator=(const Section&) = delete;
-        Section(Section&&) = default;
-        Section& operator=(Section&&) = default;
+    private:
+        static constexpr uint32_t kTaken = 0x80000000u;
+        // Records are kept in chunks of 256 KiB (a record larger than that in one of its own): the
+        // bytes never move, and no buffer twice their size is ever needed. A record's place is
+        // its chunk's number, then its start in the chunk: 2 GiB of records at most.
+        static constexpr unsigned kChunkBits = 18;
+        static constexpr size_t kChunkSize = size_t(1) << kChunkBits;
+        // The item as held: empty when it is the linked record's.
+        std::string_view Stored(size_t nPlace) const;
+        // Appends "item\0value\0"; returns its place.
+        uint32_t Append(std::string_view item, std::string_view value);
+        // The slot that holds the item's record, live or taken, or else the empty slot where it goes.
+        uint32_t& SlotOf(std::string_view item);
+        void Grow();
+
+        // "item\0value\0" after one another; a value set again is appended anew.
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_nChunkUsed = kChunkSize;  // in the last chunk
+        // Where each record starts, in the order recorded; kTaken marks one taken back.
+        std::vector<uint32_t> m_at;
+        // Record number + 1 (0: empty) at the item's hash, probing linearly; one slot per item ever
+        // recorded, which a record of the same item added again takes over.
+        std::vector<uint32_t> m_slots;
+        size_t m_nLive = 0;
+        const Records* m_pLinked = nullptr;
+        // With linked records: the place of each record's link there.
+        std::vector<uint32_t> m_links;
     };
-    void Append(int nKind, const CString& strItem);
-    void SetDigest(const CString& strFile, const CString& strDigest);
-    bool RemoveFrom(Section& section, const CString& strItem);
-    Section* SectionOf(int nKind);
-    const Section* SectionOf(int nKind) const;
+    // Appends the log's text, ASCII as recorded, through put in pieces of a few KiB; false when
+    // put fails.
+    bool Emit(bool (*put)(void* pContext, const std::string& piece), void* pContext) const;
+    bool IsAscii() const;
+    // Notes a change to the records of nKind, whose section takes its place at its first record.
+    void NoteChange(int nKind);
+    Records* SectionOf(int nKind);
+    const Records* SectionOf(int nKind) const;
 
-    Section m_folders, m_files, m_shortcuts, m_registry, m_digests;
+    Records m_folders, m_files, m_shortcuts, m_registry, m_digests;
     // The kinds in the order of their first record.
     std::vector<int> m_order;
     bool m_bChanged = false;

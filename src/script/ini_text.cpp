@@ -1,6 +1,7 @@
 // IniText: parsing INI text and answering as the profile functions answer.
 #include "ini_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include "ini_text_decode.h"
 
@@ -124,6 +125,52 @@ int ParseProfileInt(const std::string& s)
     return static_cast<int>(n);
 }
 
+// A header line: '[' first and a ']' somewhere; its name is what lies between the '[' and the
+// last ']', trimmed.
+bool IsHeader(std::string_view line)
+{
+    return line[0] == '[' && line.rfind(']') != std::string_view::npos;
+}
+
+std::string_view HeaderName(std::string_view line)
+{
+    return CutAtNul(Trim(line.substr(1, line.rfind(']') - 1)));
+}
+
+// A key's line splits at its first '='.
+std::string_view KeyName(std::string_view line)
+{
+    return CutAtNul(Trim(line.substr(0, line.find('='))));
+}
+
+std::string_view KeyValue(std::string_view line)
+{
+    return CutAtNul(Trim(line.substr(line.find('=') + 1)));
+}
+
+// Calls onLine(trimmed line, where it starts in text, its 1-based number) for every non-blank
+// line. Lines end at CR, LF or CR LF.
+template <class OnLine>
+void WalkLines(std::string_view text, OnLine onLine)
+{
+    int nLine = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view raw = text.substr(pos, end - pos);
+        const std::string_view line = Trim(raw);
+        ++nLine;
+        const size_t nStart = pos + static_cast<size_t>(line.data() - raw.data());
+        pos = end;
+        if (pos < text.size())
+            pos += text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+        if (!line.empty())
+            onLine(line, nStart, nLine);
+    }
+}
+
 }  // namespace
 
 std::string IniNameKey(const std::string& name)
@@ -144,7 +191,19 @@ bool IniNamesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-size_t IniNameHash::operator()(std::string_view name) const
+int IniNamesCompare(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(LowerAscii(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(LowerAscii(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+size_t IniNameHash(std::string_view name)
 {
     // FNV-1a over the bytes with ASCII letters lowered.
     uint64_t nHash = 14695981039346656037ull;
@@ -153,72 +212,123 @@ size_t IniNameHash::operator()(std::string_view name) const
     return static_cast<size_t>(nHash);
 }
 
-const IniText::Key* IniText::Section::Find(std::string_view name) const
+IniText::IniText(std::string bytes)
+    : m_text(new std::string(HasIniTextMark(bytes) ? DecodeIniBytes(bytes) : std::move(bytes)))
 {
-    for (const Key& k : keys)
-        if (IniNamesEqual(k.name, name))
-            return &k;
-    return nullptr;
+    m_sections.push_back(SectionAt{kNoHeader, 0});
+    WalkLines(*m_text, [this](std::string_view line, size_t nStart, int) {
+        if (IsHeader(line))
+            m_sections.push_back(SectionAt{static_cast<uint32_t>(nStart), static_cast<uint32_t>(m_keys.size())});
+        else if (line.find('=') != std::string_view::npos)
+            m_keys.push_back(static_cast<uint32_t>(nStart));
+    });
+    // A script of many entries keeps no room it will not use.
+    m_sections.shrink_to_fit();
+    m_keys.shrink_to_fit();
+    m_byName.resize(m_sections.size());
+    for (size_t i = 0; i < m_byName.size(); ++i)
+        m_byName[i] = static_cast<uint32_t>(i);
+    // Of sections of one name the first in the file comes first. A heap sort: the setup program
+    // carries less code for it than for the library's introsort.
+    const auto byName = [this](uint32_t a, uint32_t b) {
+        const int nOrder = IniNamesCompare(SectionName(a), SectionName(b));
+        return nOrder < 0 || (nOrder == 0 && a < b);
+    };
+    std::make_heap(m_byName.begin(), m_byName.end(), byName);
+    std::sort_heap(m_byName.begin(), m_byName.end(), byName);
 }
 
-// Not make_shared: built without type information, it would bring the library's exception support
-// into the Windows programs.
-IniText::IniText(const std::string& bytes) : m_text(new std::string(DecodeIniBytes(bytes)))
+std::string_view IniText::LineAt(uint32_t nStart) const
 {
     const std::string_view text = *m_text;
-    m_sections.push_back(Section());
-    int nLine = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = Trim(text.substr(pos, end - pos));
-        ++nLine;
-        pos = end;
-        if (pos < text.size())
-            pos += text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
-        if (line.empty())
-            continue;
-        const size_t close = line.rfind(']');
-        if (line[0] == '[' && close != std::string_view::npos) {
-            // Entries of a script come by the thousand: no section keeps room it will not use.
-            m_sections.back().keys.shrink_to_fit();
-            Section s;
-            s.name = CutAtNul(Trim(line.substr(1, close - 1)));
-            s.header = line;
-            s.line = nLine;
-            m_sections.push_back(std::move(s));
-            continue;
-        }
-        Section& current = m_sections.back();
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            current.other.push_back(Line{line, nLine});
-            continue;
-        }
-        current.keys.push_back(Key{CutAtNul(Trim(line.substr(0, eq))), CutAtNul(Trim(line.substr(eq + 1))), nLine});
-    }
-    m_sections.back().keys.shrink_to_fit();
-    m_sections.shrink_to_fit();
-    m_firstSection.reserve(m_sections.size());
-    for (size_t i = 0; i < m_sections.size(); ++i)
-        m_firstSection.emplace(m_sections[i].name, i);
+    const size_t nEnd = text.find_first_of("\r\n", nStart);
+    return Trim(text.substr(nStart, nEnd == std::string_view::npos ? std::string_view::npos : nEnd - nStart));
 }
 
-const IniText::Section* IniText::FindSection(std::string_view name) const
+std::string_view IniText::SectionName(size_t nSection) const
 {
-    auto found = m_firstSection.find(name);
-    return found == m_firstSection.end() ? nullptr : &m_sections[found->second];
+    const uint32_t nHeader = m_sections[nSection].nHeader;
+    return nHeader == kNoHeader ? std::string_view() : HeaderName(LineAt(nHeader));
+}
+
+size_t IniText::FindSection(std::string_view name) const
+{
+    size_t nLow = 0, nHigh = m_byName.size();
+    while (nLow < nHigh) {
+        const size_t nMiddle = nLow + (nHigh - nLow) / 2;
+        if (IniNamesCompare(SectionName(m_byName[nMiddle]), name) < 0)
+            nLow = nMiddle + 1;
+        else
+            nHigh = nMiddle;
+    }
+    if (nLow < m_byName.size() && IniNamesEqual(SectionName(m_byName[nLow]), name))
+        return m_byName[nLow];
+    return m_sections.size();
+}
+
+bool IniText::FindValue(size_t nSection, std::string_view name, std::string_view* pValue) const
+{
+    const size_t nEnd = nSection + 1 < m_sections.size() ? m_sections[nSection + 1].nFirstKey : m_keys.size();
+    for (size_t i = m_sections[nSection].nFirstKey; i < nEnd; ++i) {
+        const std::string_view line = LineAt(m_keys[i]);
+        if (IniNamesEqual(KeyName(line), name)) {
+            *pValue = KeyValue(line);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<IniText::Section> IniText::Sections() const
+{
+    std::vector<Section> sections;
+    if (!m_text)
+        return sections;
+    sections.resize(1);
+    WalkLines(*m_text, [&sections](std::string_view line, size_t, int nLine) {
+        if (IsHeader(line)) {
+            Section s;
+            s.name = HeaderName(line);
+            s.header = line;
+            s.line = nLine;
+            sections.push_back(std::move(s));
+        } else if (line.find('=') != std::string_view::npos) {
+            sections.back().keys.push_back(Key{KeyName(line), KeyValue(line), nLine});
+        } else {
+            sections.back().other.push_back(Line{line, nLine});
+        }
+    });
+    return sections;
+}
+
+std::vector<IniText::Key> IniText::SectionKeys(std::string_view name) const
+{
+    std::vector<Key> keys;
+    const size_t nSection = FindSection(name);
+    if (nSection == m_sections.size())
+        return keys;
+    const size_t nEnd = nSection + 1 < m_sections.size() ? m_sections[nSection + 1].nFirstKey : m_keys.size();
+    for (size_t i = m_sections[nSection].nFirstKey; i < nEnd; ++i) {
+        const std::string_view line = LineAt(m_keys[i]);
+        keys.push_back(Key{KeyName(line), KeyValue(line), 0});
+    }
+    return keys;
+}
+
+bool IniText::HasKey(std::string_view strSection, std::string_view strKey) const
+{
+    const size_t nSection = FindSection(Trim(CutAtNul(strSection)));
+    std::string_view value;
+    return nSection < m_sections.size() && FindValue(nSection, Trim(CutAtNul(strKey)), &value);
 }
 
 std::string IniText::GetString(std::string_view strSection, std::string_view strKey, std::string_view strDefault,
                                size_t nBufferSize) const
 {
-    const Section* section = FindSection(Trim(CutAtNul(strSection)));
-    const Key* key = section ? section->Find(Trim(CutAtNul(strKey))) : nullptr;
-    if (key)
-        return CopyOut(key->value, nBufferSize);
+    const size_t nSection = FindSection(Trim(CutAtNul(strSection)));
+    std::string_view value;
+    if (nSection < m_sections.size() && FindValue(nSection, Trim(CutAtNul(strKey)), &value))
+        return CopyOut(value, nBufferSize);
     // The default loses its trailing spaces (not other blanks), but never its first character.
     std::string dflt(CutAtNul(strDefault));
     while (dflt.size() > 1 && dflt.back() == ' ')
@@ -235,19 +345,18 @@ int IniText::GetInt(std::string_view strSection, std::string_view strKey, int nD
 std::vector<std::string> IniText::SectionNames() const
 {
     std::vector<std::string> names;
-    for (size_t i = 1; i < m_sections.size(); ++i)
-        if (!m_sections[i].name.empty())
-            names.emplace_back(m_sections[i].name);
+    for (size_t i = 1; i < m_sections.size(); ++i) {
+        const std::string_view name = SectionName(i);
+        if (!name.empty())
+            names.emplace_back(name);
+    }
     return names;
 }
 
 std::vector<std::string> IniText::KeyNames(std::string_view strSection) const
 {
     std::vector<std::string> names;
-    const Section* section = FindSection(CutAtNul(strSection));  // the listing does not trim the name
-    if (!section)
-        return names;
-    for (const Key& k : section->keys) {
+    for (const Key& k : SectionKeys(CutAtNul(strSection))) {  // the listing does not trim the name
         if (k.name.empty())
             break;
         if (k.name[0] != ';')

@@ -4,19 +4,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 // True when both names are equal, ASCII letters compared without case (as the profile functions do).
 bool IniNamesEqual(std::string_view a, std::string_view b);
 
-// Hash and equality of names as the profile functions compare them, for maps keyed by views.
-struct IniNameHash {
-    size_t operator()(std::string_view name) const;
-};
-struct IniNameEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return IniNamesEqual(a, b); }
-};
+// Orders names as the profile functions compare them (ASCII letters lowered, then bytes).
+int IniNamesCompare(std::string_view a, std::string_view b);
+// A hash of a name that names equal as the profile functions compare them share.
+size_t IniNameHash(std::string_view name);
 
 // The rules below were measured against GetPrivateProfileStringW, GetPrivateProfileIntW and the
 // section and key listing calls (tests/windows/foundation/ini_text_test.cpp holds the cases).
@@ -35,8 +32,10 @@ struct IniNameEqual {
 // Lookup names are trimmed like the file's names (the key listing takes its section name as given).
 // Of repeated keys the first wins. Lookup names longer than 4096 characters were not measured: the
 // platform finds nothing for names of 32767 characters, this class compares them like any other.
-// Names, values and lines are views into the text the object holds (shared by its copies): a script
-// of many entries is held once, not once more in a string per name and value.
+// Names, values and lines are views into the text the object holds (shared by its copies). A script
+// of many entries is held once and indexed compactly: four bytes per key (where its line starts),
+// eight per section and four more for the sorted index that finds sections by name; names, values
+// and line numbers are read from the text when asked for. Sections() builds the full listing.
 class IniText {
 public:
     struct Key {
@@ -48,25 +47,29 @@ public:
         std::string_view text;  // trimmed
         int line = 0;
     };
+    // One section as Sections() lists it.
     struct Section {
         std::string_view name;
         std::string_view header;  // the trimmed header line, "" for the part before the first header
         int line = 0;             // the header's line; 0 for the part before the first header
         std::vector<Key> keys;    // the lines with '=', in file order, repeats included
         std::vector<Line> other;  // the non-blank lines without '=' (no key: lookups never see them)
-
-        // The first key of that name (compared as the profile functions do), or null.
-        const Key* Find(std::string_view name) const;
     };
 
     IniText() = default;
-    // Parses the bytes of a whole file.
-    explicit IniText(const std::string& bytes);
+    // Parses the bytes of a whole file (kept as they are when they need no decoding: a script
+    // moved in is held once, not copied).
+    explicit IniText(std::string bytes);
 
-    // Every section in file order; the first is the part before the first header (name "").
-    const std::vector<Section>& Sections() const { return m_sections; }
-    // The first section of that name, or null.
-    const Section* FindSection(std::string_view name) const;
+    // Every section in file order, with line numbers; the first is the part before the first
+    // header (name ""). Built on each call: for the builder and the tests, not for lookups.
+    std::vector<Section> Sections() const;
+    // The keys of the first section of that name, in file order (line numbers left 0); none when
+    // there is no such section.
+    std::vector<Key> SectionKeys(std::string_view name) const;
+    // Whether the first section of that name has a key of that name (names trimmed as GetString
+    // trims them).
+    bool HasKey(std::string_view strSection, std::string_view strKey) const;
 
     // GetPrivateProfileStringW with a buffer of nBufferSize UTF-16 units: the value (one pair of
     // matching quotes dropped) or else strDefault (trailing spaces dropped, then the quotes), cut to
@@ -87,11 +90,29 @@ public:
     std::vector<std::string> KeyNames(std::string_view strSection) const;
 
 private:
+    // Where a section's header line starts in the text (kNoHeader for the part before the first
+    // header), and its first key in m_keys; its keys run up to the next section's first.
+    struct SectionAt {
+        uint32_t nHeader;
+        uint32_t nFirstKey;
+    };
+    static constexpr uint32_t kNoHeader = 0xFFFFFFFF;
+
+    std::string_view LineAt(uint32_t nStart) const;
+    std::string_view SectionName(size_t nSection) const;
+    // The first section of that name (an index into m_sections), or m_sections.size().
+    size_t FindSection(std::string_view name) const;
+    // The value of the first key of that name in the section, or null.
+    bool FindValue(size_t nSection, std::string_view name, std::string_view* pValue) const;
+
     std::shared_ptr<const std::string> m_text;
-    std::vector<Section> m_sections;
-    // The first section of each name: a script of many entries has as many sections, and each
-    // lookup must not walk them all.
-    std::unordered_map<std::string_view, size_t, IniNameHash, IniNameEqual> m_firstSection;
+    std::vector<SectionAt> m_sections;
+    // Where each key's trimmed line starts, all sections' keys in file order.
+    std::vector<uint32_t> m_keys;
+    // The sections by name (compared as the profile functions compare names), the first of each
+    // name first: a script of many entries has as many sections, and each lookup must not walk
+    // them all.
+    std::vector<uint32_t> m_byName;
 };
 
 // A name in the form that compares as the profile functions compare names: ASCII letters lowered.

@@ -248,3 +248,38 @@ TEST(ProjectLoader, WarnsOfMachineFoldersInAProjectForOneUser)
         EXPECT_NE(warnings[0].find("refuses to start"), std::string::npos);
     }
 }
+
+// With Compressor=lzma the tree's files come grouped by extension, then by folder and name, so that
+// files of one kind share a solid block; each entry still names the file it is read from. Deflate
+// keeps byte order.
+TEST(ProjectLoader, SolidProjectsGroupTheTreeByExtension)
+{
+    ScratchFolder dir;
+    for (const char* name : {"b.txt", "a.DLL", "c.dll", "a.txt", "noext", "sub/z.dll", "sub/y.TXT", "sub/x.dll",
+                             "sub.dll", ".hidden"})
+        dir.Write(std::string("app/") + name, name);
+    const struct {
+        const char* compressor;
+        std::vector<std::string> order;  // of the entries' Path\File
+    } cases[] = {
+        {"lzma", {"A\\noext", "A\\a.DLL", "A\\c.dll", "A\\sub.dll", "A\\sub\\x.dll", "A\\sub\\z.dll",
+                  "A\\.hidden", "A\\a.txt", "A\\b.txt", "A\\sub\\y.TXT"}},
+        {"deflate", {"A\\.hidden", "A\\a.DLL", "A\\a.txt", "A\\b.txt", "A\\c.dll", "A\\noext", "A\\sub.dll",
+                     "A\\sub\\x.dll", "A\\sub\\y.TXT", "A\\sub\\z.dll"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compressor);
+        std::string project = dir.Write("p.ini", std::string("[Setup]\nTitle=Acme\nTargetFolder=3\nTargetPath=A\nCompressor=") +
+                                                     c.compressor + "\n[Entry0]\nKind=1\nFolder=3\nPath=A\nSourceDir=app\n");
+        Project p = LoadProject(project, nullptr);
+        std::vector<std::string> order;
+        for (const ScriptEntry& e : p.entries) {
+            const std::string path = EntryValue(e, "Path"), name = EntryValue(e, "File");
+            order.push_back(path + "\\" + name);
+            // The file read for the entry is the one of its name, in its folder.
+            const std::string rel = path.substr(1) == "" ? name : path.substr(2) + "/" + name;
+            EXPECT_EQ(p.files[e.nFile].path, dir / ("app/" + rel)) << order.back();
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}

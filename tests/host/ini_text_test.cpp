@@ -96,3 +96,70 @@ TEST(IniTextHost, AnyBytesParseAndAnswer)
         ini.GetString("", "", "");
     }
 }
+
+// The compact index: the first section of a name and the first key of a name win, whatever the
+// case and wherever the names sort; nothing else is found.
+TEST(IniTextHost, LookupsThroughTheIndex)
+{
+    const IniText ini(
+        "lead=0\n[b]\nk=first b\n[A]\nk=a\nk=second k\nK=third k\nempty=\n[B]\nk=second b\n[]\nk=late empty\n"
+        "[Entry1]\nv=1\n[Entry10]\nv=10\n[entry1]\nv=again\n[\xC3\x84]\nk=upper umlaut\n[\xC3\xA4]\nk=lower umlaut\n"
+        "[ spaced ]\nk = padded value \n[last]\n"s);
+    const struct {
+        const char* section;
+        const char* key;
+        const char* expected;  // "-" for the default: not found
+    } cases[] = {
+        {"", "lead", "0"},            // the part before the first header
+        {"", "k", "-"},               // a later [] is never found
+        {"B", "k", "first b"},        // a section named twice: the first, in any case
+        {"b", "k", "first b"},
+        {"a", "K", "a"},              // a key given thrice: the first
+        {"A", "empty", ""},           // an empty value is found, and is empty
+        {"A", "missing", "-"},
+        {"entry1", "v", "1"},         // a name that is the start of another
+        {"ENTRY10", "v", "10"},
+        {"Entry", "v", "-"},
+        {"\xC3\x84", "k", "upper umlaut"},  // only ASCII letters compare without case
+        {"\xC3\xA4", "k", "lower umlaut"},
+        {" spaced ", " k ", "padded value"},
+        {"last", "k", "-"},           // a section without keys
+        {"nowhere", "k", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.section + "] " + c.key);
+        EXPECT_EQ(ini.GetString(c.section, c.key, "-"), c.expected);
+        EXPECT_EQ(ini.HasKey(c.section, c.key), std::string(c.expected) != "-");
+    }
+    EXPECT_EQ(ini.KeyNames("a"), (std::vector<std::string>{"k", "k", "K", "empty"}));
+    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"b", "A", "B", "Entry1", "Entry10", "entry1", "\xC3\x84",
+                                                            "\xC3\xA4", "spaced", "last"}));
+    const std::vector<IniText::Key> keys = ini.SectionKeys("B");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].value, "first b");
+    EXPECT_TRUE(ini.SectionKeys("nowhere").empty());
+    EXPECT_TRUE(IniText().Sections().empty());
+    EXPECT_EQ(IniText().GetString("a", "k", "d"), "d");
+}
+
+// A script of many entries, in an order that is not the names' (as "Entry10" sorts before "Entry2"),
+// each named twice: every lookup finds its own first section.
+TEST(IniTextHost, ManySections)
+{
+    constexpr int kCount = 30000;
+    std::string text = "[Setup]\nEntries=" + std::to_string(kCount) + "\n";
+    for (int i = kCount - 1; i >= 0; --i)
+        text += "[Entry" + std::to_string(i) + "]\nKind=1\nFile=f" + std::to_string(i) + "\nOffset=" +
+                std::to_string(i * 7) + "\n";
+    for (int i = 0; i < kCount; i += 1000)
+        text += "[ENTRY" + std::to_string(i) + "]\nFile=later\n";
+    const IniText ini(text);
+    EXPECT_EQ(ini.GetInt("setup", "Entries", 0), kCount);
+    for (int i = 0; i < kCount; ++i) {
+        const std::string section = "entry" + std::to_string(i);
+        ASSERT_EQ(ini.GetString(section, "File", ""), "f" + std::to_string(i)) << section;
+        ASSERT_EQ(ini.GetInt(section, "offset", -1), i * 7) << section;
+    }
+    EXPECT_EQ(ini.GetString("Entry" + std::to_string(kCount), "File", "-"), "-");
+    EXPECT_EQ(ini.Sections().size(), 2u + kCount + kCount / 1000);
+}

@@ -1,6 +1,7 @@
 // The entries of a setup script carried out one after the other: files, shortcuts, deletions.
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include "support/archive_entries.h"
 #include "engine_fixtures.h"
 #include "support/file_bytes.h"
@@ -80,10 +81,14 @@ void RunCase(const EntryCase& c)
         expectedLog.push_back(expand(line));
     EXPECT_EQ(SortedIniLines(fixture.log), expectedLog);
 
-    EXPECT_EQ(installer.m_installedFiles.GetCount(), static_cast<int>(c.installed.size()));
+    // The names of the installed file entries, each found with its latest path.
+    std::set<std::string> names;
+    for (const auto& file : installer.m_installedFiles)
+        names.insert(installer.m_script.GetString(installer.GetEntrySection(file.nEntry).str(), "File", ""));
+    EXPECT_EQ(names.size(), c.installed.size());
     for (const auto& [name, path] : c.installed) {
         CString strPath;
-        EXPECT_TRUE(installer.m_installedFiles.Lookup(name.c_str(), strPath)) << name;
+        EXPECT_TRUE(installer.FindInstalledFile(name.c_str(), &strPath)) << name;
         EXPECT_EQ(strPath, expand(path).c_str()) << name;
     }
 

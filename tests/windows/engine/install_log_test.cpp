@@ -1,6 +1,9 @@
 // The installation log: choosing its name and recording what a run creates.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
 #include "engine/engine_literals.h"
+#include "framework/wide_text.h"
 #include "install_log/install_log.h"
 #include "install_log/log_recorder.h"
 #include "script/folders.h"
@@ -182,6 +185,88 @@ TEST(LogRecorder, ADigestFollowsItsFileIsReplacedByALaterOneAndLeavesWithIt)
     ASSERT_EQ(log.Read(byRecorder.c_str()), CInstallLog::logRead);
     ASSERT_EQ(log.GetFiles().size(), 2u);
     EXPECT_EQ(log.GetDigests(), (std::vector<CString>{"SHA256:aa", ""}));
+}
+
+// A run's worth of records, with files taken back, added again and given new digests: the file
+// holds what a plain model of the rules holds, in ASCII or, with one path that is not, in UTF-16.
+TEST(LogRecorder, ManyRecordsKeepTheirOrderAndDigests)
+{
+    ScratchFolder scratch;
+    for (const char* extra : {"", "C:\\Acme\\\xC3\xA9t\xC3\xA9.txt"}) {
+        SCOPED_TRACE(extra);
+        CLogRecorder recorder;
+        // The model: files in the order of their (latest) record, each with its digest.
+        std::vector<std::pair<std::string, std::string>> files;
+        auto add = [&](const std::string& path, const std::string& digest) {
+            const bool bNew = recorder.Add(kLogKindFile, path.c_str(), digest.c_str());
+            auto it = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; });
+            EXPECT_EQ(bNew, it == files.end()) << path;
+            if (it == files.end())
+                files.emplace_back(path, digest);
+            else if (!digest.empty())
+                it->second = digest;
+        };
+        auto remove = [&](const std::string& path) {
+            EXPECT_TRUE(recorder.Remove(kLogKindFile, path.c_str())) << path;
+            files.erase(std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; }));
+        };
+        auto path = [](int i) { return "C:\\Program Files\\Acme\\data\\file" + std::to_string(i) + ".bin"; };
+        char digest[32];
+        for (int i = 0; i < 3000; ++i) {
+            std::snprintf(digest, sizeof digest, "CRC32:%08X", i);
+            add(path(i), i % 5 == 0 ? "" : digest);
+        }
+        if (*extra)
+            add(extra, "CRC32:00000001");
+        for (int i = 0; i < 3000; i += 7)
+            remove(path(i));
+        for (int i = 0; i < 3000; i += 14)
+            add(path(i), "SHA256:again");  // taken back, then recorded anew: at the end
+        for (int i = 1; i < 3000; i += 10)
+            if (i % 7 != 0)
+                add(path(i), "SHA256:later");  // a later entry of the same name: in its place
+        EXPECT_FALSE(recorder.Remove(kLogKindFile, "C:\\nowhere"));
+        EXPECT_EQ(recorder.Count(), files.size());
+
+        std::string expected = "[Files]\r\n", digests = "[Digests]\r\n";
+        for (const auto& [file, fileDigest] : files) {
+            expected += file + "=1\r\n";
+            if (!fileDigest.empty())
+                digests += file + "=" + fileDigest + "\r\n";
+        }
+        expected += digests;
+        if (*extra) {
+            const std::wstring wide = WideFromUtf8(expected);
+            expected = "\xFF\xFE";
+            for (wchar_t unit : wide)
+                expected += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        }
+        const std::string logPath = scratch / "many.log";
+        ASSERT_TRUE(recorder.Write(logPath.c_str()));
+        EXPECT_EQ(ReadFileBytes(logPath), expected);
+        EXPECT_EQ(recorder.Text(), expected);
+        CInstallLog log;
+        ASSERT_EQ(log.Read(logPath.c_str()), CInstallLog::logRead);
+        EXPECT_EQ(log.GetFiles().size(), files.size());
+    }
+}
+
+// A digest first given with a later entry of another case keeps that entry's spelling, as the
+// profile functions keep the name a key was first written with.
+TEST(LogRecorder, ADigestGivenLaterKeepsItsOwnSpelling)
+{
+    ScratchFolder scratch;
+    const std::string byProfile = scratch / "profile.log", byRecorder = scratch / "recorder.log";
+    CLogRecorder recorder;
+    EXPECT_TRUE(recorder.Add(kLogKindFile, "C:\\Acme\\a.txt"));
+    EXPECT_FALSE(recorder.Add(kLogKindFile, "c:\\acme\\A.TXT", "CRC32:00000001"));
+    EXPECT_FALSE(recorder.Add(kLogKindFile, "C:\\ACME\\a.txt", "CRC32:00000002"));
+    WritePrivateProfileStringA(kLogSectionFiles, "C:\\Acme\\a.txt", kLogValue, byProfile.c_str());
+    WritePrivateProfileStringA(kLogSectionDigests, "c:\\acme\\A.TXT", "CRC32:00000001", byProfile.c_str());
+    WritePrivateProfileStringA(kLogSectionDigests, "C:\\ACME\\a.txt", "CRC32:00000002", byProfile.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, byProfile.c_str());
+    ASSERT_TRUE(recorder.Write(byRecorder.c_str()));
+    EXPECT_EQ(ReadFileBytes(byRecorder), ReadFileBytes(byProfile));
 }
 
 TEST(RecordsAhead, TheComingFileEntriesAreOnDiskBeforeTheirFilesAndTakenBackWhenNeverReached)

@@ -83,7 +83,7 @@ TEST(WriteFailure, TheFileAndTheReasonAreToldAndCancelLeavesWhatWasThere)
         }
         EXPECT_EQ(NamesMatching(scratch / "app\\~*"), std::vector<std::string>{}) << "no temporary file is left";
         EXPECT_EQ(ReadIniLines(fixture.log), std::vector<std::string>{}) << "nothing the run gave up on is logged";
-        EXPECT_EQ(fixture.installer.m_installedFiles.GetCount(), 0);
+        EXPECT_TRUE(fixture.installer.m_installedFiles.empty());
     }
 }
 

@@ -49,10 +49,10 @@ bool IsComment(std::string_view text)
 }
 
 // Every line in file order, so that the first mistake in the file is the one reported.
-std::vector<ParsedLine> LinesInOrder(const IniText& ini)
+std::vector<ParsedLine> LinesInOrder(const std::vector<IniText::Section>& sections)
 {
     std::vector<ParsedLine> lines;
-    for (const IniText::Section& s : ini.Sections()) {
+    for (const IniText::Section& s : sections) {
         if (s.line > 0)
             lines.push_back(ParsedLine{s.line, &s, nullptr, nullptr});
         for (const IniText::Key& k : s.keys)
@@ -73,7 +73,8 @@ IniDocument ParseIniText(const std::string& text, const std::string& path)
     const IniText ini(bUtf8Mark ? text.substr(3) : text);
     IniDocument doc;
     doc.path = path;
-    for (const ParsedLine& p : LinesInOrder(ini)) {
+    const std::vector<IniText::Section> sections = ini.Sections();
+    for (const ParsedLine& p : LinesInOrder(sections)) {
         const int line = p.line;
         if (p.other) {
             const std::string s(p.other->text);

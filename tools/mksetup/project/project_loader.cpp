@@ -599,6 +599,8 @@ private:
         }
         if (files.empty())
             Warn(sourceDir->line, "SourceDir " + dir + " holds no files");
+        if (m_project.bSolidLzma)
+            GroupByExtension(files);
         // A tree may hold tens of thousands of files: grown by doubling, the lists would keep up
         // to twice their room, and both copies while they move.
         ReserveMore(m_project.files, files.size());

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 #include "errors.h"
 
 namespace fs = std::filesystem;
@@ -106,4 +108,44 @@ private:
 std::vector<std::string> ListTreeFiles(const std::string& dir, bool bFollowOutside)
 {
     return TreeLister(dir, bFollowOutside).List();
+}
+
+namespace {
+
+struct GroupKey {
+    std::string_view folder;
+    std::string extension;  // lowered
+    std::string_view name;
+};
+
+GroupKey GroupKeyOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t nNameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view name = std::string_view(path).substr(nNameAt);
+    const size_t dot = name.rfind('.');
+    std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return GroupKey{std::string_view(path).substr(0, slash == std::string::npos ? 0 : slash), extension, name};
+}
+
+}  // namespace
+
+void GroupByExtension(std::vector<std::string>& files)
+{
+    std::vector<std::pair<GroupKey, size_t>> keys;
+    keys.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        keys.emplace_back(GroupKeyOf(files[i]), i);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.extension, a.first.folder, a.first.name) <
+               std::tie(b.first.extension, b.first.folder, b.first.name);
+    });
+    std::vector<std::string> grouped;
+    grouped.reserve(files.size());
+    for (const auto& key : keys)
+        grouped.push_back(std::move(files[key.second]));
+    files = std::move(grouped);
 }
