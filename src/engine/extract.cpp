@@ -110,7 +110,8 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
         WriteFailure failure;
         EntryContent content{m_extractor, archive, nOffset, pCheck, pnSize, nullptr, pSpan};
         std::wstring aside;
-        if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure, m_undo.IsEnabled() ? &aside : nullptr)) {
+        if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure, m_undo.IsEnabled() ? &aside : nullptr,
+                        m_undo.ExpectedAside(strDest))) {
             m_undo.Wrote(strDest, aside, bReplacesOwn);
             return true;
         }
@@ -132,7 +133,7 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
         EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize, &pFile->deferred,
                              pFile->bSolid ? &pFile->solid : nullptr};
         if (m_undo.IsEnabled())
-            pFile->replacement.KeepReplacedAside();
+            pFile->replacement.KeepReplacedAsideAs(m_undo.ExpectedAside(pFile->strDest));
         if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {
             m_pCommits->Add(std::move(pFile));
             return true;

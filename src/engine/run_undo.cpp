@@ -6,6 +6,8 @@
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
 #include "framework/replace_file.h"
+#include "framework/wide_text.h"
+#include "install_log/run_journal.h"
 
 void CRunUndo::Wrote(const CString& strTarget, const std::wstring& aside, bool bReplacedOwn)
 {
@@ -30,8 +32,71 @@ void CRunUndo::Made(const CString& strFile)
 
 void CRunUndo::MadeFolders(const CString& strFolder, const CString& strOutermost)
 {
-    if (m_bEnabled && !strOutermost.IsEmpty())
+    if (m_bEnabled && !strOutermost.IsEmpty()) {
         m_madeFolders.emplace_back(strFolder, strOutermost);
+        if (m_pJournal) {
+            m_pJournal->MadeFolders(strFolder, strOutermost);
+            m_pJournal->Flush();
+        }
+    }
+}
+
+void CRunUndo::ExpectReplaced(const std::vector<CString>& targets)
+{
+    if (!m_bEnabled || !m_pJournal)
+        return;
+    // One listing per folder rather than a look-up per file: most targets of a first
+    // installation are missing, and each missing name costs a search of its folder.
+    std::unordered_set<std::string> listed;
+    std::unordered_set<std::string> present;
+    for (const CString& strTarget : targets) {
+        const CString strFolder = FolderOf(strTarget);
+        if (listed.insert(ComparablePath(strFolder).str()).second) {
+            WIN32_FIND_DATAW entry;
+            HANDLE hFind = FindFirstFileW(FileSystemPath(strFolder + "*").c_str(), &entry);
+            if (hFind == INVALID_HANDLE_VALUE)
+                continue;
+            do {
+                if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    present.insert(ComparablePath(strFolder + Utf8FromWide(entry.cFileName)).str());
+            } while (FindNextFileW(hFind, &entry));
+            FindClose(hFind);
+        }
+        std::string target = ComparablePath(strTarget).str();
+        if (!present.count(target) || m_expected.count(target))
+            continue;
+        const CString strAside = KeptAsidePath(strTarget);
+        m_pJournal->Aside(strTarget, FileSystemPath(strAside));
+        m_expected.emplace(std::move(target), strAside);
+    }
+    m_pJournal->Flush();
+}
+
+std::wstring CRunUndo::ExpectedAside(const CString& strTarget) const
+{
+    if (m_expected.empty())
+        return std::wstring();
+    auto it = m_expected.find(ComparablePath(strTarget).str());
+    if (it == m_expected.end())
+        return std::wstring();
+    // Taken already: the target is written a second time, and what it replaces is the run's own.
+    std::wstring aside = FileSystemPath(it->second);
+    return GetFileAttributesW(aside.c_str()) == INVALID_FILE_ATTRIBUTES ? aside : std::wstring();
+}
+
+std::wstring CRunUndo::ExpectUnlisted(const CString& strTarget)
+{
+    if (!m_bEnabled || !m_pJournal)
+        return std::wstring();
+    std::wstring aside;
+    if (GetFileAttributesW(FileSystemPath(strTarget).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        m_pJournal->Made(strTarget);
+    } else {
+        aside = KeptAsideName(strTarget);
+        m_pJournal->Aside(strTarget, aside);
+    }
+    m_pJournal->Flush();
+    return aside;
 }
 
 bool CRunUndo::KeepAside(const CString& strPath)
@@ -42,6 +107,10 @@ bool CRunUndo::KeepAside(const CString& strPath)
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return true;
     const std::wstring aside = KeptAsideName(strPath);
+    if (m_pJournal) {
+        m_pJournal->Aside(strPath, aside);
+        m_pJournal->Flush();
+    }
     if (!MoveFileExW(path.c_str(), aside.c_str(), 0))
         return false;
     Wrote(strPath, aside);
@@ -62,6 +131,7 @@ void CRunUndo::Forget()
     m_made.clear();
     m_madeFolders.clear();
     m_savedInPlace.clear();
+    m_expected.clear();
 }
 
 std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles, CHeldFolders* pHeld)
