@@ -34,10 +34,9 @@ void CRunUndo::MadeFolders(const CString& strFolder, const CString& strOutermost
 {
     if (m_bEnabled && !strOutermost.IsEmpty()) {
         m_madeFolders.emplace_back(strFolder, strOutermost);
-        if (m_pJournal) {
+        // Flushed with the next batch: a power loss before then leaves at most empty folders.
+        if (m_pJournal)
             m_pJournal->MadeFolders(strFolder, strOutermost);
-            m_pJournal->Flush();
-        }
     }
 }
 
@@ -45,25 +44,27 @@ void CRunUndo::ExpectReplaced(const std::vector<CString>& targets)
 {
     if (!m_bEnabled || !m_pJournal)
         return;
-    // One listing per folder rather than a look-up per file: most targets of a first
-    // installation are missing, and each missing name costs a search of its folder.
-    std::unordered_set<std::string> listed;
-    std::unordered_set<std::string> present;
     for (const CString& strTarget : targets) {
-        const CString strFolder = FolderOf(strTarget);
-        if (listed.insert(ComparablePath(strFolder).str()).second) {
-            WIN32_FIND_DATAW entry;
-            HANDLE hFind = FindFirstFileW(FileSystemPath(strFolder + "*").c_str(), &entry);
-            if (hFind == INVALID_HANDLE_VALUE)
-                continue;
-            do {
-                if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    present.insert(ComparablePath(strFolder + Utf8FromWide(entry.cFileName)).str());
-            } while (FindNextFileW(hFind, &entry));
-            FindClose(hFind);
-        }
+        // Comparable paths end in a backslash; the folder's is the part up to the one before.
         std::string target = ComparablePath(strTarget).str();
-        if (!present.count(target) || m_expected.count(target))
+        const size_t nName = target.rfind('\\', target.size() - 2) + 1;
+        // Each folder is listed once, when a batch first names it: what it held before the run
+        // wrote into it. One listing rather than a look-up per file: most targets of a first
+        // installation are missing, and each missing name costs a search of its folder.
+        if (m_listedFolders.insert(target.substr(0, nName)).second) {
+            WIN32_FIND_DATAW entry;
+            HANDLE hFind = FindFirstFileW(FileSystemPath(FolderOf(strTarget) + "*").c_str(), &entry);
+            if (hFind != INVALID_HANDLE_VALUE) {
+                do {
+                    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                        continue;
+                    CharLowerBuffW(entry.cFileName, static_cast<DWORD>(wcslen(entry.cFileName)));
+                    m_present.insert(target.substr(0, nName) + Utf8FromWide(entry.cFileName).str() + "\\");
+                } while (FindNextFileW(hFind, &entry));
+                FindClose(hFind);
+            }
+        }
+        if (!m_present.count(target) || m_expected.count(target))
             continue;
         const CString strAside = KeptAsidePath(strTarget);
         m_pJournal->Aside(strTarget, FileSystemPath(strAside));
@@ -132,6 +133,8 @@ void CRunUndo::Forget()
     m_madeFolders.clear();
     m_savedInPlace.clear();
     m_expected.clear();
+    m_listedFolders.clear();
+    m_present.clear();
 }
 
 std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles, CHeldFolders* pHeld)

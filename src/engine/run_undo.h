@@ -67,6 +67,9 @@ private:
     CRunJournal* m_pJournal = nullptr;
     // ExpectReplaced's names by the targets' comparable paths.
     std::unordered_map<std::string, CString> m_expected;
+    // The folders ExpectReplaced listed, and the files they held then (comparable paths).
+    std::unordered_set<std::string> m_listedFolders;
+    std::unordered_set<std::string> m_present;
     struct KeptFile {
         CString strTarget;
         std::wstring aside;
