@@ -112,7 +112,7 @@ bool CInstaller::ExtractEntry(const ArchiveView& archive, const CString& strDest
         std::wstring aside;
         std::wstring atRestart;
         if (ReplaceFile(strDest, EntryContent::Fill, &content, &failure, m_undo.IsEnabled() ? &aside : nullptr,
-                        m_bReplaceHeldAtRestart ? &atRestart : nullptr)) {
+                        m_undo.ExpectedAside(strDest), m_bReplaceHeldAtRestart ? &atRestart : nullptr)) {
             m_undo.Wrote(strDest, aside, bReplacesOwn);
             if (!atRestart.empty())
                 ReplacedAtRestart(strDest, atRestart);
@@ -136,7 +136,7 @@ bool CInstaller::WriteFileEntry(std::unique_ptr<PendingFile> pFile, uint64_t* pn
         EntryContent content{m_extractor, pFile->archive, pFile->nOffset, &pFile->check, pnSize, &pFile->deferred,
                              pFile->bSolid ? &pFile->solid : nullptr};
         if (m_undo.IsEnabled())
-            pFile->replacement.KeepReplacedAside();
+            pFile->replacement.KeepReplacedAsideAs(m_undo.ExpectedAside(pFile->strDest));
         if (m_bReplaceHeldAtRestart)
             pFile->replacement.ReplaceAtRestartWhenHeld();
         if (pFile->replacement.Write(pFile->strDest, EntryContent::Fill, &content, &failure)) {

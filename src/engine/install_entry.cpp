@@ -141,11 +141,14 @@ bool CInstaller::InstallShortcutEntry(const CString& strSection)
     if (!FindInstalledFile(strTargetName, &strTarget))
         return false;
 
-    // Recorded before the shortcut is written: the log lists at least what exists.
+    // A shortcut is saved in place: the one it replaces is kept aside first, before the log
+    // names the shortcut as this run's. Recorded before it is written: the log lists at least
+    // what exists.
+    if (!m_undo.KeepAside(strLinkPath))
+        return false;
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
     RecordInstalledItem(kLogKindFolder, strFolder);
-    // A shortcut is saved in place: the one it replaces is kept aside first.
-    if (!m_undo.KeepAside(strLinkPath) || !CreateShortcut(strLinkPath, strTarget, strArguments))
+    if (!CreateShortcut(strLinkPath, strTarget, strArguments))
         return false;
     Note("Shortcut: " + strLinkPath);
     return true;

@@ -9,6 +9,7 @@
 #include "engine_literals.h"
 #include "folder_creator.h"
 #include "framework/replace_file.h"
+#include "install_log/run_journal.h"
 #include "framework/system_error_text.h"
 #include "run_program.h"
 #include "work_folder.h"
@@ -99,6 +100,11 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     if (!CheckFreeSpace(dataArchive))
         return false;
 
+    // A run of the product that died is undone or finished first: the earlier installation is
+    // then whole again, or this run's files are all there.
+    const CString strJournal = RunJournalPath(strDestFolder);
+    if (!RecoverInterruptedRun(strJournal))
+        return false;
     // The earlier installation of the product is read before anything changes: this run
     // replaces it, and its log gets a name of its own.
     EarlierInstall earlier;
@@ -120,6 +126,21 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     folders.CreateFolder(strSetupFolder);
     AssignLogFile();
     Note("Installation log: " + m_strLogPath);
+    // Each change is journalled before it is made, until the run is over; the journal is held
+    // open meanwhile, so that another run of the product leaves it alone.
+    CRunJournal journal;
+    if (!journal.Create(strJournal, m_strLogPath, bUpdate ? earlier.log.GetPath() : CString()))
+        return Fail(RunFailure::other, strJournal + ": the run's journal cannot be made: " + SystemErrorText(GetLastError()));
+    struct RunJournal {
+        CInstaller& installer;
+        CRunJournal& journal;
+        ~RunJournal()
+        {
+            installer.m_undo.SetJournal(nullptr);
+            journal.Remove();
+        }
+    } runJournal{*this, journal};
+    m_undo.SetJournal(&journal);
     // An elevated run writes only into folders it holds: none a user could make a link meanwhile.
     CHeldFolders heldFolders;
     heldFolders.SetProtection(ScriptBool(kSectionMain, kKeyProtectFolders, false));
@@ -222,14 +243,17 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
 
     // Every file is in place: what the earlier installation has and this one has not goes, and
     // the product's entry names this run's log instead of the earlier one.
+    journal.Committed();
     if (bUpdate)
         RemoveEarlierItems(earlier.log);
     RegisterProduct(strUninstaller, strDestFolder);
+    journal.Registered();
     if (bUpdate)
         RemoveEarlierLog(earlier.log);
     rollBack.bDone = true;
     m_undo.Finish();
     m_undo.Enable(false);
+    journal.Remove();
 
     progress.DestroyWindow();
     Note(m_bRestartNeeded ? "Installation finished; a restart is needed: files in use are replaced then"

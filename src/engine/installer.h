@@ -229,6 +229,11 @@ protected:
     // After a failed install run that changed something: the files and shortcuts it wrote deleted
     // or put back as they were, the folders it made removed, its log deleted.
     void RollBack();
+    // The journal of this product's runs, in the folder of its logs.
+    CString RunJournalPath(const CString& strDestFolder) const;
+    // Undoes or finishes a run of the product that died (its journal strJournal); false when one
+    // is still going on.
+    bool RecoverInterruptedRun(const CString& strJournal);
     // The data archive where the run reads its files: in place, or assembled from its volumes in
     // the work folder (in assembled, deleted when it closes).
     bool OpenRunData(const ArchiveTrailer& trailer, CWorkFolder& workFolder, CFile& assembled,

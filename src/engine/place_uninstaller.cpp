@@ -45,7 +45,7 @@ bool CInstaller::PlaceUninstaller(const ArchiveView& archive, int32_t nOffset, c
         WriteFailure failure;
         CReplacement replacement;
         if (m_undo.IsEnabled())
-            replacement.KeepReplacedAside();
+            replacement.KeepReplacedAsideAs(m_undo.ExpectUnlisted(strUninstaller));
         UninstallerContent content{m_extractor, archive, nOffset, &check};
         if (replacement.Write(strUninstaller, UninstallerContent::Fill, &content, &failure)) {
             // The carried uninstaller is checked here, in the file as written and through the

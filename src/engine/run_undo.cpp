@@ -6,6 +6,8 @@
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
 #include "framework/replace_file.h"
+#include "framework/wide_text.h"
+#include "install_log/run_journal.h"
 
 void CRunUndo::Wrote(const CString& strTarget, const std::wstring& aside, bool bReplacedOwn)
 {
@@ -39,8 +41,72 @@ void CRunUndo::Made(const CString& strFile)
 
 void CRunUndo::MadeFolders(const CString& strFolder, const CString& strOutermost)
 {
-    if (m_bEnabled && !strOutermost.IsEmpty())
+    if (m_bEnabled && !strOutermost.IsEmpty()) {
         m_madeFolders.emplace_back(strFolder, strOutermost);
+        // Flushed with the next batch: a power loss before then leaves at most empty folders.
+        if (m_pJournal)
+            m_pJournal->MadeFolders(strFolder, strOutermost);
+    }
+}
+
+void CRunUndo::ExpectReplaced(const std::vector<CString>& targets)
+{
+    if (!m_bEnabled || !m_pJournal)
+        return;
+    for (const CString& strTarget : targets) {
+        // Comparable paths end in a backslash; the folder's is the part up to the one before.
+        std::string target = ComparablePath(strTarget).str();
+        const size_t nName = target.rfind('\\', target.size() - 2) + 1;
+        // Each folder is listed once, when a batch first names it: what it held before the run
+        // wrote into it. One listing rather than a look-up per file: most targets of a first
+        // installation are missing, and each missing name costs a search of its folder.
+        if (m_listedFolders.insert(target.substr(0, nName)).second) {
+            WIN32_FIND_DATAW entry;
+            HANDLE hFind = FindFirstFileW(FileSystemPath(FolderOf(strTarget) + "*").c_str(), &entry);
+            if (hFind != INVALID_HANDLE_VALUE) {
+                do {
+                    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                        continue;
+                    CharLowerBuffW(entry.cFileName, static_cast<DWORD>(wcslen(entry.cFileName)));
+                    m_present.insert(target.substr(0, nName) + Utf8FromWide(entry.cFileName).str() + "\\");
+                } while (FindNextFileW(hFind, &entry));
+                FindClose(hFind);
+            }
+        }
+        if (!m_present.count(target) || m_expected.count(target))
+            continue;
+        const CString strAside = KeptAsidePath(strTarget);
+        m_pJournal->Aside(strTarget, FileSystemPath(strAside));
+        m_expected.emplace(std::move(target), strAside);
+    }
+    m_pJournal->Flush();
+}
+
+std::wstring CRunUndo::ExpectedAside(const CString& strTarget) const
+{
+    if (m_expected.empty())
+        return std::wstring();
+    auto it = m_expected.find(ComparablePath(strTarget).str());
+    if (it == m_expected.end())
+        return std::wstring();
+    // Taken already: the target is written a second time, and what it replaces is the run's own.
+    std::wstring aside = FileSystemPath(it->second);
+    return GetFileAttributesW(aside.c_str()) == INVALID_FILE_ATTRIBUTES ? aside : std::wstring();
+}
+
+std::wstring CRunUndo::ExpectUnlisted(const CString& strTarget)
+{
+    if (!m_bEnabled || !m_pJournal)
+        return std::wstring();
+    std::wstring aside;
+    if (GetFileAttributesW(FileSystemPath(strTarget).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        m_pJournal->Made(strTarget);
+    } else {
+        aside = KeptAsideName(strTarget);
+        m_pJournal->Aside(strTarget, aside);
+    }
+    m_pJournal->Flush();
+    return aside;
 }
 
 bool CRunUndo::KeepAside(const CString& strPath)
@@ -51,6 +117,10 @@ bool CRunUndo::KeepAside(const CString& strPath)
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return true;
     const std::wstring aside = KeptAsideName(strPath);
+    if (m_pJournal) {
+        m_pJournal->Aside(strPath, aside);
+        m_pJournal->Flush();
+    }
     if (!MoveFileExW(path.c_str(), aside.c_str(), 0))
         return false;
     Wrote(strPath, aside);
@@ -72,6 +142,9 @@ void CRunUndo::Forget()
     m_atRestart.clear();
     m_madeFolders.clear();
     m_savedInPlace.clear();
+    m_expected.clear();
+    m_listedFolders.clear();
+    m_present.clear();
 }
 
 std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles, CHeldFolders* pHeld)

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 #include "framework/cstring.h"
 
 class CHeldFolders;
+class CRunJournal;
 
 class CRunUndo {
 public:
@@ -21,6 +23,18 @@ public:
     // Only an install run keeps what it replaces; a repair does not.
     void Enable(bool bEnabled) { m_bEnabled = bEnabled; }
     bool IsEnabled() const { return m_bEnabled; }
+    // Each change is recorded in pJournal before it is made, so that a run that dies can be
+    // undone; nullptr: no journal.
+    void SetJournal(CRunJournal* pJournal) { m_pJournal = pJournal; }
+
+    // Before a batch of files is written: each target that exists gets the name it is to be kept
+    // under, recorded in the journal (one flush for the batch); ExpectedAside returns it.
+    void ExpectReplaced(const std::vector<CString>& targets);
+    // The name chosen ahead for strTarget, or empty: a target that did not exist then.
+    std::wstring ExpectedAside(const CString& strTarget) const;
+    // Before a file the log does not list is written: the name an existing one is kept under,
+    // recorded; a missing one is recorded as made (empty returned).
+    std::wstring ExpectUnlisted(const CString& strTarget);
 
     // strTarget was written; the file it replaced is at aside (the system's form), empty when
     // the target was new. bReplacedOwn: the run had written the target before, so what it
@@ -56,6 +70,12 @@ private:
     void Forget();
 
     bool m_bEnabled = false;
+    CRunJournal* m_pJournal = nullptr;
+    // ExpectReplaced's names by the targets' comparable paths.
+    std::unordered_map<std::string, CString> m_expected;
+    // The folders ExpectReplaced listed, and the files they held then (comparable paths).
+    std::unordered_set<std::string> m_listedFolders;
+    std::unordered_set<std::string> m_present;
     struct KeptFile {
         CString strTarget;
         std::wstring aside;

@@ -28,9 +28,11 @@ void CInstaller::CreateUninstallShortcut(const CString& strUninstallProgram)
         Note("No uninstall shortcut: " + refusal.strFolder + (refusal.bLink ? ": a link" : ": it cannot be made"));
         return;
     }
+    // A shortcut that cannot be saved is simply missing; the run goes on. The one it replaces is
+    // kept aside before the log names it as this run's.
+    const bool bKept = m_undo.KeepAside(strLinkPath);
     RecordInstalledItem(kLogKindFolder, strFolder);
     RecordInstalledItem(kLogKindShortcut, strLinkPath);
-    // A shortcut that cannot be saved is simply missing; the run goes on.
-    if (m_undo.KeepAside(strLinkPath) && CreateShortcut(strLinkPath, strUninstallProgram, strArguments))
+    if (bKept && CreateShortcut(strLinkPath, strUninstallProgram, strArguments))
         Note("Shortcut: " + strLinkPath);
 }

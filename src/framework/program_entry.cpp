@@ -28,7 +28,7 @@ __attribute__((used)) void* const g_pCLibraryFunctions[] = {
     reinterpret_cast<void*>(memmove), reinterpret_cast<void*>(memset),
     reinterpret_cast<void*>(strcspn), reinterpret_cast<void*>(strspn),
     reinterpret_cast<void*>(strlen), reinterpret_cast<void*>(strncmp),
-    reinterpret_cast<void*>(strcmp), reinterpret_cast<void*>(wcslen),
+    reinterpret_cast<void*>(strcmp), reinterpret_cast<void*>(strchr), reinterpret_cast<void*>(wcslen),
     reinterpret_cast<void*>(wcsncmp), reinterpret_cast<void*>(abort),
 };
 

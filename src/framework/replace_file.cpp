@@ -110,7 +110,7 @@ bool CReplacement::Write(const CString& strTarget, FillFile pfnFill, void* pCont
     }
     m_target = FileSystemPath(strTarget);
     m_renameInfo = RenameRequest(strTarget, m_target);
-    if (m_bKeepAside)
+    if (m_bKeepAside && m_asideName.empty())
         m_asideName = KeptAsideName(strTarget);
     return true;
 }
@@ -203,17 +203,22 @@ bool CReplacement::Commit(WriteFailure* pFailure)
     return bRenamed;
 }
 
+CString KeptAsidePath(const CString& strPath)
+{
+    return FolderOf(strPath) + "~" + NewWorkFolderName() + ".old";
+}
+
 std::wstring KeptAsideName(const CString& strPath)
 {
-    return FileSystemPath(FolderOf(strPath) + "~" + NewWorkFolderName() + ".old");
+    return FileSystemPath(KeptAsidePath(strPath));
 }
 
 bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,
-                 std::wstring* pKeptAside, std::wstring* pAtRestart)
+                 std::wstring* pKeptAside, const std::wstring& asideName, std::wstring* pAtRestart)
 {
     CReplacement replacement;
     if (pKeptAside)
-        replacement.KeepReplacedAside();
+        replacement.KeepReplacedAsideAs(asideName);
     if (pAtRestart)
         replacement.ReplaceAtRestartWhenHeld();
     if (!replacement.Write(strTarget, pfnFill, pContext, pFailure) || !replacement.Commit(pFailure))

@@ -30,6 +30,12 @@ public:
     // Before Write: a target that exists is not replaced but renamed to a private name beside it
     // (KeptAside), so that it can be put back should the run be undone. New targets cost nothing more.
     void KeepReplacedAside() { m_bKeepAside = true; }
+    // As KeepReplacedAside, under a name chosen (and recorded) ahead (KeptAsideName).
+    void KeepReplacedAsideAs(const std::wstring& asideName)
+    {
+        m_bKeepAside = true;
+        m_asideName = asideName;
+    }
     // After Commit: the system's form of the name the replaced target was kept under; empty when the
     // target was new or nothing was kept aside.
     const std::wstring& KeptAside() const { return m_aside; }
@@ -84,9 +90,13 @@ private:
 // The private name beside strPath under which a replaced file is kept until its run is done (the
 // system's form).
 std::wstring KeptAsideName(const CString& strPath);
+// The same name as a path (a journal records it before the file is kept there).
+CString KeptAsidePath(const CString& strPath);
 
 // Writes strTarget as above, at once: Write, then Commit. With pKeptAside, a replaced target is
-// kept aside and *pKeptAside names it (empty for a new target). With pAtRestart, a held target is
-// replaced at the next restart, and *pAtRestart names the file that replaces it then (else empty).
+// kept aside and *pKeptAside names it (empty for a new target); asideName, when not empty, is the
+// name to keep it under. With pAtRestart, a held target is replaced at the next restart, and
+// *pAtRestart names the file that replaces it then (else empty).
 bool ReplaceFile(const CString& strTarget, FillFile pfnFill, void* pContext, WriteFailure* pFailure,
-                 std::wstring* pKeptAside = nullptr, std::wstring* pAtRestart = nullptr);
+                 std::wstring* pKeptAside = nullptr, const std::wstring& asideName = std::wstring(),
+                 std::wstring* pAtRestart = nullptr);

@@ -9,11 +9,14 @@
 #include "framework/elevated_process.h"
 #include "framework/fatal_error.h"
 #include "framework/file_system_path.h"
+#include "framework/folder_path.h"
 #include "framework/message_box.h"
 #include "framework/process_token.h"
 #include "install_log/install_log.h"
 #include "install_log/log_place.h"
+#include "install_log/run_journal.h"
 #include "install_log/uninstall_command.h"
+#include "script/folders.h"
 #include "removal.h"
 #include "removal_progress_dlg.h"
 #include "res/resource.h"
@@ -133,6 +136,24 @@ int CUninstallApp::Uninstall(const CString& strArguments)
         break;
     }
 
+    // A run of the product that died is dealt with first: undone, the earlier installation then
+    // being the one removed; or, its files all in place but not yet registered, both its log and
+    // the earlier one removed.
+    CString strInterruptedLog;
+    const CString strJournal = FindJournalOfLog(FolderOf(strLogPath), strLogPath);
+    if (!strJournal.IsEmpty()) {
+        const JournalRecovery recovery = RecoverInterruptedRun(strJournal, GetModulePath());
+        const bool bOwnLog = ComparablePath(recovery.strLog) == ComparablePath(strLogPath);
+        if (recovery.state == JournalRecovery::rolledBack && bOwnLog) {
+            if (recovery.strEarlierLog.IsEmpty())
+                return kExitRemoved;
+            strLogPath = recovery.strEarlierLog;
+        } else if (recovery.state == JournalRecovery::finished && !recovery.bRegistered) {
+            // Both logs describe the product now, whichever of them this removal was given.
+            strInterruptedLog = bOwnLog ? recovery.strEarlierLog : recovery.strLog;
+        }
+    }
+
     CInstallLog log;
     switch (log.Read(strLogPath)) {
     case CInstallLog::logMissing:
@@ -149,9 +170,13 @@ int CUninstallApp::Uninstall(const CString& strArguments)
     CRemovalProgressDlg progress;
     if (!m_bSilent)
         progress.Create();
-    RemovalReport report = RemoveLoggedItems(log, [&progress](const CString& strPath, int nDone, int nTotal) {
-        progress.Step(strPath, nDone, nTotal);
-    }, bElevated);
+    auto step = [&progress](const CString& strPath, int nDone, int nTotal) { progress.Step(strPath, nDone, nTotal); };
+    RemovalReport report = RemoveLoggedItems(log, step, bElevated);
+    CInstallLog interrupted;
+    if (!strInterruptedLog.IsEmpty() && interrupted.Read(strInterruptedLog) == CInstallLog::logRead) {
+        RemovalReport more = RemoveLoggedItems(interrupted, step, bElevated);
+        report.left.insert(report.left.end(), more.left.begin(), more.left.end());
+    }
     // Closed before the summary, which then has no owner to wait for.
     progress.DestroyWindow();
 

@@ -45,3 +45,8 @@ add_test(NAME e2e_files_in_use
          COMMAND python3 -m unittest -v test_files_in_use
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_wine_test_properties(e2e_files_in_use 900)
+# Setup programs killed mid-run: the next run or the uninstaller recovers (bench/crash.py's checks).
+add_test(NAME e2e_crash_recovery
+         COMMAND python3 -m unittest -v test_crash_recovery
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+add_wine_test_properties(e2e_crash_recovery 900)
