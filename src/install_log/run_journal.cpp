@@ -190,7 +190,8 @@ CString JournalPathFor(const CString& strLogFolder, const CString& strProductKey
 {
     // FNV-1a of the key in its comparable form: a name of fixed length for any key.
     uint32_t nHash = 2166136261u;
-    for (const char* p = ComparablePath(strProductKey).c_str(); *p; ++p)
+    const CString strComparable = ComparablePath(strProductKey);
+    for (const char* p = strComparable.c_str(); *p; ++p)
         nHash = (nHash ^ static_cast<unsigned char>(*p)) * 16777619u;
     CString strPath;
     strPath.Format(kJournalFileFormat, strLogFolder.c_str(), nHash);
