@@ -191,18 +191,6 @@ bool IniNamesEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-int IniNamesCompare(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = static_cast<unsigned char>(LowerAscii(a[i]));
-        const unsigned char cb = static_cast<unsigned char>(LowerAscii(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
 size_t IniNameHash(std::string_view name)
 {
     // FNV-1a over the bytes with ASCII letters lowered.
@@ -215,27 +203,36 @@ size_t IniNameHash(std::string_view name)
 IniText::IniText(std::string bytes)
     : m_text(new std::string(HasIniTextMark(bytes) ? DecodeIniBytes(bytes) : std::move(bytes)))
 {
-    m_sections.push_back(SectionAt{kNoHeader, 0});
+    m_sections.push_back(SectionAt{kNoHeader, 0, 0});
     WalkLines(*m_text, [this](std::string_view line, size_t nStart, int) {
-        if (IsHeader(line))
-            m_sections.push_back(SectionAt{static_cast<uint32_t>(nStart), static_cast<uint32_t>(m_keys.size())});
-        else if (line.find('=') != std::string_view::npos)
+        if (IsHeader(line)) {
+            const std::string_view name = HeaderName(line);  // a view into the text
+            m_sections.push_back(SectionAt{static_cast<uint32_t>(name.data() - m_text->data()),
+                                           static_cast<uint32_t>(name.size()), static_cast<uint32_t>(m_keys.size())});
+        } else if (line.find('=') != std::string_view::npos) {
             m_keys.push_back(static_cast<uint32_t>(nStart));
+        }
     });
     // A script of many entries keeps no room it will not use.
     m_sections.shrink_to_fit();
     m_keys.shrink_to_fit();
-    m_byName.resize(m_sections.size());
-    for (size_t i = 0; i < m_byName.size(); ++i)
-        m_byName[i] = static_cast<uint32_t>(i);
-    // Of sections of one name the first in the file comes first. A heap sort: the setup program
-    // carries less code for it than for the library's introsort.
-    const auto byName = [this](uint32_t a, uint32_t b) {
-        const int nOrder = IniNamesCompare(SectionName(a), SectionName(b));
-        return nOrder < 0 || (nOrder == 0 && a < b);
-    };
-    std::make_heap(m_byName.begin(), m_byName.end(), byName);
-    std::sort_heap(m_byName.begin(), m_byName.end(), byName);
+    // Open addressing, at most half full: a lookup hashes the name and compares one or two. The
+    // first section of each name is the one found, the part before any header (named "") first.
+    size_t nSlots = 16;
+    while (nSlots < 2 * m_sections.size())
+        nSlots *= 2;
+    m_byName.assign(nSlots, kNoHeader);
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const std::string_view name = SectionName(i);
+        for (size_t nSlot = IniNameHash(name) & (nSlots - 1);; nSlot = (nSlot + 1) & (nSlots - 1)) {
+            if (m_byName[nSlot] == kNoHeader) {
+                m_byName[nSlot] = static_cast<uint32_t>(i);
+                break;
+            }
+            if (IniNamesEqual(SectionName(m_byName[nSlot]), name))
+                break;
+        }
+    }
 }
 
 std::string_view IniText::LineAt(uint32_t nStart) const
@@ -247,32 +244,33 @@ std::string_view IniText::LineAt(uint32_t nStart) const
 
 std::string_view IniText::SectionName(size_t nSection) const
 {
-    const uint32_t nHeader = m_sections[nSection].nHeader;
-    return nHeader == kNoHeader ? std::string_view() : HeaderName(LineAt(nHeader));
+    const SectionAt& section = m_sections[nSection];
+    return section.nName == kNoHeader ? std::string_view()
+                                      : std::string_view(*m_text).substr(section.nName, section.nNameLength);
 }
 
 size_t IniText::FindSection(std::string_view name) const
 {
-    size_t nLow = 0, nHigh = m_byName.size();
-    while (nLow < nHigh) {
-        const size_t nMiddle = nLow + (nHigh - nLow) / 2;
-        if (IniNamesCompare(SectionName(m_byName[nMiddle]), name) < 0)
-            nLow = nMiddle + 1;
-        else
-            nHigh = nMiddle;
+    if (m_byName.empty())
+        return m_sections.size();
+    const size_t nMask = m_byName.size() - 1;
+    for (size_t nSlot = IniNameHash(name) & nMask; m_byName[nSlot] != kNoHeader; nSlot = (nSlot + 1) & nMask) {
+        if (IniNamesEqual(SectionName(m_byName[nSlot]), name))
+            return m_byName[nSlot];
     }
-    if (nLow < m_byName.size() && IniNamesEqual(SectionName(m_byName[nLow]), name))
-        return m_byName[nLow];
     return m_sections.size();
 }
 
 bool IniText::FindValue(size_t nSection, std::string_view name, std::string_view* pValue) const
 {
     const size_t nEnd = nSection + 1 < m_sections.size() ? m_sections[nSection + 1].nFirstKey : m_keys.size();
+    const std::string_view text = *m_text;
     for (size_t i = m_sections[nSection].nFirstKey; i < nEnd; ++i) {
-        const std::string_view line = LineAt(m_keys[i]);
-        if (IniNamesEqual(KeyName(line), name)) {
-            *pValue = KeyValue(line);
+        // A key's line holds an '=' (else it is no key): the first one after its start is its own,
+        // so the name is found without looking for the line's end.
+        const size_t nEqual = text.find('=', m_keys[i]);
+        if (IniNamesEqual(CutAtNul(Trim(text.substr(m_keys[i], nEqual - m_keys[i]))), name)) {
+            *pValue = KeyValue(LineAt(m_keys[i]));
             return true;
         }
     }

@@ -10,8 +10,6 @@
 // True when both names are equal, ASCII letters compared without case (as the profile functions do).
 bool IniNamesEqual(std::string_view a, std::string_view b);
 
-// Orders names as the profile functions compare them (ASCII letters lowered, then bytes).
-int IniNamesCompare(std::string_view a, std::string_view b);
 // A hash of a name that names equal as the profile functions compare them share.
 size_t IniNameHash(std::string_view name);
 
@@ -90,10 +88,12 @@ public:
     std::vector<std::string> KeyNames(std::string_view strSection) const;
 
 private:
-    // Where a section's header line starts in the text (kNoHeader for the part before the first
-    // header), and its first key in m_keys; its keys run up to the next section's first.
+    // Where a section's name starts in the text and its length (kNoHeader for the part before the
+    // first header), and its first key in m_keys; its keys run up to the next section's first. The
+    // name is found once, when the text is indexed: every lookup compares names many times.
     struct SectionAt {
-        uint32_t nHeader;
+        uint32_t nName;
+        uint32_t nNameLength;
         uint32_t nFirstKey;
     };
     static constexpr uint32_t kNoHeader = 0xFFFFFFFF;
@@ -109,9 +109,9 @@ private:
     std::vector<SectionAt> m_sections;
     // Where each key's trimmed line starts, all sections' keys in file order.
     std::vector<uint32_t> m_keys;
-    // The sections by name (compared as the profile functions compare names), the first of each
-    // name first: a script of many entries has as many sections, and each lookup must not walk
-    // them all.
+    // The first section of each name (compared as the profile functions compare names) by the
+    // name's hash, kNoHeader in free slots: a script of many entries has as many sections, and
+    // each lookup must not walk or search them all.
     std::vector<uint32_t> m_byName;
 };
 
