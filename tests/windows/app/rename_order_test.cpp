@@ -88,8 +88,9 @@ TEST(RenameOrder, AFileThatCannotBeRenamedIsToldInItsTurnAndRetryOrCancelActsAsI
                 EXPECT_EQ(ReadFileBytes(blocked), "old");
             } else {
                 EXPECT_EQ(FileExists(path), bRetry);
-                if (bRetry)
+                if (bRetry) {
                     EXPECT_EQ(ReadFileBytes(path), "new");
+                }
             }
         }
         EXPECT_EQ(FolderExists(dest + "\\later"), bRetry) << "made only by the run";

@@ -184,8 +184,9 @@ TEST(Repair, WritesAgainExactlyWhatIsMissingOrChangedWhereverTheProductWasInstal
         const std::string runLog = scratch / "repair.txt";
         EXPECT_EQ(RunSilently(setup, "/REPAIR /LOG=" + runLog), kExitInstalled) << ReadFileBytes(runLog);
         for (const File& file : kFiles) {
-            if (file.record != Record::none)
+            if (file.record != Record::none) {
                 EXPECT_EQ(ReadFileBytes(dest + "\\" + file.name), file.content) << file.name;
+            }
         }
         EXPECT_EQ(ReadFileBytes(dest + "\\bare.txt"), "changed unseen");
         EXPECT_TRUE(SameTime(LastWrite(dest + "\\same.txt"), untouched));

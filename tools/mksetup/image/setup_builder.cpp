@@ -58,7 +58,7 @@ struct DataArchive {
     // A large file's zlib stream copied from its spill file in chunks.
     int32_t AppendSpilled(const SourceFile& file, const PackedFile& packed)
     {
-        int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), nullptr, 0});
+        int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), nullptr, 0, {}});
         std::vector<char> buffer(1 << 16);
         for (uint64_t nLeft = uint64_t(packed.header.nStoredSize); nLeft > 0;) {
             size_t nWant = static_cast<size_t>(std::min<uint64_t>(nLeft, buffer.size()));
@@ -76,7 +76,7 @@ struct DataArchive {
     // SHA-256 to *pDigest.
     int32_t AppendStoredFile(const SourceFile& file, const PackedFile& packed, uint32_t* pnCrc, Sha256Digest* pDigest)
     {
-        int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), nullptr, 0});
+        int32_t nOffset = AppendPacked(PackedFile{packed.header, std::string(), nullptr, 0, {}});
         FilePtr source = OpenForReading(file.path);
         std::vector<char> buffer(1 << 16);
         uint32_t nCrc = 0;
@@ -126,7 +126,7 @@ std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions
             project.files, solid,
             [&](const ArchiveEntryHeader& header, const std::string& bytes) {
                 checkRoom(bytes.size(), project.files[std::min(nFile, project.files.size() - 1)]);
-                return data.AppendPacked(PackedFile{header, bytes, nullptr, 0});
+                return data.AppendPacked(PackedFile{header, bytes, nullptr, 0, {}});
             },
             &offsets, pSums, [&](uint64_t nBytes) {
                 ++nFile;
