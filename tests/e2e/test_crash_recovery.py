@@ -57,7 +57,12 @@ class CrashRecoveryTest(unittest.TestCase):
         ]
         for update, fraction, after in cases:
             with self.subTest(update=update, fraction=fraction, after=after):
-                killed, recovered = self.bench.round(update, fraction, after == "uninstaller")
+                # The point is a share of a reference install's time: on a machine that got faster
+                # meanwhile the run may end first, and the round is tried again earlier.
+                for attempt in range(3):
+                    killed, recovered = self.bench.round(update, fraction * 0.6 ** attempt, after == "uninstaller")
+                    if killed:
+                        break
                 self.assertTrue(killed, "the setup program had ended before it was killed")
                 self.assertTrue(recovered)
 
