@@ -1,7 +1,6 @@
 // IniText: parsing INI text and answering as the profile functions answer.
 #include "ini_text.h"
 
-#include <algorithm>
 #include <cstdint>
 #include "ini_text_decode.h"
 
@@ -268,8 +267,7 @@ bool IniText::FindValue(size_t nSection, std::string_view name, std::string_view
     for (size_t i = m_sections[nSection].nFirstKey; i < nEnd; ++i) {
         // A key's line holds an '=' (else it is no key): the first one after its start is its own,
         // so the name is found without looking for the line's end.
-        const size_t nEqual = text.find('=', m_keys[i]);
-        if (IniNamesEqual(CutAtNul(Trim(text.substr(m_keys[i], nEqual - m_keys[i]))), name)) {
+        if (IniNamesEqual(KeyName(text.substr(m_keys[i])), name)) {
             *pValue = KeyValue(LineAt(m_keys[i]));
             return true;
         }
