@@ -114,10 +114,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     // Files held by other programs are found, and their programs closed, while nothing has changed.
     m_bReplaceHeldAtRestart = false;
     m_bRestartNeeded = false;
-    struct RestartClosed {
-        CRestartManager& manager;
-        ~RestartClosed() { manager.RestartApplications(); }
-    } restartClosed{m_restartManager};
+    CRestartClosedApplications restartClosed(m_restartManager);
     if (!CheckFilesInUse())
         return false;
     // A per-user run keeps its log and its uninstaller in the user's setup folder.

@@ -211,10 +211,11 @@ public:
     // (or the files, where the system names none) with Close, Retry and Cancel; a silent run
     // closes them with /CLOSEAPPLICATIONS and fails without. Cancel fails the run with
     // RunFailure::filesInUse. A file still held after Close is replaced at the next restart in an
-    // elevated run; otherwise its write fails as any other, with Retry and Cancel.
-    bool CheckFilesInUse();
-    // The targets of the file entries that another program holds now.
-    std::vector<CString> HeldTargets();
+    // elevated run; otherwise its write fails as any other, with Retry and Cancel. pOnly: only
+    // these targets (ComparablePath), those a repair writes.
+    bool CheckFilesInUse(const std::unordered_set<std::string>* pOnly = nullptr);
+    // The targets of the file entries (of pOnly, unless null) that another program holds now.
+    std::vector<CString> HeldTargets(const std::unordered_set<std::string>* pOnly = nullptr);
     // The target strDest is replaced at the next restart by the file at temporary (the system's
     // form): noted, and the run ends needing a restart.
     void ReplacedAtRestart(const CString& strDest, const std::wstring& temporary);
