@@ -1,5 +1,6 @@
-// CInstaller::CheckFilesInUse: the targets other programs hold, found before the run changes
-// anything, and what the user (or /CLOSEAPPLICATIONS) decides about them.
+// CInstaller::CheckFilesInUse: the targets other programs hold, found before a repair changes
+// anything or when an install's first target refuses its write, and what the user (or
+// /CLOSEAPPLICATIONS) decides about them.
 #include "installer.h"
 
 #include "framework/file_system_path.h"
