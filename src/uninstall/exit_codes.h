@@ -17,7 +17,7 @@ constexpr int kExitRunInProgress = 8;
 // Files in use: the applications holding them were not closed (a silent removal without
 // /CLOSEAPPLICATIONS, or Cancel in the dialog that names them); nothing was deleted (the setup
 // program's code).
-constexpr int kExitFilesInUse = 11;
+constexpr int kExitRemovalFilesInUse = 11;
 // Everything is gone but files in use (and the folders that hold them), which are deleted at the
 // next restart (as the setup program's 3010).
 constexpr int kExitRemovalNeedsRestart = 3010;

@@ -209,7 +209,7 @@ int CUninstallApp::Uninstall(const CString& strArguments)
     if (ShowMessage(ConfirmationText(log), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return kExitDeclined;
     if (!SettleHeldFiles(log, bInterrupted ? &interrupted : nullptr))
-        return kExitFilesInUse;
+        return kExitRemovalFilesInUse;
 
     CRemovalProgressDlg progress;
     if (!m_bSilent)
