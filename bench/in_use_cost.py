@@ -2,7 +2,8 @@
 """What looking for files in use costs: the same project of many small files packed with this
 setup program and with one built before the look (--base-stub, e.g. from an earlier commit), each
 installed fresh and then updated over itself (every target exists, none held), in alternation so
-that both see the same machine. Prints each sample and the medians of wall time per case.
+that both see the same machine. Prints each sample and the medians of wall time and of processor
+time (the program's and the Wine server's) per case.
 Run it through bench/measure_one.sh in_use_cost --base-stub PATH."""
 
 import argparse
@@ -12,7 +13,7 @@ import sys
 
 import payloads
 from environment import Tools
-from measure import become_subreaper, reap_orphans, timed
+from measure import become_subreaper, reap_orphans, timed, with_server_cpu
 from ours import OurSetup
 
 
@@ -42,10 +43,14 @@ def main():
             if fresh:
                 setup.clean()
             run_log = os.path.join(setup.dir, f"{case}-{name.replace(' ', '-')}.txt")
-            sample = timed([tools.wine, program, "/S", "/LOG=Z:" + run_log.replace("/", "\\")],
-                           os.path.join(setup.dir, f"{case}.log"))
-            rows.setdefault((case, name), []).append(sample.wall_s)
-            print(f"{case:7} {name:13} wall {sample.wall_s:.3f} s", file=sys.stderr, flush=True)
+            sample = with_server_cpu(tools.prefix, lambda: timed(
+                [tools.wine, program, "/S", "/LOG=Z:" + run_log.replace("/", "\\")],
+                os.path.join(setup.dir, f"{case}.log")))
+            # The processor time of the program and of the Wine server it keeps busy: what a busy
+            # machine's other work adds to the wall time it does not add here.
+            cpu = sample.cpu_s + sample.server_cpu_s
+            rows.setdefault((case, name), []).append((sample.wall_s, cpu))
+            print(f"{case:7} {name:13} wall {sample.wall_s:.3f} s, cpu {cpu:.3f} s", file=sys.stderr, flush=True)
 
         # The first install pays for a cold prefix and page cache: not counted.
         timed([tools.wine, setup.output, "/S"], os.path.join(setup.dir, "warm.log"))
@@ -57,10 +62,11 @@ def main():
     finally:
         reap_orphans()
     for case in ("fresh", "update"):
-        with_look = statistics.median(rows[(case, "with the look")])
-        without = statistics.median(rows[(case, "without")])
-        print(f"{case:7} with the look {with_look:.3f} s, without {without:.3f} s: "
-              f"{100 * (with_look - without) / without:+.1f}% (medians of {args.rounds})")
+        for index, what in enumerate(("wall", "cpu")):
+            with_look = statistics.median(sample[index] for sample in rows[(case, "with the look")])
+            without = statistics.median(sample[index] for sample in rows[(case, "without")])
+            print(f"{case:7} {what:4} with the look {with_look:.3f} s, without {without:.3f} s: "
+                  f"{100 * (with_look - without) / without:+.1f}% (medians of {args.rounds})")
     return 0
 
 

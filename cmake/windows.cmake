@@ -133,6 +133,8 @@ add_custom_command(TARGET setupstub POST_BUILD
 # and its manifest only in uninst.exe).
 file(GLOB UNINSTALL_SOURCES CONFIGURE_DEPENDS ${SRC}/uninstall/*.cpp)
 list(REMOVE_ITEM UNINSTALL_SOURCES ${SRC}/uninstall/uninstall_app.cpp)
+# The question about files in use is the setup program's, asked in its dialog.
+list(APPEND UNINSTALL_SOURCES ${SRC}/ui/files_in_use_prompt.cpp ${SRC}/ui/files_in_use_dlg.cpp)
 # Its texts in the other languages, from lang/*.ini, are a resource of its own (uninstall_texts.rc).
 find_program(PYTHON3 python3 REQUIRED)
 file(GLOB LANGUAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lang/*.ini)

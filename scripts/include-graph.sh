@@ -3,6 +3,8 @@
 # With --check, also fails when a folder includes one that must stay above it: the setup program
 # (engine) and the uninstaller (uninstall) share only what lies below both, so neither includes
 # the other, and the layers below them (framework, script, install_log, archive) include neither.
+# The uninstaller asks about files in use with the setup program's dialog (ui), which includes only
+# the layers below both.
 # Usage: include-graph.sh [--check]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +20,8 @@ echo "$graph"
 # Folder and the folders it must never include.
 forbidden=(
   "engine uninstall"
-  "uninstall engine app ui archive"
+  "uninstall engine app archive"
+  "ui engine uninstall app install_log archive"
   "install_log engine uninstall app ui"
   "script engine uninstall app ui install_log"
   "framework engine uninstall app ui install_log script"

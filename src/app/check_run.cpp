@@ -109,12 +109,21 @@ int RunCheck(const CString& strArchive, const SetupOptions& options, CRunLog* pR
         paths.insert(ComparablePath(finding.strPath).str());
     // A file that cannot be written is the user's to free: Retry and Cancel, as in an install.
     installer.SetSilent(options.bSilent);
+    installer.SetCloseApplications(options.bCloseApplications);
     if (!installer.Repair(strArchive, installed, paths)) {
         if (!options.bSilent && !installer.GetFileError().IsEmpty())
             AfxMessageBox(installer.GetFileError(), MB_ICONERROR);
         return FailedInstallExitCode(installer);
     }
     const VerifyResult left = CheckAndNote(installer, installed.log, deleted, "Not repaired: ", "Not repaired: ");
+    // Files that were in use are written at the next restart: until then they read as not repaired.
+    if (installer.IsRestartNeeded()) {
+        installer.Note("Repaired; a restart is needed: files in use are replaced then");
+        strMessage.Format(Text(IDS_REPAIR_RESTART_NEEDED), summary.strTitle.c_str());
+        if (!options.bSilent)
+            AfxMessageBox(strMessage, MB_ICONINFORMATION);
+        return kExitRestartNeeded;
+    }
     if (left.findings.empty()) {
         strMessage.Format(Text(IDS_REPAIRED), summary.strTitle.c_str(), static_cast<int>(found.findings.size()));
         return Tell(options, strMessage, kExitInstalled);

@@ -8,6 +8,7 @@
 #include "framework/replace_file.h"
 #include "framework/system_error_text.h"
 #include "framework/file_system_path.h"
+#include "framework/folder_path.h"
 #include "framework/message_box.h"
 #include "framework/wide_text.h"
 #include "res/resource.h"
@@ -87,6 +88,20 @@ CString VolumeRoot(const CString& strPath)
 
 bool CInstaller::AskRetryWrite(const CString& strDest, const WriteFailure& failure)
 {
+    if (IsFileInUse(FileSystemPath(strDest))) {
+        // The first target held: every target is looked at now, as before the run, and the
+        // applications closed (or the run given up, and rolled back).
+        if (m_bLookForHeldOnFailure) {
+            m_bLookForHeldOnFailure = false;
+            return CheckFilesInUse();
+        }
+        // A file written before that answer, renamed after it: written again, to be replaced at
+        // the restart; once, should the system refuse even that.
+        if (m_bReplaceHeldAtRestart && ComparablePath(strDest) != m_strHeldWrittenAgain) {
+            m_strHeldWrittenAgain = ComparablePath(strDest);
+            return true;
+        }
+    }
     // The file, the reason, and the choice: the user may free the file (close the program that
     // holds it, make room) and try again.
     CString strText = Text(IDS_FILE_NOT_WRITTEN) + "\n\n" + strDest + "\n\n" +

@@ -1,13 +1,14 @@
-// CInstaller::CheckFilesInUse: the targets other programs hold, found before the run changes
-// anything, and what the user (or /CLOSEAPPLICATIONS) decides about them.
+// CInstaller::CheckFilesInUse: the targets other programs hold, found before a repair changes
+// anything or when an install's first target refuses its write, and what the user (or
+// /CLOSEAPPLICATIONS) decides about them.
 #include "installer.h"
 
 #include "framework/file_system_path.h"
-#include "res/resource.h"
+#include "framework/folder_path.h"
 #include "script/script_layout.h"
-#include "ui/files_in_use_dlg.h"
+#include "ui/files_in_use_prompt.h"
 
-std::vector<CString> CInstaller::HeldTargets()
+std::vector<CString> CInstaller::HeldTargets(const std::unordered_set<std::string>* pOnly)
 {
     std::vector<CString> held;
     // A fresh installation writes into folders that do not exist yet: one look per folder (entries
@@ -24,48 +25,29 @@ std::vector<CString> CInstaller::HeldTargets()
             bFolderExists = GetFileAttributesW(FileSystemPath(strFolder).c_str()) != INVALID_FILE_ATTRIBUTES;
         }
         const CString strDest = strFolder + ScriptString(strSection, kKeyFileName, "");
+        if (pOnly && !pOnly->count(ComparablePath(strDest).str()))
+            continue;
         if (bFolderExists && IsFileInUse(FileSystemPath(strDest)))
             held.push_back(strDest);
     }
     return held;
 }
 
-bool CInstaller::CheckFilesInUse()
+bool CInstaller::CheckFilesInUse(const std::unordered_set<std::string>* pOnly)
 {
-    std::vector<CString> held = HeldTargets();
+    std::vector<CString> held = HeldTargets(pOnly);
     if (held.empty())
         return true;
-    for (const CString& strFile : held) {
-        Note("In use: " + strFile);
-        m_restartManager.Register(FileSystemPath(strFile));
-    }
-    for (;;) {
-        const std::vector<CString> applications = m_restartManager.Applications();
-        for (const CString& strApplication : applications)
-            Note("Held by: " + strApplication);
-        INT_PTR nAnswer = IDCANCEL;
-        if (!m_report.IsSilent())
-            nAnswer = CFilesInUseDlg(applications.empty() ? held : applications, !applications.empty()).DoModal();
-        else if (m_bCloseApplications)
-            nAnswer = IDC_IN_USE_CLOSE;
-        if (nAnswer == IDC_IN_USE_CLOSE) {
-            if (!applications.empty()) {
-                Note("Closing the applications that hold the files");
-                m_restartManager.CloseApplications();
-            }
-            // What is still held is replaced at the next restart, which takes an elevated run;
-            // otherwise its write fails as any other.
-            held = HeldTargets();
-            m_bReplaceHeldAtRestart = m_bElevated && !held.empty();
-            return true;
-        }
-        if (nAnswer != IDC_IN_USE_RETRY)
-            return Fail(RunFailure::filesInUse,
-                        "Files in use: the applications holding them were not closed; nothing was changed");
-        held = HeldTargets();
-        if (held.empty())
-            return true;
-    }
+    const FilesInUseQuestion question{m_report.IsSilent(), m_bCloseApplications, m_restartManager,
+                                      [this, pOnly] { return HeldTargets(pOnly); },
+                                      [this](const CString& strLine) { Note(strLine); }};
+    if (!SettleFilesInUse(held, question))
+        return Fail(RunFailure::filesInUse,
+                    "Files in use: the applications holding them were not closed; nothing was changed");
+    // What is still held is replaced at the next restart, which takes an elevated run; otherwise
+    // its write fails as any other.
+    m_bReplaceHeldAtRestart = m_bElevated && !held.empty();
+    return true;
 }
 
 void CInstaller::ReplacedAtRestart(const CString& strDest, const std::wstring& temporary)

@@ -111,15 +111,14 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     bool bUpdate = FindInstalledProduct(&earlier);
     if (bUpdate)
         Note("Updating the installation of " + earlier.log.GetPath());
-    // Files held by other programs are found, and their programs closed, while nothing has changed.
+    // Files held by other programs are looked for once a target refuses to be replaced
+    // (AskRetryWrite), not before: a look at every existing target costs an update of many files
+    // more than its own writes, and a run that must stop for them is rolled back to nothing.
     m_bReplaceHeldAtRestart = false;
     m_bRestartNeeded = false;
-    struct RestartClosed {
-        CRestartManager& manager;
-        ~RestartClosed() { manager.RestartApplications(); }
-    } restartClosed{m_restartManager};
-    if (!CheckFilesInUse())
-        return false;
+    m_bLookForHeldOnFailure = true;
+    m_strHeldWrittenAgain.Empty();
+    CRestartClosedApplications restartClosed(m_restartManager);
     // A per-user run keeps its log and its uninstaller in the user's setup folder.
     CFolderCreator folders;
     const CString strSetupFolder = GetSetupFolder();

@@ -200,21 +200,24 @@ public:
     // Cancel it and the files after it are discarded, their records taken back, and the result
     // is false. True without a queue.
     bool CollectRenamed(bool bAll);
-    // The file, the reason, and Retry or Cancel; true for Retry.
+    // The file, the reason, and Retry or Cancel; true for Retry. A target another program holds
+    // is first the look for files in use (CheckFilesInUse), once in an install.
     bool AskRetryWrite(const CString& strDest, const WriteFailure& failure);
     // The folder, why it is refused, and Retry or Cancel; true for Retry. Cancel fails the run
     // with RunFailure::folderNotMade.
     bool AskRetryFolder(const FolderRefusal& refusal);
 
-    // Before the run changes anything: the targets of the file entries that another program
-    // holds (files_in_use.cpp). None: true at once. Else the applications holding them are named
-    // (or the files, where the system names none) with Close, Retry and Cancel; a silent run
-    // closes them with /CLOSEAPPLICATIONS and fails without. Cancel fails the run with
-    // RunFailure::filesInUse. A file still held after Close is replaced at the next restart in an
-    // elevated run; otherwise its write fails as any other, with Retry and Cancel.
-    bool CheckFilesInUse();
-    // The targets of the file entries that another program holds now.
-    std::vector<CString> HeldTargets();
+    // The targets of the file entries that another program holds (files_in_use.cpp), looked at
+    // before a repair changes anything and when an install's first target refuses its write.
+    // None: true at once. Else the applications holding them are named (or the files, where the
+    // system names none) with Close, Retry and Cancel; a silent run closes them with
+    // /CLOSEAPPLICATIONS and fails without. Cancel fails the run with RunFailure::filesInUse. A
+    // file still held after Close is replaced at the next restart in an elevated run; otherwise
+    // its write fails as any other, with Retry and Cancel. pOnly: only these targets
+    // (ComparablePath), those a repair writes.
+    bool CheckFilesInUse(const std::unordered_set<std::string>* pOnly = nullptr);
+    // The targets of the file entries (of pOnly, unless null) that another program holds now.
+    std::vector<CString> HeldTargets(const std::unordered_set<std::string>* pOnly = nullptr);
     // The target strDest is replaced at the next restart by the file at temporary (the system's
     // form): noted, and the run ends needing a restart.
     void ReplacedAtRestart(const CString& strDest, const std::wstring& temporary);
@@ -334,6 +337,10 @@ protected:
     bool m_bCloseApplications = false;
     CRestartManager m_restartManager;
     bool m_bReplaceHeldAtRestart = false;
+    // An install looks for files in use when the first target refuses its write, not before.
+    bool m_bLookForHeldOnFailure = false;
+    // The target last written again to be replaced at the restart (ComparablePath).
+    CString m_strHeldWrittenAgain;
     bool m_bRestartNeeded = false;
     // The install run's setup program, whose repair the product's entry offers (ModifyPath).
     CString m_strSetupProgram;

@@ -39,6 +39,13 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
     // The uninstall shortcut names the installation's log, which stays as it is.
     m_strLogPath = installed.log.GetPath();
     m_bKeepLog = true;
+    // Files held by other programs, settled before anything is written, as an install settles
+    // them: only those the repair writes.
+    m_bReplaceHeldAtRestart = false;
+    m_bRestartNeeded = false;
+    CRestartClosedApplications restartClosed(m_restartManager);
+    if (!CheckFilesInUse(&strPaths))
+        return false;
 
     progress.SetStatus(IDS_STATUS_INSTALLING);
     m_installedFiles.clear();

@@ -40,3 +40,15 @@ private:
     bool m_bSession = false;
     bool m_bClosed = false;
 };
+
+// Starts again, when it goes, the applications the manager closed that registered for it.
+class CRestartClosedApplications {
+public:
+    explicit CRestartClosedApplications(CRestartManager& manager) : m_manager(manager) {}
+    ~CRestartClosedApplications() { m_manager.RestartApplications(); }
+    CRestartClosedApplications(const CRestartClosedApplications&) = delete;
+    CRestartClosedApplications& operator=(const CRestartClosedApplications&) = delete;
+
+private:
+    CRestartManager& m_manager;
+};

@@ -87,6 +87,7 @@
 #define IDS_FILES_IN_USE 8186
 #define IDS_CONTINUE_ANYWAY 8187
 #define IDS_RESTART_NEEDED 8188
+#define IDS_REPAIR_RESTART_NEEDED 8189
 
 // --- The uninstaller (uninstall.rc) ---
 // Its numbers stay apart from the setup program's: a test program links both resource scripts,
@@ -118,6 +119,8 @@
 // per-machine one's needs the rights, which could not be had.
 #define IDS_LOG_OUTSIDE_USER_FOLDER 9019
 #define IDS_NOT_ELEVATED_REMOVAL 9023
+// A run of the setup program is installing the product right now (its journal is held).
+#define IDS_RUN_IN_PROGRESS 9024
 
 // Confirmation.
 #define IDS_CONFIRM_FOLDER 9020

@@ -7,8 +7,8 @@
 #pragma once
 
 #define UNINSTALL_VERSION_MAJOR 1
-#define UNINSTALL_VERSION_MINOR 1
-#define UNINSTALL_VERSION_PATCH 1
+#define UNINSTALL_VERSION_MINOR 2
+#define UNINSTALL_VERSION_PATCH 0
 
 // "1.0.0", made from the numbers above.
 #define UNINSTALL_VERSION_TEXT_OF(major, minor, patch) #major "." #minor "." #patch

@@ -136,6 +136,17 @@ bool KeepLogOfWhatRemains(const CInstallLog& log, RemovalReport& report, const C
 
 }  // namespace
 
+void AddHeldListedFiles(const CInstallLog& log, std::vector<CString>& held)
+{
+    const CString strSelf = ComparablePath(GetModulePath());
+    for (const std::vector<CString>* pItems : {&log.GetFiles(), &log.GetShortcuts()}) {
+        for (const CString& strPath : *pItems) {
+            if (ComparablePath(strPath) != strSelf && IsFileInUse(FileSystemPath(strPath)))
+                held.push_back(strPath);
+        }
+    }
+}
+
 RemovalReport RemoveLoggedItems(const CInstallLog& log, const RemovalStep& onStep, bool bHeldAtRestart)
 {
     RemovalReport report;

@@ -36,6 +36,10 @@ struct RemovalReport {
 // items (known once the folders have been gathered), so that progress can be shown.
 using RemovalStep = std::function<void(const CString& strPath, int nDone, int nTotal)>;
 
+// Adds to held the files and shortcuts the log lists that another program holds now, so that
+// they cannot be deleted (never the uninstaller's own file, which the removal leaves anyway).
+void AddHeldListedFiles(const CInstallLog& log, std::vector<CString>& held);
+
 // Deletes the log's files, then its shortcuts, then each listed folder that is now empty,
 // deepest first (never a protected folder), then each product key the log lists under the list of
 // installed programs (nothing else in the registry, whatever the log says), then the log itself;

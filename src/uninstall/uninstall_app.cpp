@@ -12,6 +12,7 @@
 #include "framework/folder_path.h"
 #include "framework/message_box.h"
 #include "framework/process_token.h"
+#include "framework/restart_manager.h"
 #include "install_log/install_log.h"
 #include "install_log/log_place.h"
 #include "install_log/run_journal.h"
@@ -20,6 +21,7 @@
 #include "removal.h"
 #include "removal_progress_dlg.h"
 #include "res/resource.h"
+#include "ui/files_in_use_prompt.h"
 #include "uninstall_language.h"
 #include "uninstall_texts.h"
 
@@ -27,27 +29,32 @@ CUninstallApp theApp;
 
 namespace {
 
-// Takes a /S (any letter case) off either end of the arguments; true when there was one.
-bool TakeSilentSwitch(CString& strArguments)
+// Takes the switch pszSwitch (any letter case) off either end of the arguments; true when it was
+// there.
+bool TakeSwitch(CString& strArguments, const char* pszSwitch)
 {
     CString strTrimmed = LogPathFromArguments(strArguments);
-    auto isSwitch = [](const CString& strWord) { return strWord == "/S" || strWord == "/s"; };
+    auto isSwitch = [pszSwitch](const CString& strWord) { return strWord.CompareNoCase(pszSwitch) == 0; };
     auto isBlank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    const int nSwitch = static_cast<int>(strlen(pszSwitch));
     int nLength = strTrimmed.GetLength();
-    if (nLength == 2 && isSwitch(strTrimmed)) {
+    if (nLength == nSwitch && isSwitch(strTrimmed)) {
         strArguments.Empty();
         return true;
     }
-    if (nLength > 2 && isSwitch(strTrimmed.Left(2)) && isBlank(strTrimmed.GetAt(2))) {
-        strArguments = strTrimmed.Mid(3);
+    if (nLength > nSwitch && isSwitch(strTrimmed.Left(nSwitch)) && isBlank(strTrimmed.GetAt(nSwitch))) {
+        strArguments = strTrimmed.Mid(nSwitch + 1);
         return true;
     }
-    if (nLength > 2 && isSwitch(strTrimmed.Right(2)) && isBlank(strTrimmed.GetAt(nLength - 3))) {
-        strArguments = strTrimmed.Left(nLength - 3);
+    if (nLength > nSwitch && isSwitch(strTrimmed.Right(nSwitch)) && isBlank(strTrimmed.GetAt(nLength - nSwitch - 1))) {
+        strArguments = strTrimmed.Left(nLength - nSwitch - 1);
         return true;
     }
     return false;
 }
+
+constexpr const char kSilentSwitch[] = "/S";
+constexpr const char kCloseApplicationsSwitch[] = "/CLOSEAPPLICATIONS";
 
 // The switch the uninstaller puts first when it starts itself elevated.
 constexpr const char kRelaunchSwitch[] = "/ELEVATED ";
@@ -66,7 +73,8 @@ bool TakeRelaunchSwitch(CString& strArguments)
 
 int CUninstallApp::UninstallElevated(const CString& strLogPath)
 {
-    CString strArguments = CString(kRelaunchSwitch) + (m_bSilent ? "/S " : "") + strLogPath;
+    CString strArguments = CString(kRelaunchSwitch) + (m_bSilent ? "/S " : "") +
+                           (m_bCloseApplications ? "/CLOSEAPPLICATIONS " : "") + strLogPath;
     DWORD dwExitCode = kExitRefused;
     if (RunElevatedAndWait(ProgramFilePath(), strArguments, nullptr, &dwExitCode))
         return static_cast<int>(dwExitCode);
@@ -91,6 +99,24 @@ int CUninstallApp::Refuse(UINT nReasonId, const CString& strPath, UINT nHintId)
     return kExitRefused;
 }
 
+bool CUninstallApp::SettleHeldFiles(const CInstallLog& log, const CInstallLog* pInterrupted)
+{
+    auto heldNow = [&log, pInterrupted] {
+        std::vector<CString> held;
+        AddHeldListedFiles(log, held);
+        if (pInterrupted)
+            AddHeldListedFiles(*pInterrupted, held);
+        return held;
+    };
+    std::vector<CString> held = heldNow();
+    if (held.empty())
+        return true;
+    // The applications closed are not started again: their files are gone. What is still held
+    // after Close is deleted at the next restart, as before (an elevated removal).
+    CRestartManager restartManager;
+    return SettleFilesInUse(held, {m_bSilent, m_bCloseApplications, restartManager, heldNow, [](const CString&) {}});
+}
+
 BOOL CUninstallApp::InitInstance()
 {
     ChooseUninstallLanguage();
@@ -102,7 +128,14 @@ BOOL CUninstallApp::InitInstance()
 
     CString strArguments = m_lpCmdLine ? m_lpCmdLine : "";
     m_bRelaunched = TakeRelaunchSwitch(strArguments);
-    m_bSilent = TakeSilentSwitch(strArguments);
+    // The switches in any order, each before or after the log's path.
+    for (bool bTaken = true; bTaken;) {
+        bTaken = false;
+        if (!m_bSilent && TakeSwitch(strArguments, kSilentSwitch))
+            m_bSilent = bTaken = true;
+        if (!m_bCloseApplications && TakeSwitch(strArguments, kCloseApplicationsSwitch))
+            m_bCloseApplications = bTaken = true;
+    }
     // A fatal error is told in a message box and ends with the exit code 1; a silent removal
     // tells nothing and ends as a refused one.
     if (m_bSilent)
@@ -143,6 +176,11 @@ int CUninstallApp::Uninstall(const CString& strArguments)
     const CString strJournal = FindJournalOfLog(FolderOf(strLogPath), strLogPath);
     if (!strJournal.IsEmpty()) {
         const JournalRecovery recovery = RecoverInterruptedRun(strJournal, GetModulePath());
+        // A run still going on holds its journal: the product is left to it.
+        if (recovery.state == JournalRecovery::busy) {
+            Refuse(IDS_RUN_IN_PROGRESS, strLogPath, 0);
+            return kExitRunInProgress;
+        }
         const bool bOwnLog = ComparablePath(recovery.strLog) == ComparablePath(strLogPath);
         if (recovery.state == JournalRecovery::rolledBack && bOwnLog) {
             if (recovery.strEarlierLog.IsEmpty())
@@ -164,16 +202,21 @@ int CUninstallApp::Uninstall(const CString& strArguments)
         break;
     }
 
+    CInstallLog interrupted;
+    const bool bInterrupted =
+        !strInterruptedLog.IsEmpty() && interrupted.Read(strInterruptedLog) == CInstallLog::logRead;
+
     if (ShowMessage(ConfirmationText(log), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return kExitDeclined;
+    if (!SettleHeldFiles(log, bInterrupted ? &interrupted : nullptr))
+        return kExitRemovalFilesInUse;
 
     CRemovalProgressDlg progress;
     if (!m_bSilent)
         progress.Create();
     auto step = [&progress](const CString& strPath, int nDone, int nTotal) { progress.Step(strPath, nDone, nTotal); };
     RemovalReport report = RemoveLoggedItems(log, step, bElevated);
-    CInstallLog interrupted;
-    if (!strInterruptedLog.IsEmpty() && interrupted.Read(strInterruptedLog) == CInstallLog::logRead) {
+    if (bInterrupted) {
         RemovalReport more = RemoveLoggedItems(interrupted, step, bElevated);
         report.left.insert(report.left.end(), more.left.begin(), more.left.end());
     }

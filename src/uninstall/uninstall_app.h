@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/win_app.h"
+#include "install_log/install_log.h"
 
 class CUninstallApp : public CWinApp {
 public:
@@ -26,6 +27,10 @@ private:
     // removal is handed to an elevated copy of the uninstaller, started through the consent, whose
     // exit code it returns (a declined consent: declined, 2).
     int UninstallElevated(const CString& strLogPath);
+    // Files of the removal that other programs hold, settled before anything is deleted as the
+    // setup program settles them before it replaces files: the dialog, or /CLOSEAPPLICATIONS.
+    // False for Cancel, or a silent removal without the switch.
+    bool SettleHeldFiles(const CInstallLog& log, const CInstallLog* pInterrupted);
 
     int m_nExitCode = 0;
     // /ELEVATED: started by the uninstaller itself, elevated, for a per-machine product; it
@@ -33,4 +38,6 @@ private:
     bool m_bRelaunched = false;
     // /S: no confirmation, no progress dialog, no summary, no message at all.
     bool m_bSilent = false;
+    // /CLOSEAPPLICATIONS: a silent removal closes the applications that hold its files.
+    bool m_bCloseApplications = false;
 };

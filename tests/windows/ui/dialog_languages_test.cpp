@@ -26,6 +26,24 @@ std::string SetupPack()
     return AfxResourceBytes(IDR_SETUP_LANGUAGES, MAKEINTRESOURCEW(10));  // RT_RCDATA
 }
 
+// The uninstaller's language pack, from the uninst.exe built for the tests (ONESETUP_TEST_PROGRAMS).
+std::string UninstallerPack()
+{
+    char folder[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("ONESETUP_TEST_PROGRAMS", folder, MAX_PATH))
+        return std::string();
+    HMODULE hModule = LoadLibraryExA((std::string(folder) + "\\uninst.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!hModule)
+        return std::string();
+    std::string strPack;
+    if (HRSRC hFound = FindResourceW(hModule, MAKEINTRESOURCEW(IDR_UNINSTALL_TEXTS), MAKEINTRESOURCEW(10))) {
+        const char* pData = static_cast<const char*>(LockResource(LoadResource(hModule, hFound)));
+        strPack.assign(pData, SizeofResource(hModule, hFound));
+    }
+    FreeLibrary(hModule);
+    return strPack;
+}
+
 std::wstring ControlText(HWND hControl)
 {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hControl)) + 1, L'\0');
@@ -175,6 +193,29 @@ TEST_F(DialogLanguages, EveryPackedLanguageIsThereAndFitsTheDialogs)
             dlg.SetStatus(IDS_STATUS_COPYING);
             dlg.StepIt();
             Save(dlg.m_hWnd, tag + "_progress");
+        }
+    }
+}
+
+// The uninstaller shows the setup program's Files in Use dialog, the same template, with texts of
+// its own: in every language they fit as the setup program's do.
+TEST_F(DialogLanguages, TheUninstallersFilesInUseTextsFitTheDialog)
+{
+    const std::string strPack = UninstallerPack();
+    ASSERT_FALSE(strPack.empty()) << "no language pack read from uninst.exe of ONESETUP_TEST_PROGRAMS";
+    const std::vector<CString> items = {"C:\\Program Files\\Acme\\acme.exe"};
+    const std::wstring english = Loaded(IDS_FILES_IN_USE);
+    for (const std::string& tag : PackLanguages(strPack)) {
+        SCOPED_TRACE("language " + tag);
+        ASSERT_TRUE(UseTranslation(strPack, tag));
+        SetProcessDefaultLayout(IsRightToLeftLanguage() ? LAYOUT_RTL : 0);
+        EXPECT_NE(Loaded(IDS_FILES_IN_USE), english) << "the language's own text";
+        for (bool bApplications : {true, false}) {
+            CFilesInUseDlg dlg(items, bApplications);
+            ASSERT_TRUE(dlg.Create(IDD_FILES_IN_USE));
+            ExpectWhole(dlg.m_hWnd, IDC_IN_USE_TEXT, ControlText(GetDlgItem(dlg.m_hWnd, IDC_IN_USE_TEXT)), true);
+            ExpectControlsWhole(dlg.m_hWnd, {IDC_IN_USE_CLOSE, IDC_IN_USE_RETRY, IDCANCEL});
+            Save(dlg.m_hWnd, tag + (bApplications ? "_uninstall_in_use_applications" : "_uninstall_in_use_files"));
         }
     }
 }

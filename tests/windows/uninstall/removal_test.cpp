@@ -117,7 +117,11 @@ TEST(UninstallTest, AFileInUseGoesAtTheRestart)
 
     UninstallerRun run = product.RunUninstallShortcut();
     CloseHandle(hOpen);
-    std::string summary = Summary(run);
+    // Before anything is removed, the held file is named (Wine's Restart Manager names no
+    // application), and Continue goes on.
+    ASSERT_EQ(run.messages.size(), 3u);
+    EXPECT_TRUE(Contains(run.messages[1].text, program)) << run.messages[1].text;
+    std::string summary = run.messages[2].text;
 
     EXPECT_EQ(run.exitCode, static_cast<unsigned long>(kExitRemovalNeedsRestart));
     EXPECT_TRUE(FileExists(program));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <windows.h>
+#include "res/resource.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ BOOL CALLBACK FindMessageBox(HWND hWnd, LPARAM lParam)
     char className[64] = "";
     GetClassNameA(hWnd, className, sizeof className);
     if (dwProcessId == pSearch->dwProcessId && IsWindowVisible(hWnd) && strcmp(className, "#32770") == 0 &&
-        GetDlgItem(hWnd, kMessageBoxTextId)) {
+        (GetDlgItem(hWnd, kMessageBoxTextId) || GetDlgItem(hWnd, IDC_IN_USE_LIST))) {
         pSearch->hFound = hWnd;
         return FALSE;
     }
@@ -100,10 +101,12 @@ UninstallerRun RunUninstaller(const std::string& program, const std::string& arg
         if (!search.hFound)
             continue;
         HWND hBox = search.hFound;
-        ShownMessage message = {WindowText(hBox), WindowText(GetDlgItem(hBox, kMessageBoxTextId)),
+        const bool bFilesInUse = GetDlgItem(hBox, IDC_IN_USE_LIST) != nullptr;
+        ShownMessage message = {WindowText(hBox),
+                                WindowText(GetDlgItem(hBox, bFilesInUse ? IDC_IN_USE_LIST : kMessageBoxTextId)),
                                 GetDlgItem(hBox, IDYES) != nullptr};
         run.messages.push_back(message);
-        Press(hBox, message.bQuestion ? (bConfirm ? IDYES : IDNO) : IDOK);
+        Press(hBox, bFilesInUse ? IDC_IN_USE_CLOSE : message.bQuestion ? (bConfirm ? IDYES : IDNO) : IDOK);
         // Wait for this box to go, so that it is not read twice.
         while (IsWindow(hBox) && StillRunning(process, dwStart, program)) {
         }

@@ -23,5 +23,6 @@ std::string UninstallerPath();
 std::string UninstallerText(unsigned nId);
 
 // Runs program with the arguments as its command line's tail; answers a Yes/No box with Yes
-// when bConfirm, else No, and every other box with OK.
+// when bConfirm, else No, the Files in Use dialog with Close and continue (its message: the
+// list), and every other box with OK.
 UninstallerRun RunUninstaller(const std::string& program, const std::string& arguments, bool bConfirm = true);
