@@ -30,6 +30,10 @@ if(NOT ONESETUP_IPO)
   message(FATAL_ERROR "link-time optimisation does not work with ${CMAKE_CXX_COMPILER}: ${ipo_output}")
 endif()
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -flto-partition=one")
+# The code made at link time goes into one section, not one per function: the linker aligns each
+# section it joins, and the padding between a thousand small functions is more than half a KiB.
+# What is never called is gone before then (above), so the sections' collection loses nothing.
+set(PROGRAM_LINK_OPTIONS -fno-function-sections -fno-data-sections)
 
 set(SRC ${CMAKE_SOURCE_DIR}/src)
 include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
@@ -122,7 +126,7 @@ target_link_libraries(setupstub PRIVATE setup_app)
 target_compile_options(setupstub PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(setupstub BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(setupstub PRIVATE ${SRC}/res)
-target_link_options(setupstub PRIVATE -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
+target_link_options(setupstub PRIVATE ${PROGRAM_LINK_OPTIONS} -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
 set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 add_custom_command(TARGET setupstub POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E echo "setupstub.exe: $<TARGET_FILE:setupstub>"
@@ -155,7 +159,7 @@ target_link_libraries(uninst PRIVATE uninstall_core)
 target_compile_options(uninst PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(uninst BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(uninst PRIVATE ${SRC}/res ${GENERATED_DIR})
-target_link_options(uninst PRIVATE -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
+target_link_options(uninst PRIVATE ${PROGRAM_LINK_OPTIONS} -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 set_target_properties(framework script install_log setup_core setup_app uninstall_core setupstub uninst
                       PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
