@@ -33,7 +33,9 @@ set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -flto-partition=one")
 # The code made at link time goes into one section, not one per function: the linker aligns each
 # section it joins, and the padding between a thousand small functions is more than half a KiB.
 # What is never called is gone before then (above), so the sections' collection loses nothing.
-set(PROGRAM_LINK_OPTIONS -fno-function-sections -fno-data-sections)
+# The unwind tables that the support libraries' objects carry are dropped (the script says why).
+set(PROGRAM_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/cmake/discard_unwind_tables.ld)
+set(PROGRAM_LINK_OPTIONS -fno-function-sections -fno-data-sections -Wl,-T,${PROGRAM_LINK_SCRIPT})
 
 set(SRC ${CMAKE_SOURCE_DIR}/src)
 include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
@@ -163,6 +165,7 @@ target_link_options(uninst PRIVATE ${PROGRAM_LINK_OPTIONS} -nostartfiles -s -Wl,
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 set_target_properties(framework script install_log setup_core setup_app uninstall_core setupstub uninst
                       PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+set_target_properties(setupstub uninst PROPERTIES LINK_DEPENDS ${PROGRAM_LINK_SCRIPT})
 
 # --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
 add_executable(demo_app WIN32 ${CMAKE_SOURCE_DIR}/examples/demo/src/demo_app.cpp)
