@@ -151,12 +151,32 @@ add_custom_command(OUTPUT ${GENERATED_DIR}/uninstall_languages.txt ${GENERATED_D
           ${SRC}/res/uninstall.rc
   VERBATIM)
 set_source_files_properties(${SRC}/res/uninstall_texts.rc PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/uninstall_languages.txt)
+# The English texts as the programs carry them, in UTF-8 (scripts/program-texts.py): each program
+# its own string table's, the test programs both (tests/windows/common/english_texts.rc).
+set(TEXTS_SCRIPT ${CMAKE_SOURCE_DIR}/scripts/program-texts.py)
+function(add_english_texts name)
+  list(TRANSFORM ARGN PREPEND ${SRC}/res/ OUTPUT_VARIABLE sources)
+  add_custom_command(OUTPUT ${GENERATED_DIR}/${name}_english.bin
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED_DIR}
+    COMMAND ${PYTHON3} ${TEXTS_SCRIPT} ${GENERATED_DIR}/${name}_english.bin ${sources}
+    DEPENDS ${TEXTS_SCRIPT} ${sources} ${SRC}/res/resource.h
+    VERBATIM)
+endfunction()
+add_english_texts(setup setup.rc)
+add_english_texts(uninstall uninstall.rc)
+add_english_texts(test setup.rc uninstall.rc)
+add_custom_target(program_texts DEPENDS ${GENERATED_DIR}/setup_english.bin ${GENERATED_DIR}/uninstall_english.bin
+                                        ${GENERATED_DIR}/test_english.bin)
+set_source_files_properties(${SRC}/res/setup_english.rc PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/setup_english.bin)
+set_source_files_properties(${SRC}/res/uninstall_english.rc PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/uninstall_english.bin)
+target_sources(setupstub PRIVATE ${SRC}/res/setup_english.rc)
+target_include_directories(setupstub PRIVATE ${GENERATED_DIR})
 set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc ${SRC}/res/uninstall_texts.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
 target_compile_options(uninstall_core PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_link_libraries(uninstall_core PUBLIC install_log)
 add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${PROGRAM_ENTRY} ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc
-                      ${SRC}/res/uninstall_manifest.rc)
+                      ${SRC}/res/uninstall_manifest.rc ${SRC}/res/uninstall_english.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_compile_options(uninst PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(uninst BEFORE PRIVATE ${MANIFEST_DIR})
@@ -166,6 +186,11 @@ set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROG
 set_target_properties(framework script install_log setup_core setup_app uninstall_core setupstub uninst
                       PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 set_target_properties(setupstub uninst PROPERTIES LINK_DEPENDS ${PROGRAM_LINK_SCRIPT})
+# The programs carry their texts in UTF-8 only, without the string table (src/res/*_english.rc).
+foreach(program setupstub uninst)
+  target_compile_definitions(${program} PRIVATE ONESETUP_TEXTS_IN_UTF8)
+  add_dependencies(${program} program_texts)
+endforeach()
 
 # --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
 add_executable(demo_app WIN32 ${CMAKE_SOURCE_DIR}/examples/demo/src/demo_app.cpp)
@@ -181,6 +206,7 @@ add_custom_command(TARGET demo_app POST_BUILD
 # program's windows, a program for the setup program to start, and a probe of what a process of the
 # test's environment sees (its ANSI code page, a shortcut's fields).
 add_library(e2e_window_helpers STATIC ${CMAKE_SOURCE_DIR}/tests/support/win32/control_access.cpp
+                                      ${CMAKE_SOURCE_DIR}/tests/support/win32/program_texts.cpp
                                       ${CMAKE_SOURCE_DIR}/tests/support/win32/text_fit.cpp)
 target_include_directories(e2e_window_helpers PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(e2e_window_helpers PUBLIC user32 gdi32)
