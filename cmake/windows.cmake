@@ -63,7 +63,11 @@ list(REMOVE_ITEM CORE_SOURCES ${SRC}/archive/archive_writer.cpp)
 # The unwinder, its tables and the runtime's exception support are then left out. Local statics
 # are made without the runtime's guard, which would bring them back: the programs make them on one
 # thread. The test programs keep exceptions for their own checks.
-set(PRODUCT_CXX_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+# For size the compiler makes each constructor and destructor one body (not a complete and a base
+# variant), but one local to every source file: link-time optimisation then keeps a copy per file
+# (twenty of std::string's copy constructor). Without that, each is one shared inline function.
+set(PRODUCT_CXX_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
+                        -fno-declone-ctor-dtor)
 
 # zlib from its sources (third_party/zlib): without gzip support, without unwind tables, one
 # section per function, so that only the inflate the programs call is linked; the inner loop of
