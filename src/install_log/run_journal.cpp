@@ -142,15 +142,16 @@ void RollBack(const JournalText& journal, const CString& strSelf, std::vector<CS
     CInstallLog earlier;
     if (!journal.strEarlier.IsEmpty())
         earlier.Read(journal.strEarlier);
-    std::vector<CString> items = journal.made;
-    if (log.Read(journal.strLog) == CInstallLog::logRead) {
-        items.insert(items.end(), log.GetFiles().begin(), log.GetFiles().end());
-        items.insert(items.end(), log.GetShortcuts().begin(), log.GetShortcuts().end());
-    }
-    for (const CString& strItem : items) {
-        folders.Add(ComparablePath(FolderOf(strItem)).str());
-        if (!keptTargets.Contains(ComparablePath(strItem).str()) && !DeleteIfThere(strItem))
-            pLeft->push_back(strItem);
+    // What the run made, and what its log lists when it is one, each in place: no joined copy.
+    const bool bLogRead = log.Read(journal.strLog) == CInstallLog::logRead;
+    const std::vector<CString> noItems;
+    for (const std::vector<CString>* pItems : {&journal.made, bLogRead ? &log.GetFiles() : &noItems,
+                                               bLogRead ? &log.GetShortcuts() : &noItems}) {
+        for (const CString& strItem : *pItems) {
+            folders.Add(ComparablePath(FolderOf(strItem)).str());
+            if (!keptTargets.Contains(ComparablePath(strItem).str()) && !DeleteIfThere(strItem))
+                pLeft->push_back(strItem);
+        }
     }
     for (const std::string& folder : folders.Keys())
         DeleteRunTemporaries(CString(folder.c_str()));
