@@ -30,6 +30,12 @@ if(NOT ONESETUP_IPO)
   message(FATAL_ERROR "link-time optimisation does not work with ${CMAKE_CXX_COMPILER}: ${ipo_output}")
 endif()
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -flto-partition=one")
+# The code made at link time goes into one section, not one per function: the linker aligns each
+# section it joins, and the padding between a thousand small functions is more than half a KiB.
+# What is never called is gone before then (above), so the sections' collection loses nothing.
+# The unwind tables that the support libraries' objects carry are dropped (the script says why).
+set(PROGRAM_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/cmake/discard_unwind_tables.ld)
+set(PROGRAM_LINK_OPTIONS -fno-function-sections -fno-data-sections -Wl,-T,${PROGRAM_LINK_SCRIPT})
 
 set(SRC ${CMAKE_SOURCE_DIR}/src)
 include(${CMAKE_SOURCE_DIR}/cmake/portable_sources.cmake)
@@ -57,7 +63,11 @@ list(REMOVE_ITEM CORE_SOURCES ${SRC}/archive/archive_writer.cpp)
 # The unwinder, its tables and the runtime's exception support are then left out. Local statics
 # are made without the runtime's guard, which would bring them back: the programs make them on one
 # thread. The test programs keep exceptions for their own checks.
-set(PRODUCT_CXX_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+# For size the compiler makes each constructor and destructor one body (not a complete and a base
+# variant), but one local to every source file: link-time optimisation then keeps a copy per file
+# (twenty of std::string's copy constructor). Without that, each is one shared inline function.
+set(PRODUCT_CXX_OPTIONS -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics
+                        -fno-declone-ctor-dtor)
 
 # zlib from its sources (third_party/zlib): without gzip support, without unwind tables, one
 # section per function, so that only the inflate the programs call is linked; the inner loop of
@@ -122,7 +132,7 @@ target_link_libraries(setupstub PRIVATE setup_app)
 target_compile_options(setupstub PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(setupstub BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(setupstub PRIVATE ${SRC}/res)
-target_link_options(setupstub PRIVATE -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
+target_link_options(setupstub PRIVATE ${PROGRAM_LINK_OPTIONS} -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/setupstub.map)
 set_target_properties(setupstub PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 add_custom_command(TARGET setupstub POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E echo "setupstub.exe: $<TARGET_FILE:setupstub>"
@@ -147,20 +157,46 @@ add_custom_command(OUTPUT ${GENERATED_DIR}/uninstall_languages.txt ${GENERATED_D
           ${SRC}/res/uninstall.rc
   VERBATIM)
 set_source_files_properties(${SRC}/res/uninstall_texts.rc PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/uninstall_languages.txt)
+# The English texts as the programs carry them, in UTF-8 (scripts/program-texts.py): each program
+# its own string table's, the test programs both (tests/windows/common/english_texts.rc).
+set(TEXTS_SCRIPT ${CMAKE_SOURCE_DIR}/scripts/program-texts.py)
+function(add_english_texts name)
+  list(TRANSFORM ARGN PREPEND ${SRC}/res/ OUTPUT_VARIABLE sources)
+  add_custom_command(OUTPUT ${GENERATED_DIR}/${name}_english.bin
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED_DIR}
+    COMMAND ${PYTHON3} ${TEXTS_SCRIPT} ${GENERATED_DIR}/${name}_english.bin ${sources}
+    DEPENDS ${TEXTS_SCRIPT} ${sources} ${SRC}/res/resource.h
+    VERBATIM)
+endfunction()
+add_english_texts(setup setup.rc)
+add_english_texts(uninstall uninstall.rc)
+add_english_texts(test setup.rc uninstall.rc)
+add_custom_target(program_texts DEPENDS ${GENERATED_DIR}/setup_english.bin ${GENERATED_DIR}/uninstall_english.bin
+                                        ${GENERATED_DIR}/test_english.bin)
+set_source_files_properties(${SRC}/res/setup_english.rc PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/setup_english.bin)
+set_source_files_properties(${SRC}/res/uninstall_english.rc PROPERTIES OBJECT_DEPENDS ${GENERATED_DIR}/uninstall_english.bin)
+target_sources(setupstub PRIVATE ${SRC}/res/setup_english.rc)
+target_include_directories(setupstub PRIVATE ${GENERATED_DIR})
 set(UNINSTALL_RESOURCES ${SRC}/res/uninstall.rc ${SRC}/res/uninstall_texts.rc)
 add_library(uninstall_core STATIC ${UNINSTALL_SOURCES})
 target_compile_options(uninstall_core PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_link_libraries(uninstall_core PUBLIC install_log)
 add_executable(uninst WIN32 ${SRC}/uninstall/uninstall_app.cpp ${PROGRAM_ENTRY} ${UNINSTALL_RESOURCES} ${SRC}/res/uninstall_icon.rc
-                      ${SRC}/res/uninstall_manifest.rc)
+                      ${SRC}/res/uninstall_manifest.rc ${SRC}/res/uninstall_english.rc)
 target_link_libraries(uninst PRIVATE uninstall_core)
 target_compile_options(uninst PRIVATE ${PRODUCT_CXX_OPTIONS})
 target_include_directories(uninst BEFORE PRIVATE ${MANIFEST_DIR})
 target_include_directories(uninst PRIVATE ${SRC}/res ${GENERATED_DIR})
-target_link_options(uninst PRIVATE -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
+target_link_options(uninst PRIVATE ${PROGRAM_LINK_OPTIONS} -nostartfiles -s -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/uninst.map)
 set_target_properties(uninst PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ONESETUP_PROGRAM_DIR})
 set_target_properties(framework script install_log setup_core setup_app uninstall_core setupstub uninst
                       PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+set_target_properties(setupstub uninst PROPERTIES LINK_DEPENDS ${PROGRAM_LINK_SCRIPT})
+# The programs carry their texts in UTF-8 only, without the string table (src/res/*_english.rc).
+foreach(program setupstub uninst)
+  target_compile_definitions(${program} PRIVATE ONESETUP_TEXTS_IN_UTF8)
+  add_dependencies(${program} program_texts)
+endforeach()
 
 # --- Example: the demo application that scripts/demo.sh packs (examples/demo) ---
 add_executable(demo_app WIN32 ${CMAKE_SOURCE_DIR}/examples/demo/src/demo_app.cpp)
@@ -176,6 +212,7 @@ add_custom_command(TARGET demo_app POST_BUILD
 # program's windows, a program for the setup program to start, and a probe of what a process of the
 # test's environment sees (its ANSI code page, a shortcut's fields).
 add_library(e2e_window_helpers STATIC ${CMAKE_SOURCE_DIR}/tests/support/win32/control_access.cpp
+                                      ${CMAKE_SOURCE_DIR}/tests/support/win32/program_texts.cpp
                                       ${CMAKE_SOURCE_DIR}/tests/support/win32/text_fit.cpp)
 target_include_directories(e2e_window_helpers PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(e2e_window_helpers PUBLIC user32 gdi32)

@@ -3,7 +3,6 @@
 #include "check_run.h"
 
 #include <string>
-#include <unordered_set>
 #include "exit_codes.h"
 #include "run_exit_code.h"
 #include "engine/earlier_install.h"
@@ -11,6 +10,7 @@
 #include "engine/verify_install.h"
 #include "framework/folder_path.h"
 #include "framework/message_box.h"
+#include "framework/string_set.h"
 #include "res/resource.h"
 
 namespace {
@@ -38,7 +38,7 @@ CString ListedPaths(const std::vector<VerifyFinding>& findings)
     return strList;
 }
 
-VerifyResult CheckAndNote(CInstaller& installer, const CInstallLog& log, const std::unordered_set<std::string>& deleted,
+VerifyResult CheckAndNote(CInstaller& installer, const CInstallLog& log, const CStringSet& deleted,
                           const char* pszMissing, const char* pszChanged)
 {
     VerifyResult result = VerifyInstalledItems(log, deleted);
@@ -92,7 +92,7 @@ int RunCheck(const CString& strArchive, const SetupOptions& options, CRunLog* pR
     }
     installer.Note("Log: " + installed.log.GetPath());
     installer.UseInstalledFolder(installed);
-    const std::unordered_set<std::string> deleted = installer.PathsDeletedByScript();
+    const CStringSet deleted = installer.PathsDeletedByScript();
     const VerifyResult found = CheckAndNote(installer, installed.log, deleted, "Missing: ", "Changed: ");
     if (found.findings.empty()) {
         strMessage.Format(Text(IDS_VERIFY_WHOLE), summary.strTitle.c_str(), found.nChecked);
@@ -104,9 +104,9 @@ int RunCheck(const CString& strArchive, const SetupOptions& options, CRunLog* pR
         return Tell(options, strMessage, kExitNotWhole);
     }
 
-    std::unordered_set<std::string> paths;
+    CStringSet paths;
     for (const VerifyFinding& finding : found.findings)
-        paths.insert(ComparablePath(finding.strPath).str());
+        paths.Add(ComparablePath(finding.strPath).str());
     // A file that cannot be written is the user's to free: Retry and Cancel, as in an install.
     installer.SetSilent(options.bSilent);
     installer.SetCloseApplications(options.bCloseApplications);

@@ -2,10 +2,10 @@
 // a folder refused, and the check of the free space on the destination drives.
 #include "installer.h"
 
-#include <unordered_map>
 #include <vector>
 #include "engine_literals.h"
 #include "framework/replace_file.h"
+#include "framework/string_set.h"
 #include "framework/system_error_text.h"
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
@@ -213,7 +213,8 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
     // of the drives' roots. A few drives at most: a sorted list, not a tree.
     std::vector<std::pair<std::string, uint64_t>> needed;
     // Finding a root walks the folders of the path one by one: once per folder, not per file.
-    std::unordered_map<std::string, CString> roots;
+    CStringSet rootFolders;
+    std::vector<CString> roots;
     for (int nEntry = 1; nEntry <= GetEntryCount(); ++nEntry) {
         CString strSection = GetEntrySection(nEntry);
         CString strFolder;
@@ -225,10 +226,11 @@ bool CInstaller::CheckFreeSpace(const ArchiveView& dataArchive)
         int64_t nSize = ScriptSolidSpan(strSection, &span) ? span.nSize : EntryContentSize(dataArchive, nOffset);
         if (nSize < 0 && FailedOnFile(*dataArchive.pFile))
             return false;
-        auto [root, bNew] = roots.try_emplace(strFolder.str());
+        bool bNew;
+        const int nRoot = rootFolders.Place(strFolder.str(), &bNew);
         if (bNew)
-            root->second = VolumeRoot(strFolder);
-        const CString& strRoot = root->second;
+            roots.push_back(VolumeRoot(strFolder));
+        const CString& strRoot = roots[nRoot];
         if (nSize > 0 && !strRoot.IsEmpty()) {
             auto place = needed.begin();
             while (place != needed.end() && place->first < strRoot.str())

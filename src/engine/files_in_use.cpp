@@ -8,7 +8,7 @@
 #include "script/script_layout.h"
 #include "ui/files_in_use_prompt.h"
 
-std::vector<CString> CInstaller::HeldTargets(const std::unordered_set<std::string>* pOnly)
+std::vector<CString> CInstaller::HeldTargets(const CStringSet* pOnly)
 {
     std::vector<CString> held;
     // A fresh installation writes into folders that do not exist yet: one look per folder (entries
@@ -25,7 +25,7 @@ std::vector<CString> CInstaller::HeldTargets(const std::unordered_set<std::strin
             bFolderExists = GetFileAttributesW(FileSystemPath(strFolder).c_str()) != INVALID_FILE_ATTRIBUTES;
         }
         const CString strDest = strFolder + ScriptString(strSection, kKeyFileName, "");
-        if (pOnly && !pOnly->count(ComparablePath(strDest).str()))
+        if (pOnly && !pOnly->Contains(ComparablePath(strDest).str()))
             continue;
         if (bFolderExists && IsFileInUse(FileSystemPath(strDest)))
             held.push_back(strDest);
@@ -33,7 +33,7 @@ std::vector<CString> CInstaller::HeldTargets(const std::unordered_set<std::strin
     return held;
 }
 
-bool CInstaller::CheckFilesInUse(const std::unordered_set<std::string>* pOnly)
+bool CInstaller::CheckFilesInUse(const CStringSet* pOnly)
 {
     std::vector<CString> held = HeldTargets(pOnly);
     if (held.empty())

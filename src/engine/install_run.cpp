@@ -56,7 +56,9 @@ bool CInstaller::OpenRunData(const ArchiveTrailer& trailer, CWorkFolder& workFol
                         CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite | CFile::osDeleteOnClose))
         return Fail(RunFailure::other, GetWorkFolderParent(m_bElevated) + ": no work folder can be made there: " +
                                            SystemErrorText(GetLastError()));
-    Note("Assembling the data from " + CString(std::to_string(trailer.nSpannedParts)) + " parts");
+    CString strAssembling;
+    strAssembling.Format("Assembling the data from %d parts", static_cast<int>(trailer.nSpannedParts));
+    Note(strAssembling);
     if (!m_setup.ExtractSpanned(trailer, m_script, assembled))
         return false;
     *pDataArchive = WholeArchive(assembled);

@@ -104,14 +104,14 @@ bool CInstaller::MakeFolder(const CString& strFolder, CString* pstrMade)
     CString strMade;
     if (pstrMade)
         pstrMade->Empty();
-    if (m_madeFolders.count(IniNameKey(strFolder.str())))
+    if (m_madeFolders.Contains(IniNameKey(strFolder.str())))
         return true;
     FolderRefusal refusal;
     while (!TryMakeFolder(strFolder, &strMade, &refusal)) {
         if (!AskRetryFolder(refusal))
             return false;
     }
-    m_madeFolders.insert(IniNameKey(strFolder.str()));
+    m_madeFolders.Add(IniNameKey(strFolder.str()));
     if (pstrMade)
         *pstrMade = strMade;
     return true;

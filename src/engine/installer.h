@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 #include "archive/archive_format.h"
@@ -12,6 +11,7 @@
 #include "framework/cstring.h"
 #include "framework/file.h"
 #include "framework/restart_manager.h"
+#include "framework/string_set.h"
 #include "commit_queue.h"
 #include "earlier_install.h"
 #include "held_folders.h"
@@ -70,13 +70,13 @@ public:
     // installs are written again, every other file is left as it is, and the log stays as it is.
     // False when the run failed or was given up; GetFailure tells why.
     bool Repair(const CString& strArchive, const EarlierInstall& installed,
-                const std::unordered_set<std::string>& strPaths);
+                const CStringSet& strPaths);
     // The installed product's folder (its entry's InstallLocation) in place of the script's, for
     // every entry inside it, as /D= had it at the install.
     void UseInstalledFolder(const EarlierInstall& installed);
     // The comparable paths (ComparablePath) the script's delete entries name: files the
     // installation is meant not to have, though its log may list them.
-    std::unordered_set<std::string> PathsDeletedByScript();
+    CStringSet PathsDeletedByScript();
     RunFailure GetFailure() const { return m_report.GetFailure(); }
     // The run failed after it had changed something, and put back what it had changed (what
     // could not be put back is in the run log).
@@ -215,9 +215,9 @@ public:
     // file still held after Close is replaced at the next restart in an elevated run; otherwise
     // its write fails as any other, with Retry and Cancel. pOnly: only these targets
     // (ComparablePath), those a repair writes.
-    bool CheckFilesInUse(const std::unordered_set<std::string>* pOnly = nullptr);
+    bool CheckFilesInUse(const CStringSet* pOnly = nullptr);
     // The targets of the file entries (of pOnly, unless null) that another program holds now.
-    std::vector<CString> HeldTargets(const std::unordered_set<std::string>* pOnly = nullptr);
+    std::vector<CString> HeldTargets(const CStringSet* pOnly = nullptr);
     // The target strDest is replaced at the next restart by the file at temporary (the system's
     // form): noted, and the run ends needing a restart.
     void ReplacedAtRestart(const CString& strDest, const std::wstring& temporary);
@@ -321,7 +321,7 @@ protected:
     // The sizes of the files this run installed, by path in lower case.
     CInstalledSizes m_installedSizes;
     // Folders made (or found) by this object: each is made once.
-    std::unordered_set<std::string> m_madeFolders;
+    CStringSet m_madeFolders;
     // The script's destination folder and the one that replaces it (both empty: none does).
     CString m_strScriptFolder;
     CString m_strDestFolder;

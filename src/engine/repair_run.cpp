@@ -12,7 +12,7 @@
 #include "ui/install_progress_dlg.h"
 
 bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& installed,
-                        const std::unordered_set<std::string>& strPaths)
+                        const CStringSet& strPaths)
 {
     CWaitCursor wait;
     // Declared first so that it goes last, after every file in it is closed.
@@ -68,18 +68,18 @@ bool CInstaller::Repair(const CString& strArchive, const EarlierInstall& install
         } else {
             continue;
         }
-        if (!strPaths.count(ComparablePath(strPath).str()))
+        if (!strPaths.Contains(ComparablePath(strPath).str()))
             continue;
         if (!InstallEntry(strSection, dataArchive))
             return GetFileError().IsEmpty() ? Fail(RunFailure::other, strSection + ": the entry failed") : false;
     }
 
     const CString strUninstaller = GetWindowsFolder() + kUninstallFileName;
-    if (strPaths.count(ComparablePath(strUninstaller).str()) &&
+    if (strPaths.Contains(ComparablePath(strUninstaller).str()) &&
         !PlaceUninstaller(m_setup.Entries(), trailer.nUninstallOffset, strUninstaller))
         return false;
     CString strShortcutFolder;
-    if (strPaths.count(ComparablePath(UninstallShortcutPath(&strShortcutFolder)).str()))
+    if (strPaths.Contains(ComparablePath(UninstallShortcutPath(&strShortcutFolder)).str()))
         CreateUninstallShortcut(strUninstaller);
     progress.DestroyWindow();
     Note("Repair finished");
@@ -92,15 +92,15 @@ void CInstaller::UseInstalledFolder(const EarlierInstall& installed)
     TakeDestination(installed.strLocation);
 }
 
-std::unordered_set<std::string> CInstaller::PathsDeletedByScript()
+CStringSet CInstaller::PathsDeletedByScript()
 {
-    std::unordered_set<std::string> paths;
+    CStringSet paths;
     const int nCount = GetEntryCount();
     for (int nEntry = 1; nEntry <= nCount; ++nEntry) {
         const CString strSection = GetEntrySection(nEntry);
         CString strFolder;
         if (ScriptInt(strSection, kKeyEntryKind, -1) == kEntryKindDelete && ReadEntryFolder(strSection, strFolder))
-            paths.insert(ComparablePath(strFolder + ScriptString(strSection, kKeyFileName, "")).str());
+            paths.Add(ComparablePath(strFolder + ScriptString(strSection, kKeyFileName, "")).str());
     }
     return paths;
 }

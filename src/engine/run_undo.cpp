@@ -18,7 +18,7 @@ void CRunUndo::Wrote(const CString& strTarget, const std::wstring& aside, bool b
         return;
     }
     // A target written twice in a run keeps its first aside: the file from before the run.
-    if (m_asideTargets.insert(ComparablePath(strTarget).str()).second)
+    if (m_asideTargets.Add(ComparablePath(strTarget).str()))
         m_aside.push_back(KeptFile{strTarget, aside});
     else
         DeleteFileW(aside.c_str());
@@ -29,7 +29,7 @@ void CRunUndo::ReplacedAtRestart(const CString& strTarget, const std::wstring& t
     if (!m_bEnabled)
         return;
     // The target is the one from before the run: never deleted by a roll back.
-    m_asideTargets.insert(ComparablePath(strTarget).str());
+    m_asideTargets.Add(ComparablePath(strTarget).str());
     m_atRestart.push_back(temporary);
 }
 
@@ -60,7 +60,7 @@ void CRunUndo::ExpectReplaced(const std::vector<CString>& targets)
         // Each folder is listed once, when a batch first names it: what it held before the run
         // wrote into it. One listing rather than a look-up per file: most targets of a first
         // installation are missing, and each missing name costs a search of its folder.
-        if (m_listedFolders.insert(target.substr(0, nName)).second) {
+        if (m_listedFolders.Add(target.substr(0, nName))) {
             WIN32_FIND_DATAW entry;
             HANDLE hFind = FindFirstFileW(FileSystemPath(FolderOf(strTarget) + "*").c_str(), &entry);
             if (hFind != INVALID_HANDLE_VALUE) {
@@ -68,29 +68,30 @@ void CRunUndo::ExpectReplaced(const std::vector<CString>& targets)
                     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                         continue;
                     CharLowerBuffW(entry.cFileName, static_cast<DWORD>(wcslen(entry.cFileName)));
-                    m_present.insert(target.substr(0, nName) + Utf8FromWide(entry.cFileName).str() + "\\");
+                    m_present.Add(target.substr(0, nName) + Utf8FromWide(entry.cFileName).str() + "\\");
                 } while (FindNextFileW(hFind, &entry));
                 FindClose(hFind);
             }
         }
-        if (!m_present.count(target) || m_expected.count(target))
+        if (!m_present.Contains(target) || m_expected.Contains(target))
             continue;
         const CString strAside = KeptAsidePath(strTarget);
         m_pJournal->Aside(strTarget, FileSystemPath(strAside));
-        m_expected.emplace(std::move(target), strAside);
+        m_expected.Add(std::move(target));
+        m_expectedAsides.push_back(strAside);
     }
     m_pJournal->Flush();
 }
 
 std::wstring CRunUndo::ExpectedAside(const CString& strTarget) const
 {
-    if (m_expected.empty())
+    if (m_expected.IsEmpty())
         return std::wstring();
-    auto it = m_expected.find(ComparablePath(strTarget).str());
-    if (it == m_expected.end())
+    const int nExpected = m_expected.IndexOf(ComparablePath(strTarget).str());
+    if (nExpected < 0)
         return std::wstring();
     // Taken already: the target is written a second time, and what it replaces is the run's own.
-    std::wstring aside = FileSystemPath(it->second);
+    std::wstring aside = FileSystemPath(m_expectedAsides[nExpected]);
     return GetFileAttributesW(aside.c_str()) == INVALID_FILE_ATTRIBUTES ? aside : std::wstring();
 }
 
@@ -111,7 +112,7 @@ std::wstring CRunUndo::ExpectUnlisted(const CString& strTarget)
 
 bool CRunUndo::KeepAside(const CString& strPath)
 {
-    if (!m_bEnabled || !m_savedInPlace.insert(ComparablePath(strPath).str()).second)
+    if (!m_bEnabled || !m_savedInPlace.Add(ComparablePath(strPath).str()))
         return true;
     const std::wstring path = FileSystemPath(strPath);
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -137,14 +138,15 @@ void CRunUndo::Finish()
 void CRunUndo::Forget()
 {
     m_aside.clear();
-    m_asideTargets.clear();
+    m_asideTargets.Clear();
     m_made.clear();
     m_atRestart.clear();
     m_madeFolders.clear();
-    m_savedInPlace.clear();
-    m_expected.clear();
-    m_listedFolders.clear();
-    m_present.clear();
+    m_savedInPlace.Clear();
+    m_expected.Clear();
+    m_expectedAsides.clear();
+    m_listedFolders.Clear();
+    m_present.Clear();
 }
 
 std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles, CHeldFolders* pHeld)
@@ -153,7 +155,7 @@ std::vector<CString> CRunUndo::RollBack(const std::vector<std::string>& strFiles
     for (const std::string& file : strFiles) {
         const CString strFile(file);
         // A file that replaced one is put back below.
-        if (m_asideTargets.count(ComparablePath(strFile).str()))
+        if (m_asideTargets.Contains(ComparablePath(strFile).str()))
             continue;
         if (!DeleteFileW(FileSystemPath(strFile).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
             GetLastError() != ERROR_PATH_NOT_FOUND)

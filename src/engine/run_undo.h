@@ -4,11 +4,10 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 #include "framework/cstring.h"
+#include "framework/string_set.h"
 
 class CHeldFolders;
 class CRunJournal;
@@ -71,22 +70,24 @@ private:
 
     bool m_bEnabled = false;
     CRunJournal* m_pJournal = nullptr;
-    // ExpectReplaced's names by the targets' comparable paths.
-    std::unordered_map<std::string, CString> m_expected;
+    // The targets' comparable paths ExpectReplaced was given, and the names it chose for them
+    // (at the same index).
+    CStringSet m_expected;
+    std::vector<CString> m_expectedAsides;
     // The folders ExpectReplaced listed, and the files they held then (comparable paths).
-    std::unordered_set<std::string> m_listedFolders;
-    std::unordered_set<std::string> m_present;
+    CStringSet m_listedFolders;
+    CStringSet m_present;
     struct KeptFile {
         CString strTarget;
         std::wstring aside;
     };
     // The files kept aside, and their targets' comparable paths (ComparablePath).
     std::vector<KeptFile> m_aside;
-    std::unordered_set<std::string> m_asideTargets;
+    CStringSet m_asideTargets;
     std::vector<CString> m_made;
     // The files waiting for a restart to replace their targets (the system's forms).
     std::vector<std::wstring> m_atRestart;
     // The comparable paths KeepAside was asked for: saved by the run once asked.
-    std::unordered_set<std::string> m_savedInPlace;
+    CStringSet m_savedInPlace;
     std::vector<std::pair<CString, CString>> m_madeFolders;
 };

@@ -1,7 +1,6 @@
 // CInstaller's part in an update: the earlier installation found, what it left removed, its log.
 #include "installer.h"
 
-#include <unordered_set>
 #include "engine_literals.h"
 #include "framework/replace_file.h"
 #include "framework/system_error_text.h"
@@ -62,13 +61,13 @@ bool CInstaller::FindInstalledProduct(EarlierInstall* pEarlier) const
 void CInstaller::RemoveEarlierItems(const CInstallLog& earlier)
 {
     // What this run installed, in the form in which paths compare, stays.
-    std::unordered_set<std::string> keep;
+    CStringSet keep;
     for (int nKind : {kLogKindFolder, kLogKindFile, kLogKindShortcut}) {
         for (const std::string& item : m_log.Items(nKind))
-            keep.insert(ComparablePath(item).str());
+            keep.Add(ComparablePath(item).str());
     }
     // Several products share the uninstaller: it stays whatever a log says.
-    keep.insert(ComparablePath(GetWindowsFolder() + kUninstallFileName).str());
+    keep.Add(ComparablePath(GetWindowsFolder() + kUninstallFileName).str());
 
     RemovalOptions options;
     options.pKeep = &keep;

@@ -56,12 +56,12 @@ bool FileMatchesDigest(const CString& strPath, const CString& strDigest)
     return bSha256 ? sha256.Finish() == expectedDigest : nCrc == nExpectedCrc;
 }
 
-VerifyResult VerifyInstalledItems(const CInstallLog& log, const std::unordered_set<std::string>& deleted)
+VerifyResult VerifyInstalledItems(const CInstallLog& log, const CStringSet& deleted)
 {
     VerifyResult result;
     for (size_t i = 0; i < log.GetFiles().size(); ++i) {
         const CString& strFile = log.GetFiles()[i];
-        if (!deleted.empty() && deleted.count(ComparablePath(strFile).str()))
+        if (!deleted.IsEmpty() && deleted.Contains(ComparablePath(strFile).str()))
             continue;
         ++result.nChecked;
         if (!IsPresentFile(strFile))

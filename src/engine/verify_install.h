@@ -3,9 +3,9 @@
 #pragma once
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 #include "framework/cstring.h"
+#include "framework/string_set.h"
 #include "install_log/install_log.h"
 
 struct VerifyFinding {
@@ -28,7 +28,7 @@ struct VerifyResult {
 // setup program deletes after it installed them). A file's content is compared with its digest
 // record (SHA-256 or CRC-32); a file without one, or with one of a kind this program does not
 // know, and every shortcut, count as whole when present.
-VerifyResult VerifyInstalledItems(const CInstallLog& log, const std::unordered_set<std::string>& deleted);
+VerifyResult VerifyInstalledItems(const CInstallLog& log, const CStringSet& deleted);
 
 // Whether the file at strPath holds the content strDigest records ("SHA256:<hex>", "CRC32:<hex>");
 // true for a record of any other form (nothing to compare with), false when the file cannot be read.

@@ -5,29 +5,34 @@
 #include <cstdio>
 #include <strings.h>
 
+namespace {
+// Far beyond any message or path the programs format (a path has at most 32,767 characters).
+constexpr size_t kMaxFormatted = 1 << 20;
+}  // namespace
+
 void CString::Format(const char* pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    va_list copy;
-    va_copy(copy, args);
+    // Formatted into a buffer that doubles until the text fits: the system's own _vsnprintf,
+    // which tells only that a buffer is too small, so no length-counting pass (and no second
+    // printf implementation) is linked. A text that fits nowhere below the limit is an error.
+    m_str.clear();
+    for (size_t nSize = 256; nSize <= kMaxFormatted; nSize *= 2) {
+        m_str.resize(nSize);
+        va_list copy;
+        va_copy(copy, args);
 #ifdef _WIN32
-    // The system's own formatting: no second printf implementation in the programs.
-    int n = _vscprintf(pszFormat, copy);
+        int n = _vsnprintf(&m_str[0], nSize, pszFormat, copy);
 #else
-    int n = vsnprintf(nullptr, 0, pszFormat, copy);
+        int n = vsnprintf(&m_str[0], nSize, pszFormat, copy);
 #endif
-    va_end(copy);
-    if (n < 0) {
+        va_end(copy);
+        if (n >= 0 && static_cast<size_t>(n) < nSize) {
+            m_str.resize(static_cast<size_t>(n));
+            break;
+        }
         m_str.clear();
-    } else {
-        m_str.assign(static_cast<size_t>(n) + 1, '\0');
-#ifdef _WIN32
-        _vsnprintf(&m_str[0], m_str.size(), pszFormat, args);
-#else
-        vsnprintf(&m_str[0], m_str.size(), pszFormat, args);
-#endif
-        m_str.resize(static_cast<size_t>(n));
     }
     va_end(args);
 }

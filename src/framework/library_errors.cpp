@@ -73,27 +73,33 @@ private:
     size_t m_nLength = 0;
 };
 
+// Ends the program with pszWhat: one copy, which each function below would otherwise inline.
+[[noreturn]] __attribute__((noinline)) void EndWith(const char* pszWhat)
+{
+    LibraryError(pszWhat).End();
+}
+
 }  // namespace
 
 namespace std {
 
-void __throw_bad_exception() { LibraryError("std::bad_exception").End(); }
-void __throw_bad_alloc() { LibraryError("std::bad_alloc").End(); }
-void __throw_bad_array_new_length() { LibraryError("std::bad_array_new_length").End(); }
-void __throw_bad_cast() { LibraryError("std::bad_cast").End(); }
-void __throw_bad_typeid() { LibraryError("std::bad_typeid").End(); }
-void __throw_logic_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_domain_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_invalid_argument(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_length_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_out_of_range(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_runtime_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_range_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_overflow_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
-void __throw_underflow_error(const char* pszWhat) { LibraryError(pszWhat).End(); }
+void __throw_bad_exception() { EndWith("std::bad_exception"); }
+void __throw_bad_alloc() { EndWith("std::bad_alloc"); }
+void __throw_bad_array_new_length() { EndWith("std::bad_array_new_length"); }
+void __throw_bad_cast() { EndWith("std::bad_cast"); }
+void __throw_bad_typeid() { EndWith("std::bad_typeid"); }
+void __throw_logic_error(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_domain_error(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_invalid_argument(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_length_error(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_out_of_range(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_runtime_error(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_range_error(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_overflow_error(const char* pszWhat) { EndWith(pszWhat); }
+void __throw_underflow_error(const char* pszWhat) { EndWith(pszWhat); }
 
 // From another file of the library (std::function's), whose own version throws.
-void __throw_bad_function_call() { LibraryError("bad_function_call").End(); }
+void __throw_bad_function_call() { EndWith("bad_function_call"); }
 
 void __throw_out_of_range_fmt(const char* pszFormat, ...)
 {

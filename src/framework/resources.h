@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string>
 
-// The module that holds dialog templates and string tables: the program itself unless
+// The module that holds dialog templates and texts: the program itself unless
 // AfxSetResourceHandle chose another one.
 HINSTANCE AfxGetResourceHandle();
 // Makes hResources the module for every later resource lookup; NULL returns to the program.

@@ -101,9 +101,11 @@ const std::string& TranslationTag()
 
 bool FindTranslatedString(UINT nId, CString* pstrText)
 {
-    const std::string strKey = std::to_string(nId);
+    // Numbers as CString::Format writes them: the library's own conversion brings its digit tables.
+    CString strKey;
+    strKey.Format("%u", nId);
     for (const auto& [strTextKey, strText] : g_texts) {
-        if (strTextKey == strKey && !strText.empty()) {
+        if (strTextKey == strKey.str() && !strText.empty()) {
             *pstrText = strText;
             return true;
         }
@@ -113,11 +115,12 @@ bool FindTranslatedString(UINT nId, CString* pstrText)
 
 void TranslateDialog(HWND hDlg, UINT nTemplate)
 {
-    const std::string strPrefix = std::to_string(nTemplate) + ".";
+    CString strPrefix;
+    strPrefix.Format("%u.", nTemplate);
     for (const auto& [strKey, strText] : g_texts) {
-        if (strKey.compare(0, strPrefix.size(), strPrefix) != 0)
+        if (strKey.compare(0, strPrefix.str().size(), strPrefix.str()) != 0)
             continue;
-        const int nControl = atoi(strKey.c_str() + strPrefix.size());
+        const int nControl = atoi(strKey.c_str() + strPrefix.GetLength());
         const std::wstring text = WideFromUtf8(strText);
         if (nControl == 0)
             SetWindowTextW(hDlg, text.c_str());

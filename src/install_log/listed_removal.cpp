@@ -27,7 +27,7 @@ public:
 
     bool IsKept(const CString& strComparable) const
     {
-        return m_options.pKeep && m_options.pKeep->count(strComparable.str());
+        return m_options.pKeep && m_options.pKeep->Contains(strComparable.str());
     }
 
     // Deletes one file or shortcut unless it is to stay.

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <string>
-#include <unordered_set>
 #include <windows.h>
 
 #include "framework/cstring.h"
+#include "framework/string_set.h"
 #include "install_log.h"
 
 // Why a listed item stays.
@@ -45,7 +45,7 @@ struct RemovalOptions {
     CString strSelf;
     // Comparable paths (ComparablePath) that a new run installed, or that must stay whatever the
     // log says: passed over without an event. Null for none.
-    const std::unordered_set<std::string>* pKeep = nullptr;
+    const CStringSet* pKeep = nullptr;
     // Whether the product keys the log lists are removed (only keys directly below the Uninstall
     // key of HKLM or HKCU; any other record is passed over without an event).
     bool bRemoveKeys = true;

@@ -3,11 +3,11 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include "install_log.h"
 #include "framework/file_system_path.h"
 #include "framework/folder_path.h"
 #include "framework/random_name.h"
+#include "framework/string_set.h"
 #include "framework/wide_text.h"
 
 namespace {
@@ -121,16 +121,17 @@ void RollBack(const JournalText& journal, const CString& strSelf, std::vector<CS
 {
     // Each target named existed when the line was written: it is put back or, never moved, kept.
     // Of several kept names of one target, the first that exists holds what was there before.
-    std::unordered_set<std::string> keptTargets;
-    std::unordered_set<std::string> restored;
-    std::unordered_set<std::string> folders{ComparablePath(FolderOf(journal.strLog)).str()};
+    CStringSet keptTargets;
+    CStringSet restored;
+    CStringSet folders;
+    folders.Add(ComparablePath(FolderOf(journal.strLog)).str());
     for (const auto& kept : journal.aside) {
         const std::string target = ComparablePath(kept.first).str();
-        keptTargets.insert(target);
-        folders.insert(ComparablePath(FolderOf(kept.first)).str());
+        keptTargets.Add(target);
+        folders.Add(ComparablePath(FolderOf(kept.first)).str());
         if (!Exists(kept.second))
             continue;
-        if (!restored.insert(target).second || ComparablePath(kept.first) == ComparablePath(strSelf)) {
+        if (!restored.Add(target) || ComparablePath(kept.first) == ComparablePath(strSelf)) {
             DeleteIfThere(kept.second);
             continue;
         }
@@ -141,25 +142,26 @@ void RollBack(const JournalText& journal, const CString& strSelf, std::vector<CS
     CInstallLog earlier;
     if (!journal.strEarlier.IsEmpty())
         earlier.Read(journal.strEarlier);
-    std::vector<CString> items = journal.made;
-    if (log.Read(journal.strLog) == CInstallLog::logRead) {
-        items.insert(items.end(), log.GetFiles().begin(), log.GetFiles().end());
-        items.insert(items.end(), log.GetShortcuts().begin(), log.GetShortcuts().end());
+    // What the run made, and what its log lists when it is one, each in place: no joined copy.
+    const bool bLogRead = log.Read(journal.strLog) == CInstallLog::logRead;
+    const std::vector<CString> noItems;
+    for (const std::vector<CString>* pItems : {&journal.made, bLogRead ? &log.GetFiles() : &noItems,
+                                               bLogRead ? &log.GetShortcuts() : &noItems}) {
+        for (const CString& strItem : *pItems) {
+            folders.Add(ComparablePath(FolderOf(strItem)).str());
+            if (!keptTargets.Contains(ComparablePath(strItem).str()) && !DeleteIfThere(strItem))
+                pLeft->push_back(strItem);
+        }
     }
-    for (const CString& strItem : items) {
-        folders.insert(ComparablePath(FolderOf(strItem)).str());
-        if (!keptTargets.count(ComparablePath(strItem).str()) && !DeleteIfThere(strItem))
-            pLeft->push_back(strItem);
-    }
-    for (const std::string& folder : folders)
+    for (const std::string& folder : folders.Keys())
         DeleteRunTemporaries(CString(folder.c_str()));
     if (ComparablePath(journal.strLog) != ComparablePath(journal.strEarlier))
         DeleteIfThere(journal.strLog);
 
     // The folders it made, and those its log lists that the earlier log does not, each when empty.
-    std::unordered_set<std::string> earlierFolders;
+    CStringSet earlierFolders;
     for (const CString& strFolder : earlier.GetFolders())
-        earlierFolders.insert(ComparablePath(strFolder).str());
+        earlierFolders.Add(ComparablePath(strFolder).str());
     std::vector<CString> made;
     for (const auto& folder : journal.folders) {
         for (CString strFolder = folder.first; strFolder.GetLength() >= folder.second.GetLength();) {
@@ -171,7 +173,7 @@ void RollBack(const JournalText& journal, const CString& strSelf, std::vector<CS
         }
     }
     for (const CString& strFolder : log.GetFolders()) {
-        if (!earlierFolders.count(ComparablePath(strFolder).str()))
+        if (!earlierFolders.Contains(ComparablePath(strFolder).str()))
             made.push_back(strFolder);
     }
     // Passes until none goes: a folder empties once those inside it went.

@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 #include "support/win32/control_access.h"
+#include "support/win32/program_texts.h"
 #include "support/win32/text_fit.h"
 
 namespace {
@@ -280,12 +281,11 @@ bool Step(Run& run, int nLine, const std::string& line)
         return run.hCurrent ? true : Fail(nLine, line, "no such window within " + Seconds(run));
     }
     if (verb == "message") {
-        char text[2048] = "";
-        LoadStringA(run.hStrings, nId, text, sizeof text);
-        if (!*text)
+        const std::string text = ProgramText(run.hStrings, nId);
+        if (text.empty())
             return Fail(nLine, line, "the program has no string " + words[1]);
         run.hCurrent = WaitForWindow(run, 0xFFFF, text, run.dwPatience);
-        return run.hCurrent ? true : Fail(nLine, line, std::string("no message box \"") + text + "\" within " + Seconds(run));
+        return run.hCurrent ? true : Fail(nLine, line, "no message box \"" + text + "\" within " + Seconds(run));
     }
     if (verb == "elapsed") {
         LARGE_INTEGER now, frequency;

@@ -24,3 +24,15 @@ TEST(CStringTest, FormatAndSlices)
     EXPECT_EQ(s.Find("12"), 5);
     EXPECT_EQ(s.Mid(40), "");
 }
+
+// Texts around the sizes the formatting buffer grows through, each whole: nothing cut at a
+// boundary, nothing left over from a longer attempt.
+TEST(CStringTest, FormatLongTexts)
+{
+    for (int nLength : {0, 254, 255, 256, 511, 512, 40000}) {
+        const std::string strPath(static_cast<size_t>(nLength), 'p');
+        CString s;
+        s.Format("%s|%d", strPath.c_str(), nLength);
+        EXPECT_EQ(s, CString(strPath + "|" + std::to_string(nLength))) << nLength;
+    }
+}

@@ -211,6 +211,24 @@ TEST(Framework, StringsLoadFromTheResourceModule)
     EXPECT_TRUE(strText.LoadString(IDS_WRONG_VOLUME));
 }
 
+// The programs' UTF-8 texts (scripts/program-texts.py) say what the string tables they are made from
+// say, escapes (\n, \t, \\) included: every string of the test program's table, read both ways.
+TEST(Framework, TextsMatchTheStringTables)
+{
+    int nCompared = 0;
+    for (UINT nId = 1; nId < 0x10000; ++nId) {
+        wchar_t* pTable = nullptr;
+        const int nLength = LoadStringW(GetModuleHandleW(nullptr), nId, reinterpret_cast<LPWSTR>(&pTable), 0);
+        if (nLength <= 0)
+            continue;
+        CString strText;
+        EXPECT_TRUE(strText.LoadString(nId)) << nId;
+        EXPECT_EQ(std::string(strText), std::string(pTable, pTable + nLength)) << nId;
+        ++nCompared;
+    }
+    EXPECT_GT(nCompared, 40);
+}
+
 TEST(Framework, WaitCursorShowsTheHourglassWhileItLives)
 {
     HCURSOR hArrow = LoadCursor(nullptr, IDC_ARROW);

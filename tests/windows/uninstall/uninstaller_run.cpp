@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <windows.h>
 #include "res/resource.h"
+#include "support/win32/program_texts.h"
 
 namespace {
 
@@ -76,10 +77,9 @@ std::string UninstallerText(unsigned nId)
     HMODULE hModule = LoadLibraryExA(UninstallerPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!hModule)
         throw std::runtime_error("cannot load the strings of " + UninstallerPath());
-    char buffer[1024] = "";
-    LoadStringA(hModule, nId, buffer, sizeof buffer);
+    std::string text = ProgramText(hModule, nId);
     FreeLibrary(hModule);
-    return buffer;
+    return text;
 }
 
 UninstallerRun RunUninstaller(const std::string& program, const std::string& arguments, bool bConfirm)
