@@ -202,9 +202,9 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
     CBlockDecodeThread blocks;
     struct RunBlocks {
         EntryExtractor& extractor;
-        ~RunBlocks() { extractor.SetBlockDecoder(nullptr); }
+        ~RunBlocks() { extractor.SetBlockStream(nullptr); }
     } runBlocks{m_extractor};
-    m_extractor.SetBlockDecoder(&blocks);
+    m_extractor.SetBlockStream(&blocks);
     // The renames of the files wait in a queue, done by a thread of its own while file entries
     // follow one another; nothing waits in it once the loop below is done.
     CCommitQueue commits(&digests);
