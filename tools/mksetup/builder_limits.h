@@ -28,7 +28,7 @@ constexpr size_t kMaxWaitingSpills = 16;
 // is decoded with a dictionary of SolidDictionarySize (or its content, when smaller), the setup
 // program's memory for it, and with a window a little larger than that. Chosen by measurement
 // (README, "Solid LZMA blocks").
-constexpr uint64_t kDefaultSolidBlockSize = 128ull << 20;
+constexpr uint64_t kDefaultSolidBlockSize = 256ull << 20;
 constexpr uint64_t kMinSolidBlockSize = 64ull << 10;
 constexpr uint64_t kMaxSolidBlockSize = 256ull << 20;
 constexpr uint64_t kDefaultSolidDictionarySize = 16ull << 20;

@@ -19,7 +19,7 @@ static const char kBuildHelp[] =
     "\n"
     "Packs the files a project names into one setup program (and setup2.vol, setup3.vol, ...\n"
     "beside it when the project sets VolumeSize). With Compressor=lzma in [Setup] (what mksetup init\n"
-    "writes) the files go into solid LZMA blocks of SolidBlockSize (default 128M) of content,\n"
+    "writes) the files go into solid LZMA blocks of SolidBlockSize (default 256M) of content,\n"
     "compressed with a dictionary of SolidDictionarySize (default 16M: what the setup program\n"
     "holds to decode them), else (Compressor=deflate, or no such key) each file is a zlib stream\n"
     "of its own.\n"

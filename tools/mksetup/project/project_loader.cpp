@@ -224,7 +224,7 @@ private:
             } else if (EqualsNoCase(v.key, kKeySolidBlockSize)) {
                 uint64_t n = 0;
                 if (!ParseByteSize(v.value, &n) || n < kMinSolidBlockSize || n > kMaxSolidBlockSize)
-                    Fail(v.line, "SolidBlockSize must be a size from 64k to 256M such as 128M, not '" + v.value + "'");
+                    Fail(v.line, "SolidBlockSize must be a size from 64k to 256M such as 64M, not '" + v.value + "'");
                 m_project.nSolidBlockSize = n;
             } else if (EqualsNoCase(v.key, kKeySolidDictionarySize)) {
                 uint64_t n = 0;
