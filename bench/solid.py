@@ -83,9 +83,9 @@ def seven_zip(case_dir, payload):
     return {"size": os.path.getsize(output), "build_s": round(sample.wall_s, 1)}
 
 
-def build(setup):
+def build(setup, stub=None):
     setup.write_project()
-    sample = setup.build()
+    sample = setup.build(stub=stub)
     setup.after_build()
     return {"size": setup.output_size(), "build_s": round(sample.wall_s, 1),
             "build_rss_mib": round(sample.max_rss_kb / 1024)}
@@ -102,7 +102,7 @@ def install_rounds(setups, rounds):
             times[label].append(round(sample.wall_s, 2))
             peaks[label].append(round(sample.max_rss_kb / 1024, 1))
             setup.clean()
-    return {label: {"install_s": statistics.median(times[label]), "install_rss_mib": max(peaks[label]),
+    return {label: {"install_s": round(statistics.median(times[label]), 2), "install_rss_mib": max(peaks[label]),
                     "install_s_rounds": times[label]} for label in setups}
 
 
@@ -114,19 +114,23 @@ def lzma_keys(variant):
     return keys
 
 
-def bench_payload(tools, work, payload, block_sizes, installed_blocks, rounds, peers):
+def bench_payload(tools, work, payload, block_sizes, installed_blocks, rounds, peers, stub_before):
     log(f"{payload.name}: {payload.files} files, {payload.mib:.1f} MiB")
     cases = os.path.join(work, "cases", payload.name)
     row = {"files": payload.files, "bytes": payload.bytes}
-    variants = [("deflate", {"Compressor": "deflate"}), ("lzma", {"Compressor": "lzma"})]
-    variants += [(f"lzma {b}", lzma_keys(b)) for b in installed_blocks + block_sizes]
+    variants = [("deflate", {"Compressor": "deflate"}, None), ("lzma", {"Compressor": "lzma"}, None)]
+    variants += [(f"lzma {b}", lzma_keys(b), None) for b in installed_blocks + block_sizes]
+    if stub_before:
+        # The blocks of 32 MiB (and as large a dictionary) that setup programs before
+        # SolidDictionarySize= were built with by default, read by such a program.
+        variants.append(("lzma 32M, program before", lzma_keys("32M/32M"), stub_before))
     installed = {}
-    for label, keys in variants:
+    for label, keys, stub in variants:
         log(f"  ours, {label}")
         title = f"Solid {payload.name} {label.replace(' ', '-').replace('/', '-')}"
         setup = OurVariant(tools, os.path.join(cases, label.replace(" ", "-").replace("/", "-")), payload, title, keys)
-        row[f"ours {label}"] = build(setup)
-        if label in ("deflate", "lzma") or label[len("lzma "):] in installed_blocks:
+        row[f"ours {label}"] = build(setup, stub)
+        if label in ("deflate", "lzma") or label[len("lzma "):] in installed_blocks or stub:
             installed[f"ours {label}"] = setup
         else:
             os.remove(setup.output)
@@ -180,6 +184,8 @@ def main():
                              "(32M/32M: the defaults before SolidDictionarySize)")
     parser.add_argument("--rounds", type=int, default=1, help="installs of each setup program, taking turns")
     parser.add_argument("--no-peers", action="store_true", help="leave out NSIS and 7-Zip")
+    parser.add_argument("--stub-before", help="a setup program built before (its setupstub.exe): also installed "
+                                              "with the blocks of 32 MiB it was made for")
     parser.add_argument("--work", default=os.path.join(os.environ.get("ONESETUP_BUILD_DIR", "build"), "bench"))
     parser.add_argument("--output", default=os.path.join(ROOT, "bench", "solid-results.json"))
     args = parser.parse_args()
@@ -193,7 +199,7 @@ def main():
         blocks = [b for b in args.block_sizes.split(",") if b]
         installed = [b for b in args.installed_blocks.split(",") if b]
         bench = lambda payload, more: bench_payload(tools, work, payload, more, installed, args.rounds,
-                                                    not args.no_peers)
+                                                    not args.no_peers, args.stub_before)
         if args.dll_mib:
             results["payloads"]["Wine DLLs"] = bench(wine_dlls(work, args.dll_mib), blocks)
         for count in [int(c) for c in args.files.split(",") if c]:

@@ -109,8 +109,8 @@ public:
     // Where the digests are taken while the next chunks are made; nullptr (the default): on the
     // extracting thread. Not owned.
     void SetChunkHasher(ChunkHasher* pHasher) { m_pHasher = pHasher; }
-    // Where the solid block after the one being read is decoded meanwhile; nullptr (the default):
-    // each block is decoded on the extracting thread as it is read. Not owned.
+    // Where solid blocks are decoded ahead of the reader; nullptr (the default): each block is
+    // decoded on the extracting thread as it is read. Not owned.
     void SetBlockStream(BlockStream* pStream);
 
 private:

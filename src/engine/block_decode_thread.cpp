@@ -52,6 +52,7 @@ bool CBlockDecodeThread::Begin(const unsigned char* pProps, int64_t nContentSize
     m_bFailed = false;
     m_nContentSize = nContentSize;
     m_nDecoded = m_nTaken = 0;
+    m_nTakenAt = 0;
     m_nStoredLeft = nStoredSize;
     m_nPiecesMade = m_nPiecesUsed = 0;
     m_nPieceUsed = 0;
@@ -73,9 +74,9 @@ void CBlockDecodeThread::End()
 
 unsigned char* CBlockDecodeThread::InputRoom(size_t* pnRoom)
 {
-    AcquireSRWLockShared(&m_lock);
+    AcquireSRWLockExclusive(&m_lock);
     bool bRoom = m_nStoredLeft > 0 && m_nPiecesMade - m_nPiecesUsed < kInputPieces;
-    ReleaseSRWLockShared(&m_lock);
+    ReleaseSRWLockExclusive(&m_lock);
     if (!bRoom)
         return nullptr;
     // The piece is past those the thread reads: the owner's alone until it is handed over.
@@ -109,14 +110,14 @@ int64_t CBlockDecodeThread::Take(unsigned char* p, int64_t n)
     if (n > nReady)
         n = nReady;
     // What was made lies between the reader and the decoder, which leaves it alone.
+    size_t nFirst = m_window.Size() - m_nTakenAt;
+    if (nFirst > static_cast<size_t>(n))
+        nFirst = static_cast<size_t>(n);
     if (p) {
-        size_t nAt = static_cast<size_t>(m_nTaken % static_cast<int64_t>(m_window.Size()));
-        size_t nFirst = m_window.Size() - nAt;
-        if (nFirst > static_cast<size_t>(n))
-            nFirst = static_cast<size_t>(n);
-        std::memcpy(p, m_window.Bytes() + nAt, nFirst);
+        std::memcpy(p, m_window.Bytes() + m_nTakenAt, nFirst);
         std::memcpy(p + nFirst, m_window.Bytes(), static_cast<size_t>(n) - nFirst);
     }
+    m_nTakenAt = nFirst < static_cast<size_t>(n) ? static_cast<size_t>(n) - nFirst : m_nTakenAt + nFirst;
     AcquireSRWLockExclusive(&m_lock);
     m_nTaken += n;
     WakeConditionVariable(&m_work);

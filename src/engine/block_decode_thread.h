@@ -50,6 +50,7 @@ private:
     int64_t m_nContentSize = 0;
     int64_t m_nDecoded = 0;      // content bytes made
     int64_t m_nTaken = 0;        // content bytes the owner has taken
+    size_t m_nTakenAt = 0;       // where the next of them lies in the window (the owner's)
     int64_t m_nStoredLeft = 0;   // stored bytes not handed over yet
     size_t m_pieceSizes[kInputPieces] = {};
     unsigned m_nPiecesMade = 0;  // pieces handed over, ever (for this block)

@@ -198,7 +198,7 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         ~RunHasher() { extractor.SetChunkHasher(nullptr); }
     } runHasher{m_extractor};
     m_extractor.SetChunkHasher(&digests);
-    // The solid block after the one being read is decoded meanwhile on a thread of its own.
+    // The solid block being read is decoded ahead of the run on a thread of its own.
     CBlockDecodeThread blocks;
     struct RunBlocks {
         EntryExtractor& extractor;
