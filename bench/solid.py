@@ -8,6 +8,7 @@ import argparse
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -45,7 +46,8 @@ def wine_dlls(work, limit_mib):
 
 
 class OurVariant(OurSetup):
-    """Our project with Compressor= (and SolidBlockSize=) set in place of what init writes."""
+    """Our project with Compressor= (and SolidBlockSize=, SolidDictionarySize=) set in place of what init
+    writes."""
 
     def __init__(self, tools, case_dir, payload, title, keys):
         super().__init__(tools, case_dir, payload, title)
@@ -54,7 +56,7 @@ class OurVariant(OurSetup):
     def write_project(self):
         super().write_project()
         with open(self.project) as f:
-            lines = [line for line in f.read().split("\n") if not line.startswith(("Compressor=", "SolidBlockSize="))]
+            lines = [line for line in f.read().split("\n") if not line.startswith(("Compressor=", "SolidBlockSize=", "SolidDictionarySize="))]
         at = lines.index("[Setup]") + 1
         with open(self.project, "w") as f:
             f.write("\n".join(lines[:at] + [f"{k}={v}" for k, v in self.keys.items()] + lines[at:]))
@@ -81,35 +83,70 @@ def seven_zip(case_dir, payload):
     return {"size": os.path.getsize(output), "build_s": round(sample.wall_s, 1)}
 
 
-def measure(setup, install=True):
+def build(setup, stub=None):
     setup.write_project()
-    build = setup.build()
+    sample = setup.build(stub=stub)
     setup.after_build()
-    figures = {"size": setup.output_size(), "build_s": round(build.wall_s, 1),
-               "build_rss_mib": round(build.max_rss_kb / 1024)}
-    if install:
-        sample = setup.install()
-        figures.update(install_s=round(sample.wall_s, 2), install_rss_mib=round(sample.max_rss_kb / 1024, 1))
-        setup.clean()
-    os.remove(setup.output)
-    return figures
+    return {"size": setup.output_size(), "build_s": round(sample.wall_s, 1),
+            "build_rss_mib": round(sample.max_rss_kb / 1024)}
 
 
-def bench_payload(tools, work, payload, block_sizes):
+def install_rounds(setups, rounds):
+    """Installs each built setup program rounds times, taking turns so that the shared machine's load
+    falls on all alike; the median time and the peak memory of each, and every round's time."""
+    times = {label: [] for label in setups}
+    peaks = {label: [] for label in setups}
+    for _ in range(rounds):
+        for label, setup in setups.items():
+            sample = setup.install()
+            times[label].append(round(sample.wall_s, 2))
+            peaks[label].append(round(sample.max_rss_kb / 1024, 1))
+            setup.clean()
+    return {label: {"install_s": round(statistics.median(times[label]), 2), "install_rss_mib": max(peaks[label]),
+                    "install_s_rounds": times[label]} for label in setups}
+
+
+def lzma_keys(variant):
+    """SolidBlockSize[/SolidDictionarySize] as the project's keys."""
+    keys = {"Compressor": "lzma", "SolidBlockSize": variant.split("/")[0]}
+    if "/" in variant:
+        keys["SolidDictionarySize"] = variant.split("/")[1]
+    return keys
+
+
+def bench_payload(tools, work, payload, block_sizes, installed_blocks, rounds, peers, stub_before):
     log(f"{payload.name}: {payload.files} files, {payload.mib:.1f} MiB")
     cases = os.path.join(work, "cases", payload.name)
     row = {"files": payload.files, "bytes": payload.bytes}
-    variants = [("deflate", {"Compressor": "deflate"}), ("lzma", {"Compressor": "lzma"})]
-    variants += [(f"lzma {b}", {"Compressor": "lzma", "SolidBlockSize": b}) for b in block_sizes]
-    for label, keys in variants:
+    variants = [("deflate", {"Compressor": "deflate"}, None), ("lzma", {"Compressor": "lzma"}, None)]
+    variants += [(f"lzma {b}", lzma_keys(b), None) for b in installed_blocks + block_sizes]
+    if stub_before:
+        # The blocks of 32 MiB (and as large a dictionary) that setup programs before
+        # SolidDictionarySize= were built with by default, read by such a program.
+        variants.append(("lzma 32M, program before", lzma_keys("32M/32M"), stub_before))
+    installed = {}
+    for label, keys, stub in variants:
         log(f"  ours, {label}")
-        title = f"Solid {payload.name} {label.replace(' ', '-')}"
-        setup = OurVariant(tools, os.path.join(cases, label.replace(" ", "-")), payload, title, keys)
-        row[f"ours {label}"] = measure(setup, install=label in ("deflate", "lzma"))
-    log("  NSIS /SOLID lzma")
-    row["nsis solid lzma"] = measure(NsisSolid(tools, os.path.join(cases, "nsis"), payload, f"Nsis {payload.name}"))
-    log("  7-Zip -mx=9")
-    row["7z -mx=9"] = seven_zip(os.path.join(cases, "7z"), payload)
+        title = f"Solid {payload.name} {label.replace(' ', '-').replace('/', '-')}"
+        setup = OurVariant(tools, os.path.join(cases, label.replace(" ", "-").replace("/", "-")), payload, title, keys)
+        row[f"ours {label}"] = build(setup, stub)
+        if label in ("deflate", "lzma") or label[len("lzma "):] in installed_blocks or stub:
+            installed[f"ours {label}"] = setup
+        else:
+            os.remove(setup.output)
+    if peers:
+        log("  NSIS /SOLID lzma")
+        nsis = NsisSolid(tools, os.path.join(cases, "nsis"), payload, f"Nsis {payload.name}")
+        row["nsis solid lzma"] = build(nsis)
+        installed["nsis solid lzma"] = nsis
+    log(f"  installs, {rounds} rounds")
+    for label, figures in install_rounds(installed, rounds).items():
+        row[label].update(figures)
+    for setup in installed.values():
+        os.remove(setup.output)
+    if peers:
+        log("  7-Zip -mx=9")
+        row["7z -mx=9"] = seven_zip(os.path.join(cases, "7z"), payload)
     return row
 
 
@@ -120,7 +157,7 @@ def mib(n):
 def print_report(results):
     for name, row in results["payloads"].items():
         print(f"\n{name}: {row['files']} files, {row['bytes'] / (1 << 20):.1f} MiB")
-        nsis = row["nsis solid lzma"]
+        nsis = row.get("nsis solid lzma", row["ours deflate"])
         deflate = row["ours deflate"]
         print(f"  {'':22} {'MiB':>8} {'/NSIS':>6} {'build s':>8} {'install s':>9} {'/NSIS':>6} {'/deflate':>8} "
               f"{'peak MiB':>8}")
@@ -136,11 +173,19 @@ def print_report(results):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--dll-mib", type=int, default=200, help="size of the subset of Wine's DLLs")
+    parser.add_argument("--dll-mib", type=int, default=200, help="size of the subset of Wine's DLLs (0: leave it out)")
     parser.add_argument("--files", default="20000",
                         help="file counts of the payloads of small files, comma-separated (20000,80000 adds the large one)")
     parser.add_argument("--size-mb", type=int, default=256, help="size of the main payload (0: leave it out)")
-    parser.add_argument("--block-sizes", default="8M,64M", help="SolidBlockSize values also measured on the DLLs")
+    parser.add_argument("--block-sizes", default="8M,64M",
+                        help="SolidBlockSize[/SolidDictionarySize] values also measured on the DLLs")
+    parser.add_argument("--installed-blocks", default="32M/32M",
+                        help="SolidBlockSize[/SolidDictionarySize] values also installed, on every payload "
+                             "(32M/32M: the defaults before SolidDictionarySize)")
+    parser.add_argument("--rounds", type=int, default=1, help="installs of each setup program, taking turns")
+    parser.add_argument("--no-peers", action="store_true", help="leave out NSIS and 7-Zip")
+    parser.add_argument("--stub-before", help="a setup program built before (its setupstub.exe): also installed "
+                                              "with the blocks of 32 MiB it was made for")
     parser.add_argument("--work", default=os.path.join(os.environ.get("ONESETUP_BUILD_DIR", "build"), "bench"))
     parser.add_argument("--output", default=os.path.join(ROOT, "bench", "solid-results.json"))
     args = parser.parse_args()
@@ -152,13 +197,17 @@ def main():
                "payloads": {}}
     try:
         blocks = [b for b in args.block_sizes.split(",") if b]
-        results["payloads"]["Wine DLLs"] = bench_payload(tools, work, wine_dlls(work, args.dll_mib), blocks)
+        installed = [b for b in args.installed_blocks.split(",") if b]
+        bench = lambda payload, more: bench_payload(tools, work, payload, more, installed, args.rounds,
+                                                    not args.no_peers, args.stub_before)
+        if args.dll_mib:
+            results["payloads"]["Wine DLLs"] = bench(wine_dlls(work, args.dll_mib), blocks)
         for count in [int(c) for c in args.files.split(",") if c]:
             small = payloads.ensure(work, f"small-{count}", small_files=count)
-            results["payloads"][f"{count} small files"] = bench_payload(tools, work, small, [])
+            results["payloads"][f"{count} small files"] = bench(small, [])
         if args.size_mb:
             main_payload = payloads.ensure(work, f"main-{args.size_mb}", args.size_mb)
-            results["payloads"]["main"] = bench_payload(tools, work, main_payload, [])
+            results["payloads"]["main"] = bench(main_payload, [])
     except BenchError as e:
         print(f"solid: {e}", file=sys.stderr)
         return 1

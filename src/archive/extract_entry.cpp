@@ -236,11 +236,11 @@ bool EntryExtractor::ExtractStored(CFile& archive, EntrySink& sink, const Archiv
     return true;
 }
 
-void EntryExtractor::SetBlockDecoder(BlockDecoder* pDecoder)
+void EntryExtractor::SetBlockStream(BlockStream* pStream)
 {
-    m_pBlockDecoder = pDecoder;
+    m_pBlockStream = pStream;
     if (m_pSolid)
-        m_pSolid->SetBlockDecoder(pDecoder);
+        m_pSolid->SetBlockStream(pStream);
 }
 
 bool EntryExtractor::ExtractSolid(const ArchiveView& archive, int32_t nOffset, const SolidSpan& span,
@@ -248,7 +248,7 @@ bool EntryExtractor::ExtractSolid(const ArchiveView& archive, int32_t nOffset, c
 {
     if (!m_pSolid) {
         m_pSolid.reset(new SolidBlockReader());
-        m_pSolid->SetBlockDecoder(m_pBlockDecoder);
+        m_pSolid->SetBlockStream(m_pBlockStream);
     }
     if (span.nPos < 0 || span.nSize < 0 || !m_pSolid->Seek(archive, nOffset, span.nPos))
         return false;

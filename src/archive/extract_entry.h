@@ -84,7 +84,7 @@ struct SolidSpan {
 
 class EntrySink;
 class SolidBlockReader;
-class BlockDecoder;
+class BlockStream;
 typedef struct z_stream_s z_stream;
 
 // Extracts entries one after another with the same buffers and inflate state, so that many
@@ -109,9 +109,9 @@ public:
     // Where the digests are taken while the next chunks are made; nullptr (the default): on the
     // extracting thread. Not owned.
     void SetChunkHasher(ChunkHasher* pHasher) { m_pHasher = pHasher; }
-    // Where the solid block after the one being read is decoded meanwhile; nullptr (the default):
-    // each block is decoded on the extracting thread as it is read. Not owned.
-    void SetBlockDecoder(BlockDecoder* pDecoder);
+    // Where solid blocks are decoded ahead of the reader; nullptr (the default): each block is
+    // decoded on the extracting thread as it is read. Not owned.
+    void SetBlockStream(BlockStream* pStream);
 
 private:
     bool ExtractInto(const ArchiveView& archive, int32_t nOffset, EntrySink& sink);
@@ -129,7 +129,7 @@ private:
     std::unique_ptr<z_stream> m_pStream;
     // Made at the first solid span: a setup program without solid blocks never holds a dictionary.
     std::unique_ptr<SolidBlockReader> m_pSolid;
-    BlockDecoder* m_pBlockDecoder = nullptr;
+    BlockStream* m_pBlockStream = nullptr;
     ChunkHasher* m_pHasher = nullptr;
 };
 

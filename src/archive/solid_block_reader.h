@@ -6,33 +6,66 @@
 #include "archive_format.h"
 #include "extract_entry.h"
 
-// Decodes whole blocks somewhere else while the reader works through the block before them: the
-// setup program's decoding thread. Without one, or when it cannot take a block, the reader decodes
-// every block itself as it reads it.
-class BlockDecoder {
+// A solid block's LZMA stream decoded into a circular window: the block's dictionary (or its
+// content, when smaller) and nSlack bytes more, so that what is decoded may wait there a while
+// before it is read. Content byte k lies at k modulo Size() in the window.
+class LzmaWindow {
 public:
-    // Takes the data of a block (its properties, then its stream) to be decoded into nContentSize
-    // bytes and kept under nKey; false when it cannot take it.
-    virtual bool Post(int64_t nKey, std::unique_ptr<unsigned char[]> data, size_t nDataSize, size_t nContentSize) = 0;
-    // The content of the block posted under nKey, whole, once decoded; false when no such block was
-    // posted, or it could not be decoded. Waits for it. *pContent receives nContentSize bytes.
-    virtual bool Take(int64_t nKey, std::unique_ptr<unsigned char[]>* pContent) = 0;
+    LzmaWindow();
+    ~LzmaWindow();
+    LzmaWindow(const LzmaWindow&) = delete;
+    LzmaWindow& operator=(const LzmaWindow&) = delete;
 
-protected:
-    ~BlockDecoder() = default;
+    // Prepares for a block whose stream starts with the properties at pProps and makes nContentSize
+    // bytes; false when the properties are unsound or the memory cannot be had. The window is kept
+    // for the next block when it is large enough.
+    bool Start(const unsigned char* pProps, int64_t nContentSize, size_t nSlack);
+    // Decodes from pIn (*pnIn bytes; receives the count used) at most nMax bytes, never past the
+    // window's end; the count made, -1 when the stream is damaged. *pbWantsInput: the input ran out.
+    int64_t Step(const unsigned char* pIn, size_t* pnIn, size_t nMax, bool* pbWantsInput);
+    size_t Size() const { return m_nSize; }
+    const unsigned char* Bytes() const { return m_bytes.get(); }
+    // Where the next byte decoded goes.
+    size_t Position() const;
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> m_pDecoder;
+    std::unique_ptr<unsigned char[]> m_bytes;
+    size_t m_nSize = 0;       // the window of the current block
+    size_t m_nCapacity = 0;   // bytes held at m_bytes
 };
 
-// Decodes a whole block's data (its properties, then its stream) into the nContentSize bytes at
-// pContent; false when the data is damaged or the decoder's tables cannot be had.
-bool DecodeSolidBlock(const unsigned char* pData, size_t nDataSize, unsigned char* pContent, size_t nContentSize);
+// Decodes the block the reader is in ahead of it, somewhere else: the setup program's decoding
+// thread. The reader hands over the block's stored bytes in pieces, read on its own thread, and
+// takes the content as it is made. Without one, or when it cannot take a block, the reader
+// decodes by itself.
+class BlockStream {
+public:
+    // Starts on a block whose stream starts with the properties at pProps, makes nContentSize
+    // bytes and has nStoredSize bytes after the properties; the block before is dropped. False
+    // when it cannot take the block.
+    virtual bool Begin(const unsigned char* pProps, int64_t nContentSize, int64_t nStoredSize) = 0;
+    // Room for the next stored bytes: *pnRoom bytes at the pointer, nullptr when the decoder holds
+    // all it can, or has all of them.
+    virtual unsigned char* InputRoom(size_t* pnRoom) = 0;
+    // The first n bytes of the room are filled.
+    virtual void InputMade(size_t n) = 0;
+    // Copies up to n next bytes of content to p (p null: skips them), waiting until some are
+    // decoded; the count, 0 when the decoder waits for stored bytes, -1 when the stream is damaged.
+    virtual int64_t Take(unsigned char* p, int64_t n) = 0;
+    // Drops the block.
+    virtual void End() = 0;
+
+protected:
+    ~BlockStream() = default;
+};
 
 // Decodes one solid block at a time, forwards only. Files are read in the order the builder put
 // them into the blocks, so a block is decoded once from its start while its files are read one
 // after another; going back within a block, or to another block, starts that block anew.
-// Memory: the LZMA dictionary, as large as the block's content or the dictionary the block was
-// made with, whichever is smaller (kept for the next block), and one input buffer; with a
-// BlockDecoder, instead, the current block's content whole, and the next block's data and content
-// in the decoder's hands: three blocks at most (96 MiB with blocks of 32 MiB).
+// Memory: the LZMA window, the block's dictionary (or its content, when smaller), kept for the
+// next block, and one input buffer; with a BlockStream, none of these here, the stream's instead.
 class SolidBlockReader {
 public:
     SolidBlockReader();
@@ -51,22 +84,19 @@ public:
     bool AtEnd() const { return m_bOpen && m_nPos == m_nContentSize; }
     // The offset of the block that follows the current one in the view.
     int64_t NextOffset() const { return m_nOffset + static_cast<int64_t>(kArchiveEntryHeaderSize) + m_nStoredSize; }
-    // Where the block after each one opened is decoded meanwhile (nullptr: nowhere). Not owned; a
-    // block handed to the one before is taken back first.
-    void SetBlockDecoder(BlockDecoder* pDecoder);
+    // Where blocks are decoded from now on (nullptr: here). Not owned; the block it has is dropped.
+    void SetBlockStream(BlockStream* pStream);
 
 private:
     bool Open(const ArchiveView& archive, int32_t nOffset);
-    // Reads the next block's data and hands it to m_pAhead.
-    void PostNext();
     // Decodes n bytes, copying them to p unless it is null.
     int64_t Decode(unsigned char* p, int64_t n);
-    bool Refill();
+    int64_t DecodeHere(unsigned char* p, int64_t n);
+    int64_t TakeFromStream(unsigned char* p, int64_t n);
+    // Reads the next stored bytes, at most nRoom, to p; the count, -1 on a read error.
+    int64_t ReadStored(unsigned char* p, size_t nRoom);
 
-    struct Decoder;
-    std::unique_ptr<Decoder> m_pDecoder;
-    std::unique_ptr<unsigned char[]> m_dic;  // the dictionary, m_nDicSize bytes
-    size_t m_nDicSize = 0;
+    std::unique_ptr<LzmaWindow> m_pWindow;
     std::unique_ptr<unsigned char[]> m_input;
     size_t m_nInputPos = 0;
     size_t m_nInputSize = 0;
@@ -80,9 +110,6 @@ private:
     int64_t m_nStoredLeft = 0;   // stored bytes not read yet
     int64_t m_nPos = 0;          // bytes of content decoded
 
-    BlockDecoder* m_pAhead = nullptr;
-    int64_t m_nPosted = -1;                    // the block m_pAhead has, in the view of m_posted
-    CFile* m_pPostedFile = nullptr;
-    int64_t m_nPostedStart = 0;
-    std::unique_ptr<unsigned char[]> m_whole;  // the current block's content, when decoded ahead
+    BlockStream* m_pStream = nullptr;
+    bool m_bStreamed = false;    // the current block is m_pStream's
 };

@@ -199,13 +199,13 @@ bool CInstaller::Install(const CString& strArchive, CString strDestFolder)
         ~RunHasher() { extractor.SetChunkHasher(nullptr); }
     } runHasher{m_extractor};
     m_extractor.SetChunkHasher(&digests);
-    // The solid block after the one being read is decoded meanwhile on a thread of its own.
+    // The solid block being read is decoded ahead of the run on a thread of its own.
     CBlockDecodeThread blocks;
     struct RunBlocks {
         EntryExtractor& extractor;
-        ~RunBlocks() { extractor.SetBlockDecoder(nullptr); }
+        ~RunBlocks() { extractor.SetBlockStream(nullptr); }
     } runBlocks{m_extractor};
-    m_extractor.SetBlockDecoder(&blocks);
+    m_extractor.SetBlockStream(&blocks);
     // The renames of the files wait in a queue, done by a thread of its own while file entries
     // follow one another; nothing waits in it once the loop below is done.
     CCommitQueue commits(&digests);

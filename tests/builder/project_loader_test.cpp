@@ -73,19 +73,20 @@ TEST(ProjectLoader, BuilderSettingsAndIntroFile)
     dir.Write("intro.txt", "First line\r\nSecond line\n\n");
     std::string project = dir.Write("p.ini",
         "[setup]\ntargetfolder=3\nIntroFile=intro.txt\nVolumeSize=1440k\nCompression=0\nUninstaller=u.exe\n"
-        "Colour=blue\n[Entry0]\nKind=1\nFolder=3\nSource=f.bin\nFile=renamed.bin\n");
+        "SolidDictionarySize=8M\nColour=blue\n[Entry0]\nKind=1\nFolder=3\nSource=f.bin\nFile=renamed.bin\n");
     std::vector<std::string> warnings;
     Project p = LoadProject(project, &warnings);
     EXPECT_EQ(p.intro, "First line\\nSecond line");
     EXPECT_EQ(p.nVolumeSize, 1440u * 1024u);
     EXPECT_EQ(p.nCompressionLevel, 0);
+    EXPECT_EQ(p.nSolidDictionarySize, 8u << 20);
     EXPECT_EQ(p.uninstallerPath, dir / "u.exe");
     EXPECT_EQ(EntryValue(p.entries[0], "File"), "renamed.bin");
     // Known keys get their proper spelling; unknown ones are kept with a warning naming the line.
     ASSERT_EQ(p.mainKeys.size(), 2u);
     EXPECT_EQ(p.mainKeys[0].key, "TargetFolder");
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("p.ini:7: unknown key Colour"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("p.ini:8: unknown key Colour"), std::string::npos) << warnings[0];
 }
 
 struct BadProject {
@@ -144,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProjectLoaderRejects, ::testing::Values(
     BadProject{"VolumeSizeMalformed", "VolumeSize=12x\n", 3, "VolumeSize must be a size"},
     BadProject{"VolumeSizeTooSmall", "VolumeSize=100\n", 3, "out of range"},
     BadProject{"VolumeSizeTooLarge", "VolumeSize=2G\n", 3, "out of range"},
+    BadProject{"SolidDictionarySizeMalformed", "SolidDictionarySize=16q\n", 3, "SolidDictionarySize must be a size"},
+    BadProject{"SolidDictionarySizeTooLarge", "SolidDictionarySize=1G\n", 3, "SolidDictionarySize must be a size"},
     BadProject{"DeleteWithoutFile", "[Entry0]\nKind=4\nFolder=1\n", 3, "needs File="},
     BadProject{"DuplicateKey", "Title=a\nTitle=b\n", 4, "given twice"},
     BadProject{"DuplicateSection", "[Entry0]\nKind=4\nFolder=1\nFile=x\n[entry0]\n", 7, "given twice"},

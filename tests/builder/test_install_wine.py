@@ -201,13 +201,21 @@ class InstallBuiltSetupTest(unittest.TestCase):
         self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
         self.assert_installed_exactly()
 
-    def use_lzma(self):
+    def use_lzma(self, keys=b"SolidBlockSize=64k\n"):
         """Solid LZMA blocks of 64 KiB: Tool.exe's noise spans many of them, the small files share one."""
         project = os.path.join(self.scratch, "p.ini")
-        write(project, read_bytes(project).replace(b"[Setup]\n", b"[Setup]\nCompressor=lzma\nSolidBlockSize=64k\n", 1))
+        write(project, read_bytes(project).replace(b"[Setup]\n", b"[Setup]\nCompressor=lzma\n" + keys, 1))
 
     def test_lzma_solid_blocks_over_two_volumes(self):
         self.use_lzma()
+        volume_size = max(os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024, 520 * 1024)
+        self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
+        self.assert_installed_exactly()
+
+    def test_lzma_block_larger_than_its_dictionary_over_two_volumes(self):
+        # One block of all the files, decoded through a window of the 64 KiB dictionary and the
+        # reader's piece, which wraps a few times within Tool.exe's noise.
+        self.use_lzma(b"SolidBlockSize=4M\nSolidDictionarySize=64k\n")
         volume_size = max(os.path.getsize(STUB) + os.path.getsize(UNINSTALLER) + 64 * 1024, 520 * 1024)
         self.assertEqual(self.build_and_install("--volume-size", str(volume_size)), 2)
         self.assert_installed_exactly()

@@ -24,11 +24,16 @@ constexpr uint64_t kMemoryBudget = 64ull << 20;
 // Spill files waiting to be written, at most: each holds a file descriptor and disk space.
 constexpr size_t kMaxWaitingSpills = 16;
 // The content of a solid LZMA block, at most, unless the project sets SolidBlockSize: the files of a
-// block compress against each other, and each block is decoded with a dictionary as large as its
-// content (its memory in the setup program). Chosen by measurement (README, "Solid LZMA blocks").
-constexpr uint64_t kDefaultSolidBlockSize = 32ull << 20;
+// block compress against each other, so families of similar files want large blocks. Each block
+// is decoded with a dictionary of SolidDictionarySize (or its content, when smaller), the setup
+// program's memory for it, and with a window a little larger than that. Chosen by measurement
+// (README, "Solid LZMA blocks").
+constexpr uint64_t kDefaultSolidBlockSize = 256ull << 20;
 constexpr uint64_t kMinSolidBlockSize = 64ull << 10;
 constexpr uint64_t kMaxSolidBlockSize = 256ull << 20;
+constexpr uint64_t kDefaultSolidDictionarySize = 16ull << 20;
+constexpr uint64_t kMinSolidDictionarySize = 64ull << 10;
+constexpr uint64_t kMaxSolidDictionarySize = 256ull << 20;
 
 // Sources are read, and the data archive is summed, in pieces of this size.
 constexpr size_t kReadChunk = 1 << 20;

@@ -120,6 +120,7 @@ std::vector<int32_t> WriteDataArchive(const Project& project, const BuildOptions
     if (project.bSolidLzma) {
         SolidOptions solid;
         solid.nBlockSize = project.nSolidBlockSize;
+        solid.nDictionarySize = project.nSolidDictionarySize;
         solid.nThreads = options.nThreads;
         size_t nFile = 0;
         PackSolid(

@@ -14,12 +14,13 @@
 
 namespace {
 
-// What liblzma's encoder holds for a dictionary of n bytes (its match finder's tables): about
-// eleven and a half times n; the threads' encoders together keep within kSolidEncoderMemory.
+// What a thread holds for a block: liblzma's encoder, about eleven and a half times its
+// dictionary (the match finder's tables), the block's content and its compressed data; the
+// threads together keep within kSolidEncoderMemory.
 constexpr uint64_t kSolidEncoderMemory = 3ull << 30;
-uint64_t EncoderMemory(uint64_t nDictionary)
+uint64_t BlockMemory(uint64_t nBlock, uint64_t nDictionary)
 {
-    return nDictionary * 23 / 2 + (nDictionary + (1 << 20));
+    return std::min(nDictionary, nBlock) * 23 / 2 + nBlock + nBlock / 2 + (1 << 20);
 }
 
 // The .lzma header the encoder writes: 5 bytes of properties, then 8 of the (unknown) size.
@@ -34,7 +35,7 @@ class SolidWriter {
 public:
     SolidWriter(const SolidOptions& options, const EntryAppender& append) : m_options(options), m_append(append)
     {
-        uint64_t nPerThread = EncoderMemory(options.nBlockSize);
+        uint64_t nPerThread = BlockMemory(options.nBlockSize, options.nDictionarySize);
         m_nBatch = static_cast<unsigned>(
             std::max<uint64_t>(1, std::min<uint64_t>(options.nThreads, kSolidEncoderMemory / nPerThread)));
     }
@@ -71,7 +72,7 @@ public:
         for (size_t i = 0; i < m_batch.size(); ++i)
             threads.emplace_back([this, i, &errors] {
                 try {
-                    m_batch[i].data = CompressSolidBlock(m_batch[i].content);
+                    m_batch[i].data = CompressSolidBlock(m_batch[i].content, m_options.nDictionarySize);
                 } catch (...) {
                     errors[i] = std::current_exception();
                 }
@@ -105,13 +106,15 @@ private:
 
 }  // namespace
 
-std::string CompressSolidBlock(const std::string& content)
+std::string CompressSolidBlock(const std::string& content, uint64_t nDictionarySize)
 {
     lzma_options_lzma options;
     if (lzma_lzma_preset(&options, 9))
         throw std::runtime_error("liblzma has no preset 9");
-    // No match reaches before the block's start: a larger dictionary would only cost memory.
-    options.dict_size = static_cast<uint32_t>(std::max<size_t>(content.size(), LZMA_DICT_SIZE_MIN));
+    // No match reaches before the block's start: a dictionary larger than the content would only
+    // cost memory, here and in the setup program.
+    uint64_t nDictionary = std::min<uint64_t>(nDictionarySize, content.size());
+    options.dict_size = static_cast<uint32_t>(std::max<uint64_t>(nDictionary, LZMA_DICT_SIZE_MIN));
     lzma_stream stream = LZMA_STREAM_INIT;
     if (lzma_alone_encoder(&stream, &options) != LZMA_OK)
         throw std::runtime_error("liblzma cannot start an encoder (out of memory?)");

@@ -11,7 +11,8 @@
 #include "project/project.h"
 
 struct SolidOptions {
-    uint64_t nBlockSize = kDefaultSolidBlockSize;  // content of a block, at most
+    uint64_t nBlockSize = kDefaultSolidBlockSize;            // content of a block, at most
+    uint64_t nDictionarySize = kDefaultSolidDictionarySize;  // the reach of a block's matches
     unsigned nThreads = 1;                         // blocks compressed at once, at most
 };
 
@@ -29,5 +30,5 @@ void PackSolid(const std::vector<SourceFile>& files, const SolidOptions& options
                std::vector<int32_t>* pOffsets, BuildSums* pSums, const std::function<void(uint64_t)>& advance);
 
 // One block's entry data: the LZMA properties, then the raw stream of content (with an end mark).
-// Its dictionary is as large as the content (at least 4 KiB).
-std::string CompressSolidBlock(const std::string& content);
+// Its dictionary is nDictionarySize, or the content's size when that is smaller (at least 4 KiB).
+std::string CompressSolidBlock(const std::string& content, uint64_t nDictionarySize);

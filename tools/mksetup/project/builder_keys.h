@@ -13,6 +13,7 @@ constexpr const char kKeyCompression[] = "Compression";  // zlib level 0-9, 0 = 
 constexpr const char kKeyLanguages[] = "Languages";      // the languages the setup program speaks
 constexpr const char kKeyCompressor[] = "Compressor";    // deflate (one stream per file) or lzma (solid blocks)
 constexpr const char kKeySolidBlockSize[] = "SolidBlockSize";  // content of each LZMA block, at most
+constexpr const char kKeySolidDictionarySize[] = "SolidDictionarySize";  // the LZMA blocks' dictionary
 
 constexpr const char kCompressorDeflate[] = "deflate";
 constexpr const char kCompressorLzma[] = "lzma";

@@ -76,9 +76,11 @@ struct Project {
     // order they first appear.
     std::vector<std::string> textLanguages;
     // Compressor=lzma: the files go into solid LZMA blocks of at most nSolidBlockSize bytes of
-    // content; else each file is a zlib stream of its own at nCompressionLevel.
+    // content, compressed with a dictionary of nSolidDictionarySize; else each file is a zlib
+    // stream of its own at nCompressionLevel.
     bool bSolidLzma = false;
     uint64_t nSolidBlockSize = kDefaultSolidBlockSize;
+    uint64_t nSolidDictionarySize = kDefaultSolidDictionarySize;
 };
 
 // Reads and checks a project file; sources are found relative to its folder and SourceDir

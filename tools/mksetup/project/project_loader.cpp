@@ -224,8 +224,14 @@ private:
             } else if (EqualsNoCase(v.key, kKeySolidBlockSize)) {
                 uint64_t n = 0;
                 if (!ParseByteSize(v.value, &n) || n < kMinSolidBlockSize || n > kMaxSolidBlockSize)
-                    Fail(v.line, "SolidBlockSize must be a size from 64k to 256M such as 32M, not '" + v.value + "'");
+                    Fail(v.line, "SolidBlockSize must be a size from 64k to 256M such as 64M, not '" + v.value + "'");
                 m_project.nSolidBlockSize = n;
+            } else if (EqualsNoCase(v.key, kKeySolidDictionarySize)) {
+                uint64_t n = 0;
+                if (!ParseByteSize(v.value, &n) || n < kMinSolidDictionarySize || n > kMaxSolidDictionarySize)
+                    Fail(v.line,
+                         "SolidDictionarySize must be a size from 64k to 256M such as 16M, not '" + v.value + "'");
+                m_project.nSolidDictionarySize = n;
             } else if (EqualsNoCase(v.key, kKeyEntryCount)) {
                 Fail(v.line, "Entries is counted by mksetup from the [EntryN] sections; remove it");
             } else if (EqualsNoCase(v.key, kKeyBuildId) || EqualsNoCase(v.key, kKeyLanguagePack) ||
