@@ -100,12 +100,29 @@ void CLogRecorder::Records::AppendValue(size_t nPlace, std::string* pText) const
         *pText += pValue + 1;
         return;
     }
-    *pText += kLogDigestSha256;
-    for (size_t i = 1; i <= kSha256Bytes; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(pValue[i]);
-        *pText += kHexDigits[byte >> 4];
-        *pText += kHexDigits[byte & 15];
+    char digits[2 * kSha256Bytes];
+    for (size_t i = 0; i < kSha256Bytes; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(pValue[1 + i]);
+        digits[2 * i] = kHexDigits[byte >> 4];
+        digits[2 * i + 1] = kHexDigits[byte & 15];
     }
+    *pText += kLogDigestSha256;
+    pText->append(digits, sizeof digits);
+}
+
+bool CLogRecorder::Records::IsAscii(size_t nPlace) const
+{
+    const Held held = At(nPlace);
+    if (held.rest.empty() && m_pLinked && !m_pLinked->IsAscii(m_links[nPlace]))
+        return false;
+    const std::string_view folder = held.nFolder == kWhole ? std::string_view() : m_pFolders->At(held.nFolder).rest;
+    // A digest held in its bytes is written in hex digits.
+    const std::string_view value = *held.pValue == kSha256Value ? std::string_view() : std::string_view(held.pValue + 1);
+    for (std::string_view text : {folder, held.rest, value})
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+    return true;
 }
 
 size_t CLogRecorder::Records::PlaceOf(std::string_view item)
@@ -170,7 +187,8 @@ uint32_t& CLogRecorder::Records::SlotOf(std::string_view item)
 
 void CLogRecorder::Records::Grow()
 {
-    // At most half full: probes stay short. The table doubles, so its cost per record is constant.
+    // At most three quarters full: probes stay short. The table doubles, so its cost per record
+    // is constant.
     std::vector<uint32_t> old;
     old.swap(m_slots);
     m_slots.assign(old.empty() ? 16 : old.size() * 2, 0);
@@ -186,7 +204,7 @@ void CLogRecorder::Records::Grow()
 
 bool CLogRecorder::Records::Add(std::string_view item, std::string_view value, size_t nLink)
 {
-    if ((m_at.size() + 1) * 2 > m_slots.size())
+    if ((m_at.size() + 1) * 4 > m_slots.size() * 3)
         Grow();
     uint32_t& slot = SlotOf(item);
     if (slot != 0 && !IsTaken(slot - 1))
@@ -324,19 +342,10 @@ std::vector<std::string> CLogRecorder::Items(int nKind) const
 
 bool CLogRecorder::IsAscii() const
 {
-    std::string text;
-    for (const Records* pSection : {&m_folders, &m_files, &m_shortcuts, &m_registry, &m_digests}) {
-        for (size_t i = 0; i < pSection->Places(); ++i) {
-            if (pSection->IsTaken(i))
-                continue;
-            text.clear();
-            pSection->AppendItem(i, &text);
-            pSection->AppendValue(i, &text);
-            for (char c : text)
-                if (static_cast<unsigned char>(c) >= 0x80)
-                    return false;
-        }
-    }
+    for (const Records* pSection : {&m_folders, &m_files, &m_shortcuts, &m_registry, &m_digests})
+        for (size_t i = 0; i < pSection->Places(); ++i)
+            if (!pSection->IsTaken(i) && !pSection->IsAscii(i))
+                return false;
     return true;
 }
 

@@ -76,6 +76,8 @@ private:
         // Append the record's item and value as the log writes them.
         void AppendItem(size_t nPlace, std::string* pText) const;
         void AppendValue(size_t nPlace, std::string* pText) const;
+        // Whether the record's item and value are ASCII.
+        bool IsAscii(size_t nPlace) const;
 
     private:
         static constexpr uint32_t kTaken = 0x80000000u;
@@ -109,8 +111,9 @@ private:
         size_t m_nChunkUsed = kChunkSize;  // in the last chunk
         // Where each record starts, in the order recorded; kTaken marks one taken back.
         std::vector<uint32_t> m_at;
-        // Record number + 1 (0: empty) at the item's hash, probing linearly; one slot per item ever
-        // recorded, which a record of the same item added again takes over.
+        // Record number + 1 (0: empty) at the item's hash, probing linearly, at most three
+        // quarters full; one slot per item ever recorded, which a record of the same item added
+        // again takes over.
         std::vector<uint32_t> m_slots;
         size_t m_nLive = 0;
         const Records* m_pLinked = nullptr;

@@ -221,10 +221,11 @@ IniText::IniText(std::string bytes)
     // A script of many entries keeps no room it will not use.
     m_sections.shrink_to_fit();
     m_keys.shrink_to_fit();
-    // Open addressing, at most half full: a lookup hashes the name and compares one or two. The
-    // first section of each name is the one found, the part before any header (named "") first.
+    // Open addressing, at most three quarters full: a lookup hashes the name and compares one or
+    // two. The first section of each name is the one found, the part before any header (named "")
+    // first.
     size_t nSlots = 16;
-    while (nSlots < 2 * m_sections.size())
+    while (nSlots * 3 < 4 * m_sections.size())
         nSlots *= 2;
     m_byName.assign(nSlots, kNoHeader);
     for (size_t i = 0; i < m_sections.size(); ++i) {
