@@ -86,19 +86,19 @@ int CInstaller::WriteFileRecordsAhead(int nEntry)
     size_t nBatch = m_log.Count() > kFirstBatch ? m_log.Count() : kFirstBatch;
     int nCount = GetEntryCount();
     int nNext = nEntry;
-    std::vector<CString> targets;
     // Consecutive file entries only: the run may stop at any other.
     for (size_t n = 0; n < nBatch && nNext <= nCount; ++n, ++nNext) {
         CString strDest, strDigest;
         if (!FileRecordAhead(nNext, &strDest, &strDigest))
             break;
-        if (!strDest.IsEmpty())
-            targets.push_back(strDest);
-        if (!strDest.IsEmpty() && m_log.Add(kLogKindFile, strDest, strDigest))
+        if (strDest.IsEmpty())
+            continue;
+        m_undo.ExpectReplaced(strDest);
+        if (m_log.Add(kLogKindFile, strDest, strDigest))
             m_ahead.push_back(nNext);
     }
     // The journal names the files these replace before the log names them as the run's.
-    m_undo.ExpectReplaced(targets);
+    m_undo.FlushExpected();
     m_log.Write(m_strLogPath);
     return nNext > nEntry ? nNext : nEntry + 1;
 }

@@ -26,8 +26,9 @@ const CInstalledSizes::Slot* CInstalledSizes::Find(uint64_t nHash) const
 
 void CInstalledSizes::Set(const std::string& strKey, uint64_t nSize)
 {
-    if ((m_nCount + 1) * 2 > m_slots.size()) {
-        // Doubling keeps the cost per path constant.
+    if ((m_nCount + 1) * 4 > m_slots.size() * 3) {
+        // Doubling keeps the cost per path constant. Up to three quarters full: a probe compares
+        // hashes only, and a run of many files keeps half the table it would at half full.
         std::vector<Slot> old(m_slots.empty() ? 16 : m_slots.size() * 2, Slot{0, 0});
         old.swap(m_slots);
         for (const Slot& slot : old)

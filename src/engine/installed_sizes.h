@@ -19,7 +19,7 @@ public:
     uint64_t Total() const;
 
 private:
-    // An open-addressing table at most half full, probed linearly; a hash of 0 marks an empty
+    // An open-addressing table at most three quarters full, probed linearly; a hash of 0 marks an empty
     // slot (a key that hashes to 0 is kept as 1).
     struct Slot {
         uint64_t nHash;

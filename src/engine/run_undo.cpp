@@ -49,38 +49,41 @@ void CRunUndo::MadeFolders(const CString& strFolder, const CString& strOutermost
     }
 }
 
-void CRunUndo::ExpectReplaced(const std::vector<CString>& targets)
+void CRunUndo::ExpectReplaced(const CString& strTarget)
 {
     if (!m_bEnabled || !m_pJournal)
         return;
-    for (const CString& strTarget : targets) {
-        // Comparable paths end in a backslash; the folder's is the part up to the one before.
-        std::string target = ComparablePath(strTarget).str();
-        const size_t nName = target.rfind('\\', target.size() - 2) + 1;
-        // Each folder is listed once, when a batch first names it: what it held before the run
-        // wrote into it. One listing rather than a look-up per file: most targets of a first
-        // installation are missing, and each missing name costs a search of its folder.
-        if (m_listedFolders.Add(target.substr(0, nName))) {
-            WIN32_FIND_DATAW entry;
-            HANDLE hFind = FindFirstFileW(FileSystemPath(FolderOf(strTarget) + "*").c_str(), &entry);
-            if (hFind != INVALID_HANDLE_VALUE) {
-                do {
-                    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                        continue;
-                    CharLowerBuffW(entry.cFileName, static_cast<DWORD>(wcslen(entry.cFileName)));
-                    m_present.Add(target.substr(0, nName) + Utf8FromWide(entry.cFileName).str() + "\\");
-                } while (FindNextFileW(hFind, &entry));
-                FindClose(hFind);
-            }
+    // Comparable paths end in a backslash; the folder's is the part up to the one before.
+    std::string target = ComparablePath(strTarget).str();
+    const size_t nName = target.rfind('\\', target.size() - 2) + 1;
+    // Each folder is listed once, when a batch first names it: what it held before the run
+    // wrote into it. One listing rather than a look-up per file: most targets of a first
+    // installation are missing, and each missing name costs a search of its folder.
+    if (m_listedFolders.Add(target.substr(0, nName))) {
+        WIN32_FIND_DATAW entry;
+        HANDLE hFind = FindFirstFileW(FileSystemPath(FolderOf(strTarget) + "*").c_str(), &entry);
+        if (hFind != INVALID_HANDLE_VALUE) {
+            do {
+                if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    continue;
+                CharLowerBuffW(entry.cFileName, static_cast<DWORD>(wcslen(entry.cFileName)));
+                m_present.Add(target.substr(0, nName) + Utf8FromWide(entry.cFileName).str() + "\\");
+            } while (FindNextFileW(hFind, &entry));
+            FindClose(hFind);
         }
-        if (!m_present.Contains(target) || m_expected.Contains(target))
-            continue;
-        const CString strAside = KeptAsidePath(strTarget);
-        m_pJournal->Aside(strTarget, FileSystemPath(strAside));
-        m_expected.Add(std::move(target));
-        m_expectedAsides.push_back(strAside);
     }
-    m_pJournal->Flush();
+    if (!m_present.Contains(target) || m_expected.Contains(target))
+        return;
+    const CString strAside = KeptAsidePath(strTarget);
+    m_pJournal->Aside(strTarget, FileSystemPath(strAside));
+    m_expected.Add(std::move(target));
+    m_expectedAsides.push_back(strAside);
+}
+
+void CRunUndo::FlushExpected()
+{
+    if (m_bEnabled && m_pJournal)
+        m_pJournal->Flush();
 }
 
 std::wstring CRunUndo::ExpectedAside(const CString& strTarget) const

@@ -27,8 +27,10 @@ public:
     void SetJournal(CRunJournal* pJournal) { m_pJournal = pJournal; }
 
     // Before a batch of files is written: each target that exists gets the name it is to be kept
-    // under, recorded in the journal (one flush for the batch); ExpectedAside returns it.
-    void ExpectReplaced(const std::vector<CString>& targets);
+    // under, recorded in the journal; ExpectedAside returns it. FlushExpected, once for the
+    // batch, puts the batch's records on disk.
+    void ExpectReplaced(const CString& strTarget);
+    void FlushExpected();
     // The name chosen ahead for strTarget, or empty: a target that did not exist then.
     std::wstring ExpectedAside(const CString& strTarget) const;
     // Before a file the log does not list is written: the name an existing one is kept under,

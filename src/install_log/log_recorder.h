@@ -47,7 +47,9 @@ public:
 
 private:
     // One section's records, compactly: a run of many files records as many paths, each held
-    // once in one buffer, found through an open-addressing table of record numbers.
+    // once in one buffer, found through an open-addressing table of record numbers. A path's
+    // folder is held once for all records (a place among the shared folders' records), a digest
+    // "SHA256:<64 hex digits>" in its 32 bytes.
     class Records {
     public:
         // Adds the record unless one of that item (compared as the profile functions compare
@@ -60,6 +62,9 @@ private:
         // Records whose items this one's may share (the files', for their digests): a record added
         // with the same item as its link's, byte for byte, holds none of its own.
         void LinkItems(const Records* pLinked) { m_pLinked = pLinked; }
+        // Records of the folders that items are in, shared by the sections; without them every
+        // item is held whole (as the folders' own are).
+        void ShareFolders(Records* pFolders) { m_pFolders = pFolders; }
         // The place of the item's live record, or kNone.
         size_t PlaceOf(std::string_view item);
         static constexpr size_t kNone = ~size_t(0);
@@ -68,8 +73,11 @@ private:
         size_t Live() const { return m_nLive; }
         size_t Places() const { return m_at.size(); }
         bool IsTaken(size_t nPlace) const { return (m_at[nPlace] & kTaken) != 0; }
-        std::string_view Item(size_t nPlace) const;
-        std::string_view Value(size_t nPlace) const;
+        // Append the record's item and value as the log writes them.
+        void AppendItem(size_t nPlace, std::string* pText) const;
+        void AppendValue(size_t nPlace, std::string* pText) const;
+        // Whether the record's item and value are ASCII.
+        bool IsAscii(size_t nPlace) const;
 
     private:
         static constexpr uint32_t kTaken = 0x80000000u;
@@ -78,26 +86,42 @@ private:
         // its chunk's number, then its start in the chunk: 2 GiB of records at most.
         static constexpr unsigned kChunkBits = 18;
         static constexpr size_t kChunkSize = size_t(1) << kChunkBits;
-        // The item as held: empty when it is the linked record's.
-        std::string_view Stored(size_t nPlace) const;
-        // Appends "item\0value\0"; returns its place.
-        uint32_t Append(std::string_view item, std::string_view value);
+        // A record as held: its item's folder (a place in m_pFolders, kWhole when the item is
+        // held whole), the rest of its item and a NUL, then a byte telling its value's form:
+        // text and a NUL, or a digest's 32 bytes.
+        static constexpr uint32_t kWhole = 0xFFFFFFFFu;
+        struct Held {
+            uint32_t nFolder;
+            std::string_view rest;  // empty for an item that is the linked record's
+            const char* pValue;     // at the form's byte
+        };
+        Held At(size_t nPlace) const;
+        // Whether the record's item is item, compared as the profile functions compare names or
+        // byte for byte.
+        bool ItemIs(size_t nPlace, std::string_view item, bool bExact) const;
+        // The place of the folder's record (added when new), or kWhole when it is held in other letters.
+        uint32_t FolderPlace(std::string_view folder);
+        uint32_t Append(uint32_t nFolder, std::string_view rest, std::string_view value);
         // The slot that holds the item's record, live or taken, or else the empty slot where it goes.
         uint32_t& SlotOf(std::string_view item);
         void Grow();
 
-        // "item\0value\0" after one another; a value set again is appended anew.
+        // Records after one another; a value set again is appended anew.
         std::vector<std::unique_ptr<char[]>> m_chunks;
         size_t m_nChunkUsed = kChunkSize;  // in the last chunk
         // Where each record starts, in the order recorded; kTaken marks one taken back.
         std::vector<uint32_t> m_at;
-        // Record number + 1 (0: empty) at the item's hash, probing linearly; one slot per item ever
-        // recorded, which a record of the same item added again takes over.
+        // Record number + 1 (0: empty) at the item's hash, probing linearly, at most three
+        // quarters full; one slot per item ever recorded, which a record of the same item added
+        // again takes over.
         std::vector<uint32_t> m_slots;
         size_t m_nLive = 0;
         const Records* m_pLinked = nullptr;
         // With linked records: the place of each record's link there.
         std::vector<uint32_t> m_links;
+        Records* m_pFolders = nullptr;
+        // The folder of the record added last: the next is most often in the same.
+        uint32_t m_nLastFolder = kWhole;
     };
     // Appends the log's text, ASCII as recorded, through put in pieces of a few KiB; false when
     // put fails.
@@ -109,6 +133,8 @@ private:
     const Records* SectionOf(int nKind) const;
 
     Records m_folders, m_files, m_shortcuts, m_registry, m_digests;
+    // The folders the records' items are in (the records' own, not the log's Folders section).
+    Records m_itemFolders;
     // The kinds in the order of their first record.
     std::vector<int> m_order;
     bool m_bChanged = false;

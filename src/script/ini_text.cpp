@@ -1,6 +1,7 @@
 // IniText: parsing INI text and answering as the profile functions answer.
 #include "ini_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include "ini_text_decode.h"
 
@@ -200,8 +201,13 @@ size_t IniNameHash(std::string_view name)
 }
 
 IniText::IniText(std::string bytes)
-    : m_text(new std::string(HasIniTextMark(bytes) ? DecodeIniBytes(bytes) : std::move(bytes)))
+    : m_text(new std::string(DecodeIniBytes(std::move(bytes))))
 {
+    // Room for every line that may be a header or a key, counted first: a script of many entries
+    // never holds a growing index's old and new room at once.
+    const std::string_view text = *m_text;
+    m_sections.reserve(1 + static_cast<size_t>(std::count(text.begin(), text.end(), '[')));
+    m_keys.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '=')));
     m_sections.push_back(SectionAt{kNoHeader, 0, 0});
     WalkLines(*m_text, [this](std::string_view line, size_t nStart, int) {
         if (IsHeader(line)) {
@@ -215,10 +221,11 @@ IniText::IniText(std::string bytes)
     // A script of many entries keeps no room it will not use.
     m_sections.shrink_to_fit();
     m_keys.shrink_to_fit();
-    // Open addressing, at most half full: a lookup hashes the name and compares one or two. The
-    // first section of each name is the one found, the part before any header (named "") first.
+    // Open addressing, at most three quarters full: a lookup hashes the name and compares one or
+    // two. The first section of each name is the one found, the part before any header (named "")
+    // first.
     size_t nSlots = 16;
-    while (nSlots < 2 * m_sections.size())
+    while (nSlots * 3 < 4 * m_sections.size())
         nSlots *= 2;
     m_byName.assign(nSlots, kNoHeader);
     for (size_t i = 0; i < m_sections.size(); ++i) {

@@ -32,8 +32,9 @@ size_t IniNameHash(std::string_view name);
 // platform finds nothing for names of 32767 characters, this class compares them like any other.
 // Names, values and lines are views into the text the object holds (shared by its copies). A script
 // of many entries is held once and indexed compactly: four bytes per key (where its line starts),
-// eight per section and four more for the sorted index that finds sections by name; names, values
-// and line numbers are read from the text when asked for. Sections() builds the full listing.
+// twelve per section and four per slot of the table that finds sections by name (at most three
+// quarters full); names, values and line numbers are read from the text when asked for.
+// Sections() builds the full listing.
 class IniText {
 public:
     struct Key {

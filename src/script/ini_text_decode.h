@@ -8,8 +8,9 @@
 // (cut as the platform cuts them). After a UTF-16 mark (FF FE little-endian, FE FF big-endian) the
 // rest is decoded to UTF-8, a lone surrogate becoming U+FFFD. Without a mark the bytes are returned
 // as they are: their code page is the caller's to know (the setup program turns text in the ANSI
-// code page into UTF-8 before parsing; the builder reads UTF-8).
-std::string DecodeIniBytes(const std::string& bytes);
+// code page into UTF-8 before parsing; the builder reads UTF-8). Bytes moved in that need no
+// decoding (none but the UTF-8 mark's removal) come back without a copy.
+std::string DecodeIniBytes(std::string bytes);
 
 // True when the bytes start with a byte order mark that DecodeIniBytes reads.
 bool HasIniTextMark(const std::string& bytes);

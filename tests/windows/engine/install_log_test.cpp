@@ -210,12 +210,26 @@ TEST(LogRecorder, ManyRecordsKeepTheirOrderAndDigests)
             EXPECT_TRUE(recorder.Remove(kLogKindFile, path.c_str())) << path;
             files.erase(std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == path; }));
         };
-        auto path = [](int i) { return "C:\\Program Files\\Acme\\data\\file" + std::to_string(i) + ".bin"; };
-        char digest[32];
-        for (int i = 0; i < 3000; ++i) {
-            std::snprintf(digest, sizeof digest, "CRC32:%08X", i);
-            add(path(i), i % 5 == 0 ? "" : digest);
-        }
+        // Folders are held once for their files: one spelled in other letters keeps its spelling.
+        auto path = [](int i) {
+            return std::string(i % 3 ? "C:\\Program Files\\Acme\\data\\" : "C:\\PROGRAM FILES\\acme\\Data\\") +
+                   "file" + std::to_string(i) + ".bin";
+        };
+        // SHA-256 digests are held in their 32 bytes: only those spelled as the setup program
+        // spells them (lowercase), others as written.
+        auto digest = [](int i) {
+            char text[80];
+            if (i % 5 == 1 || i % 5 == 2) {
+                std::snprintf(text, sizeof text, "SHA256:%064x", i * 2654435761u);
+                if (i % 5 == 2)
+                    text[7 + 63 - (i % 8)] = 'A';
+            } else {
+                std::snprintf(text, sizeof text, "CRC32:%08X", i);
+            }
+            return std::string(i % 5 == 0 ? "" : text);
+        };
+        for (int i = 0; i < 3000; ++i)
+            add(path(i), digest(i));
         if (*extra)
             add(extra, "CRC32:00000001");
         for (int i = 0; i < 3000; i += 7)
