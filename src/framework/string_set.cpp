@@ -1,23 +1,18 @@
-// The open-addressed table of CStringSet.
+// The strings' hash, and the open-addressed table of CStringSet.
 #include "string_set.h"
 
-namespace {
-
-// FNV-1a: a few instructions a byte, and spread enough for paths that share long beginnings.
-uint32_t HashOf(const std::string& strKey)
+uint32_t StringHash(std::string_view text)
 {
     uint32_t nHash = 2166136261u;
-    for (unsigned char ch : strKey)
+    for (unsigned char ch : text)
         nHash = (nHash ^ ch) * 16777619u;
     return nHash;
 }
 
-}  // namespace
-
 size_t CStringSet::FindSlot(const std::string& strKey) const
 {
     const size_t nMask = m_slots.size() - 1;
-    for (size_t nSlot = HashOf(strKey) & nMask;; nSlot = (nSlot + 1) & nMask) {
+    for (size_t nSlot = StringHash(strKey) & nMask;; nSlot = (nSlot + 1) & nMask) {
         const uint32_t nEntry = m_slots[nSlot];
         if (nEntry == 0 || m_keys[nEntry - 1] == strKey)
             return nSlot;

@@ -3,7 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// FNV-1a of the bytes: a few instructions a byte, and spread enough for paths that share long
+// beginnings. Stable: names made from it (a journal's) stay the same from version to version.
+uint32_t StringHash(std::string_view text);
 
 // Each string has an index, the order in which it was added: a caller keeps what belongs to a string
 // in a vector of its own at that index. An open-addressed table of those indexes finds a string,

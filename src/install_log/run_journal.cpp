@@ -190,13 +190,10 @@ void RollBack(const JournalText& journal, const CString& strSelf, std::vector<CS
 
 CString JournalPathFor(const CString& strLogFolder, const CString& strProductKey)
 {
-    // FNV-1a of the key in its comparable form: a name of fixed length for any key.
-    uint32_t nHash = 2166136261u;
+    // The hash of the key in its comparable form: a name of fixed length for any key.
     const CString strComparable = ComparablePath(strProductKey);
-    for (const char* p = strComparable.c_str(); *p; ++p)
-        nHash = (nHash ^ static_cast<unsigned char>(*p)) * 16777619u;
     CString strPath;
-    strPath.Format(kJournalFileFormat, strLogFolder.c_str(), nHash);
+    strPath.Format(kJournalFileFormat, strLogFolder.c_str(), StringHash(strComparable.str()));
     return strPath;
 }
 
